@@ -1,0 +1,39 @@
+// The duration table (.DUR) of one utterance type: a tab-separated text file
+// with CR LF line ends. The first call of a run creates it with four empty
+// lines; then one row per label file, six fields each followed by a tab:
+//
+//   1  utterance name (the label-file name without ".KEY")   "%.6s" to "%.8s"
+//   2  first vowel's duration in ms (sample pair 1)           "%4.1f"
+//   3  consonant's duration in ms (sample pair 2)             "%4.1f"
+//   4  second vowel's duration in ms (sample pair 3)          "%4.1f"
+//   5  sum of the three durations in ms                       "%4.1f"
+//   6  consonant's duration / first vowel's duration          "%4.3f"
+//
+// A duration is (end - start) modulo 65536 samples times 0.1 ms, held as a
+// 32-bit float; the sum is a 32-bit float sum. Field 6 is empty (its tab
+// stays) when the first duration is 0, since the ratio then has no value.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace durate {
+
+// The duration in ms of a segment from `inizio` to `fine`, in samples.
+float durata_segmento(std::uint16_t inizio, std::uint16_t fine);
+
+// Reads the label file `sread` and appends its row to the table `swrite`.
+// `sh` (0, 1 or 2) gives the length 6 + sh of the utterance name; `passo` 1
+// creates (or empties) the table first. Gives 0, or -1 after a message on `out`:
+//   "\nFile %s non trovato\n"                    the label file can't be opened
+//   "\nFile %s non valido\n"                     it holds no three pairs (the
+//                                                table is then not opened)
+//   "\nErrore nella apertura del file .DUR"      the table can't be created
+//   "\nErrore nella lettura del file .DUR"       the table can't be opened to append
+//   "\nErrore nella scrittura del file .DUR"     the row can't be written
+std::int16_t calcoladurate_e_appendi(const std::string& sread, const std::string& swrite,
+                                     std::int16_t sh, std::int16_t passo,
+                                     std::FILE* out = stdout);
+
+}  // namespace durate

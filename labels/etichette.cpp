@@ -1,0 +1,85 @@
+#include "labels/etichette.hpp"
+
+namespace labels {
+
+namespace {
+
+constexpr int a_capo = '\n';
+
+bool spazio_bianco(int byte) { return (byte >= 9 && byte <= 13) || byte == ' '; }
+
+bool cifra(int byte) { return byte >= '0' && byte <= '9'; }
+
+}  // namespace
+
+bool salta_riga(LetturaTesto& testo) {
+    for (int byte = testo.leggi(); byte != LetturaTesto::fine_dati; byte = testo.leggi()) {
+        if (byte == a_capo) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool converti_numero(LetturaTesto& testo, std::uint16_t& valore) {
+    int byte = testo.leggi();
+    while (spazio_bianco(byte)) {
+        byte = testo.leggi();
+    }
+    if (byte == LetturaTesto::fine_dati) {
+        return false;
+    }
+    bool negativo = false;
+    if (byte == '+' || byte == '-') {
+        negativo = byte == '-';
+        byte = testo.leggi();
+        if (byte == LetturaTesto::fine_dati) {
+            return false;
+        }
+    }
+    if (!cifra(byte)) {
+        testo.rimetti(byte);
+        return false;
+    }
+    std::uint32_t accumulo = 0;
+    while (cifra(byte)) {
+        accumulo = accumulo * 10u + static_cast<std::uint32_t>(byte - '0');
+        byte = testo.leggi();
+    }
+    if (byte != LetturaTesto::fine_dati) {
+        testo.rimetti(byte);
+    }
+    if (negativo) {
+        accumulo = 0u - accumulo;
+    }
+    valore = static_cast<std::uint16_t>(accumulo & 0xFFFFu);
+    return true;
+}
+
+int leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine) {
+    int convertiti = 0;
+    if (converti_numero(testo, inizio)) {
+        ++convertiti;
+        if (converti_numero(testo, fine)) {
+            ++convertiti;
+        }
+    }
+    salta_riga(testo);
+    return convertiti;
+}
+
+bool leggi_segmenti(LetturaTesto& testo, std::array<Coppia, 3>& segmenti) {
+    for (int line = 0; line < 7; ++line) {
+        if (!salta_riga(testo)) {
+            return false;
+        }
+    }
+    for (Coppia& coppia : segmenti) {
+        if (leggi_coppia(testo, coppia.inizio, coppia.fine) != 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace labels

@@ -1,0 +1,50 @@
+// The label file (.KEY) of one utterance: two blocks, each a heading line and
+// four boundary-pair lines.
+//
+//   line 1      heading of the frame block
+//   lines 2-5   frame block, pairs 0 to 3 (frame numbers; a frame is 128 samples)
+//   line 6      heading of the sample block
+//   lines 7-10  sample block, pairs 0 to 3 (sample numbers, 0.1 ms each)
+//   line 11...  not read
+//
+// Pairs 1, 2 and 3 mark the first vowel, the consonant and the second vowel.
+// A pair is two unsigned decimal numbers, start and end, each kept as an
+// unsigned 16-bit value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "labels/lettura_testo.hpp"
+
+namespace labels {
+
+struct Coppia {
+    std::uint16_t inizio = 0;  // start of the segment
+    std::uint16_t fine = 0;    // end of the segment
+};
+
+// Consumes bytes up to and including the next line feed. False when the data
+// ends before a line feed was found.
+bool salta_riga(LetturaTesto& testo);
+
+// Converts one number as "%u" does: white space (bytes 9 to 13 and 32, line
+// feeds included) is passed over, one sign may stand before the digits, the
+// digits accumulate in unsigned 32-bit arithmetic, a minus sign negates, and
+// the low 16 bits are the result. The byte after the digits is pushed back.
+// False, with nothing stored, when no digit stands where the number should be.
+bool converti_numero(LetturaTesto& testo, std::uint16_t& valore);
+
+// Reads one boundary pair: the start, then (when the start was converted) the
+// end, then the rest of the line. Gives how many of the two numbers were
+// converted; a value that was not converted keeps what it held.
+int leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine);
+
+// The durations tool's reading: skips lines 1 to 7, then reads the sample
+// block's pairs 1, 2 and 3 (the two vowels and the consonant between them).
+// False when the data ends before the seven lines are skipped, or when one of
+// the six numbers cannot be converted. A missing line feed after the last
+// number is accepted.
+bool leggi_segmenti(LetturaTesto& testo, std::array<Coppia, 3>& segmenti);
+
+}  // namespace labels

@@ -1,0 +1,19 @@
+// Console services the tools expect from their environment: clearing the
+// screen and waiting for a key.
+#pragma once
+
+#include <cstdio>
+
+namespace platform {
+
+// Clears the screen: writes ESC[H ESC[2J and flushes, but only when `out`
+// is a terminal; into a file or a pipe nothing is written.
+void clear_screen(std::FILE* out);
+
+// Prints "Premere un tasto per continuare . . ." and waits for one key.
+// When `in` is a terminal a single keypress is enough (the terminal settings
+// are restored afterwards); otherwise one byte is read. At the end of the
+// input, or with no input at all, it goes on at once. Then a line end.
+void pause(std::FILE* out, std::FILE* in);
+
+}  // namespace platform

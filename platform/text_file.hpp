@@ -1,0 +1,41 @@
+// Tables are text files in the old text mode: every line end is stored as
+// CR LF, and nothing is added at the end of the file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class TextFile {
+public:
+    enum class Mode {
+        create,  // creates the file, or empties an existing one
+        append,  // appends, creating the file when it does not exist
+    };
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    // Ending the run with the file still open flushes and closes it, so a
+    // partly written row still reaches the disk.
+    ~TextFile();
+
+    // Opens `name` as it stands; false when it cannot be opened.
+    bool open(const std::string& name, Mode mode);
+
+    // Writes formatted text; each '\n' reaches the file as CR LF.
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes the bytes as they are, with the same line-end rule.
+    void write(std::string_view text);
+
+    // Closes the file; true when every write and the close itself succeeded.
+    bool close();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace platform

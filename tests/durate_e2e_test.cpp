@@ -1,0 +1,204 @@
+// The built durate, run in temporary directories of label files with its
+// answers on standard input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/label_fixture.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::label_file;
+using test_support::Pair;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::write_file;
+
+const char* const speakers[] = {"BK", "OW", "RY", "FR", "HT", "JW"};
+const std::string prompt =
+    "\nCalcolo delle DURATE di segmenti di voce:\n\nInserire vocale, consonante e se geminata "
+    "(s/n)\n";
+
+// The 18 label-file names of a type, in the order the tool reads them.
+std::vector<std::string> label_names(const std::string& type, const std::string& extension) {
+    std::vector<std::string> names;
+    for (const char* speaker : speakers) {
+        for (int repetition = 1; repetition <= 3; ++repetition) {
+            names.push_back(type + std::to_string(repetition) + speaker + extension);
+        }
+    }
+    return names;
+}
+
+// Writes the 18 label files; utterance k has a first vowel of 100 + k samples.
+void write_corpus(const std::string& type, const std::string& extension = ".KEY") {
+    unsigned k = 0;
+    for (const std::string& name : label_names(type, extension)) {
+        const unsigned v1 = 1000 + 100 + k;
+        write_file(name, label_file({Pair{1000, v1}, {v1, v1 + 1300}, {v1 + 1300, v1 + 2250}}));
+        ++k;
+    }
+}
+
+std::string expected_row(const std::string& utterance, unsigned k) {
+    char row[128];
+    const float first = static_cast<float>((100 + k) * 0.1);
+    const float second = static_cast<float>(1300 * 0.1);
+    const float third = static_cast<float>(950 * 0.1);
+    const float sum = third + (second + (first + 0.0f));
+    std::snprintf(row, sizeof row, "%s\t%4.1f\t%4.1f\t%4.1f\t%4.1f\t%4.3f\t\r\n", utterance.c_str(),
+                  static_cast<double>(first), static_cast<double>(second),
+                  static_cast<double>(third), static_cast<double>(sum),
+                  static_cast<double>(second) / static_cast<double>(first));
+    return row;
+}
+
+std::string progress(const std::vector<std::string>& names, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "\nLettura del file " + names[i];
+    }
+    return text;
+}
+
+RunResult durate(const TempDir& dir, const std::string& answers) {
+    return run_program(DURATE_BIN, {}, dir.path(), answers);
+}
+
+TEST(Durate, CompleteRunWritesEighteenRowsInSpeakerOrder) {
+    TempDir dir;
+    write_corpus("appa");
+    const RunResult run = durate(dir, "A P S\n");
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> names = label_names("appa", ".KEY");
+    EXPECT_EQ(run.output, prompt + progress(names, 18) + "\nEsecuzione riuscita.\nFine.\n");
+    std::string table = "\r\n\r\n\r\n\r\n";
+    for (unsigned k = 0; k < 18; ++k) {
+        table += expected_row(names[k].substr(0, 7), k);
+    }
+    EXPECT_EQ(read_file("appa.DUR"), table);
+}
+
+TEST(Durate, AnswersOnSeveralLinesAndTheLongestNames) {
+    TempDir dir;
+    write_corpus("ascia");
+    const RunResult run = durate(dir, "a\nsc\n\nno\n");
+    EXPECT_EQ(run.status, 0);
+    const std::string table = read_file("ascia.DUR");
+    EXPECT_EQ(table.substr(0, 4 + 4 + 9), "\r\n\r\n\r\n\r\nascia1BK\t");
+    EXPECT_NE(table.find("\r\nascia3JW\t"), std::string::npos);
+}
+
+TEST(Durate, MissingFifthLabelFileEndsTheRunAfterFourRows) {
+    TempDir dir;
+    write_corpus("appa");
+    unlink("appa2OW.KEY");
+    const RunResult run = durate(dir, "a p s");
+    EXPECT_EQ(run.status, 255);
+    const std::vector<std::string> names = label_names("appa", ".KEY");
+    EXPECT_EQ(run.output, prompt + progress(names, 5) + "\nFile appa2OW.KEY non trovato\n");
+    std::string table = "\r\n\r\n\r\n\r\n";
+    for (unsigned k = 0; k < 4; ++k) {
+        table += expected_row(names[k].substr(0, 7), k);
+    }
+    EXPECT_EQ(read_file("appa.DUR"), table);
+}
+
+TEST(Durate, FirstCallEmptiesAnExistingTableButAMissingFirstFileLeavesIt) {
+    TempDir dir;
+    write_file("apa.DUR", "old\r\n");
+    RunResult run = durate(dir, "a p n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, prompt + "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non trovato\n");
+    EXPECT_EQ(read_file("apa.DUR"), "old\r\n");
+
+    write_corpus("apa");
+    run = durate(dir, "a p n");
+    EXPECT_EQ(run.status, 0);
+    const std::string table = read_file("apa.DUR");
+    EXPECT_EQ(table.substr(0, 8), "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(table.find("old"), std::string::npos);
+}
+
+TEST(Durate, FindsUpperCaseFilesAndRewritesAnUpperCaseTable) {
+    TempDir dir;
+    write_corpus("APA");
+    for (std::string& name : label_names("APA", ".KEY")) {
+        rename(name.c_str(), (name.substr(0, name.size() - 4) + ".key").c_str());
+    }
+    write_file("APA.dur", "old\r\n");
+    const RunResult run = durate(dir, "a p n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(file_exists("apa.DUR"));
+    const std::string table = read_file("APA.dur");
+    EXPECT_EQ(table.substr(0, 15), "\r\n\r\n\r\n\r\napa1BK\t");
+}
+
+TEST(Durate, RefusedLabelFileEndsTheRunWithItsName) {
+    TempDir dir;
+    write_corpus("apa");
+    write_file("apa2BK.KEY", "frames\n0 1\n1 2\n2 3\n3 4\ncampioni\n0 100\n100 200\n200\n");
+    const RunResult run = durate(dir, "a p n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.output.find("\nLettura del file apa2BK.KEY\nFile apa2BK.KEY non valido\n"),
+              std::string::npos);
+    const std::string table = read_file("apa.DUR");
+    EXPECT_EQ(table.substr(8).find("\r\n"), table.size() - 8 - 2);  // one row only
+}
+
+TEST(Durate, EndOfInputOrAnUnsafeAnswerTouchesNoFile) {
+    struct Case {
+        std::string answers;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "\nRisposte incomplete: servono vocale, consonante e geminazione (s/n).\n"},
+        {"a p", "\nRisposte incomplete: servono vocale, consonante e geminazione (s/n).\n"},
+        {"\x0f p n", "\nVocale o consonante non valida: non da' un nome di file.\n"},
+        {"a \xe0 n", "\nVocale o consonante non valida: non da' un nome di file.\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const RunResult run = durate(dir, c.answers);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, prompt + c.message);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+}
+
+TEST(Durate, ATableOnAFullDiskIsReported) {
+    TempDir dir;
+    write_corpus("apa");
+    ASSERT_EQ(symlink("/dev/full", "apa.DUR"), 0);
+    const RunResult run = durate(dir, "a p n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output,
+              prompt + "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR");
+}
+
+TEST(Durate, CommandLine) {
+    TempDir dir;
+    RunResult run = run_program(DURATE_BIN, {"--help"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("Uso: durate\n", 0), 0u);
+    run = run_program(DURATE_BIN, {"-h"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    run = run_program(DURATE_BIN, {"--version"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("durate ", 0), 0u);
+    run = run_program(DURATE_BIN, {"apa"}, dir.path(), "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind("Uso: durate\n", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Helpers shared by the tests: a temporary working directory, whole-file
+// reads and writes, a capture of what a function prints, and a run of a
+// built program.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh temporary directory that becomes the current directory for the
+// object's lifetime; removed with its contents afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+void write_file(const std::string& name, const std::string& bytes);
+std::string read_file(const std::string& name);
+bool file_exists(const std::string& name);
+
+// A stream to hand to a function that prints; text() gives what it printed.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    std::FILE* stream() const { return file_; }
+    std::string text() const;
+
+private:
+    std::FILE* file_;
+};
+
+// A stream that delivers the given bytes, as a file would.
+class Input {
+public:
+    explicit Input(const std::string& bytes);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    std::FILE* stream() const { return file_; }
+
+private:
+    std::FILE* file_;
+};
+
+struct RunResult {
+    int status = -1;     // exit status, or -1 when the program did not exit
+    std::string output;  // everything written to standard output
+    std::string errors;  // everything written to standard error
+};
+
+// Runs `program` with `args` in directory `dir`, with the bytes of `input`
+// as its standard input.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir, const std::string& input);
+
+}  // namespace test_support
