@@ -6,7 +6,9 @@ namespace durate {
 
 namespace {
 
-bool spazio_bianco(int byte) { return (byte >= 9 && byte <= 13) || byte == ' '; }
+bool spazio_bianco(int byte) {
+    return (byte >= 9 && byte <= 13) || byte == ' ';
+}
 
 // Reads one word into `risposta`; false at the end of the input.
 bool leggi_parola(std::FILE* in, Risposta& risposta) {
@@ -31,11 +33,17 @@ bool leggi_parola(std::FILE* in, Risposta& risposta) {
     return true;
 }
 
-bool sotto_la_a(unsigned char byte) { return static_cast<signed char>(byte) < 97; }
+bool sotto_la_a(unsigned char byte) {
+    return static_cast<signed char>(byte) < 97;
+}
 
-unsigned char alza(unsigned char byte) { return static_cast<unsigned char>(byte + 32u); }
+unsigned char alza(unsigned char byte) {
+    return static_cast<unsigned char>(byte + 32u);
+}
 
-bool byte_sicuro(unsigned char byte) { return byte != 0 && byte != '/'; }
+bool byte_sicuro(unsigned char byte) {
+    return byte != 0 && byte != '/';
+}
 
 }  // namespace
 

@@ -33,7 +33,6 @@ float durata_segmento(std::uint16_t inizio, std::uint16_t fine);
 //   "\nErrore nella lettura del file .DUR"       the table can't be opened to append
 //   "\nErrore nella scrittura del file .DUR"     the row can't be written
 std::int16_t calcoladurate_e_appendi(const std::string& sread, const std::string& swrite,
-                                     std::int16_t sh, std::int16_t passo,
-                                     std::FILE* out = stdout);
+                                     std::int16_t sh, std::int16_t passo, std::FILE* out = stdout);
 
 }  // namespace durate

@@ -6,9 +6,13 @@ namespace {
 
 constexpr int a_capo = '\n';
 
-bool spazio_bianco(int byte) { return (byte >= 9 && byte <= 13) || byte == ' '; }
+bool spazio_bianco(int byte) {
+    return (byte >= 9 && byte <= 13) || byte == ' ';
+}
 
-bool cifra(int byte) { return byte >= '0' && byte <= '9'; }
+bool cifra(int byte) {
+    return byte >= '0' && byte <= '9';
+}
 
 }  // namespace
 

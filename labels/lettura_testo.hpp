@@ -10,7 +10,7 @@
 namespace labels {
 
 class LetturaTesto {
-public:
+  public:
     static constexpr int fine_dati = EOF;
 
     // Reads from `file`, which stays owned by the caller.
@@ -21,7 +21,7 @@ public:
     // Pushes `byte` back; the next leggi() delivers it again.
     void rimetti(int byte) { rimesso_ = byte; }
 
-private:
+  private:
     std::FILE* file_;
     int rimesso_ = nessuno;
     bool finito_ = false;

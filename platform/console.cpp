@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+bool is_terminal(std::FILE* stream) {
+    return isatty(fileno(stream)) == 1;
+}
 
 // Reads one key from a terminal without waiting for a line end.
 void read_one_key(int fd) {

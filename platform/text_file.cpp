@@ -5,7 +5,9 @@
 
 namespace platform {
 
-TextFile::~TextFile() { close(); }
+TextFile::~TextFile() {
+    close();
+}
 
 bool TextFile::open(const std::string& name, Mode mode) {
     close();

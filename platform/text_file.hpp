@@ -9,7 +9,7 @@
 namespace platform {
 
 class TextFile {
-public:
+  public:
     enum class Mode {
         create,  // creates the file, or empties an existing one
         append,  // appends, creating the file when it does not exist
@@ -33,7 +33,7 @@ public:
     // Closes the file; true when every write and the close itself succeeded.
     bool close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };

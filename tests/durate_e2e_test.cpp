@@ -70,6 +70,16 @@ std::string progress(const std::vector<std::string>& names, std::size_t count) {
     return text;
 }
 
+// The table after the first `count` rows of a corpus written by write_corpus.
+std::string expected_table(const std::vector<std::string>& names, unsigned count,
+                           std::size_t name_length) {
+    std::string table = "\r\n\r\n\r\n\r\n";
+    for (unsigned k = 0; k < count; ++k) {
+        table += expected_row(names[k].substr(0, name_length), k);
+    }
+    return table;
+}
+
 RunResult durate(const TempDir& dir, const std::string& answers) {
     return run_program(DURATE_BIN, {}, dir.path(), answers);
 }
@@ -81,11 +91,10 @@ TEST(Durate, CompleteRunWritesEighteenRowsInSpeakerOrder) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> names = label_names("appa", ".KEY");
     EXPECT_EQ(run.output, prompt + progress(names, 18) + "\nEsecuzione riuscita.\nFine.\n");
-    std::string table = "\r\n\r\n\r\n\r\n";
-    for (unsigned k = 0; k < 18; ++k) {
-        table += expected_row(names[k].substr(0, 7), k);
-    }
-    EXPECT_EQ(read_file("appa.DUR"), table);
+    const std::string table = read_file("appa.DUR");
+    EXPECT_EQ(table.substr(0, 8 + 39),
+              "\r\n\r\n\r\n\r\nappa1BK\t10.0\t130.0\t95.0\t235.0\t13.000\t\r\n");
+    EXPECT_EQ(table, expected_table(names, 18, 7));
 }
 
 TEST(Durate, AnswersOnSeveralLinesAndTheLongestNames) {
@@ -106,11 +115,7 @@ TEST(Durate, MissingFifthLabelFileEndsTheRunAfterFourRows) {
     EXPECT_EQ(run.status, 255);
     const std::vector<std::string> names = label_names("appa", ".KEY");
     EXPECT_EQ(run.output, prompt + progress(names, 5) + "\nFile appa2OW.KEY non trovato\n");
-    std::string table = "\r\n\r\n\r\n\r\n";
-    for (unsigned k = 0; k < 4; ++k) {
-        table += expected_row(names[k].substr(0, 7), k);
-    }
-    EXPECT_EQ(read_file("appa.DUR"), table);
+    EXPECT_EQ(read_file("appa.DUR"), expected_table(names, 4, 7));
 }
 
 TEST(Durate, FirstCallEmptiesAnExistingTableButAMissingFirstFileLeavesIt) {

@@ -25,7 +25,9 @@ struct CasoNome {
     const char* file_out;
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoNome& caso) { return os << caso.risposte; }
+std::ostream& operator<<(std::ostream& os, const CasoNome& caso) {
+    return os << caso.risposte;
+}
 
 class Nomi : public ::testing::TestWithParam<CasoNome> {};
 
@@ -40,31 +42,31 @@ TEST_P(Nomi, FoldTheAnswersAndBuildBothNames) {
     EXPECT_EQ(nomi.file_out, caso.file_out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Risposte, Nomi,
-    ::testing::Values(CasoNome{"a p n", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"A P N", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"a P n", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"A P S", 1, "appa1BK.KEY", "appa.DUR"},
-                      CasoNome{"a p si", 1, "appa1BK.KEY", "appa.DUR"},
-                      CasoNome{"a p no", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"a p x", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"a\n\np\t n", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"a sc n", 2, "ascia1BK.KEY", "ascia.DUR"},
-                      CasoNome{"U SC s", 2, "usciu1BK.KEY", "usciu.DUR"},
-                      CasoNome{"e sc n", 1, "esce1BK.KEY", "esce.DUR"},
-                      CasoNome{"o sc s", 1, "osco1BK.KEY", "osco.DUR"},
-                      CasoNome{"i sce n", 1, "isci1BK.KEY", "isci.DUR"},
-                      CasoNome{"a Sc n", 0, "asa1BK.KEY", "asa.DUR"},
-                      CasoNome{"a Sc s", 1, "assa1BK.KEY", "assa.DUR"},
-                      CasoNome{"a sC n", 0, "asa1BK.KEY", "asa.DUR"},
-                      CasoNome{"a pp n", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"o z s", 1, "oz^o1BK.KEY", "oz^o.DUR"},
-                      CasoNome{"a Z n", 1, "az^a1BK.KEY", "az^a.DUR"},
-                      CasoNome{"1 p n", 0, "QpQ1BK.KEY", "QpQ.DUR"},
-                      CasoNome{"a 1x n", 0, "aQa1BK.KEY", "aQa.DUR"},
-                      CasoNome{"a p 1", 0, "apa1BK.KEY", "apa.DUR"},
-                      CasoNome{"averylongvowel p n", 0, "apa1BK.KEY", "apa.DUR"}));
+INSTANTIATE_TEST_SUITE_P(Risposte, Nomi,
+                         ::testing::Values(CasoNome{"a p n", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"A P N", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"a P n", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"A P S", 1, "appa1BK.KEY", "appa.DUR"},
+                                           CasoNome{"a p si", 1, "appa1BK.KEY", "appa.DUR"},
+                                           CasoNome{"a p no", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"a p x", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"a\n\np\t n", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"a sc n", 2, "ascia1BK.KEY", "ascia.DUR"},
+                                           CasoNome{"U SC s", 2, "usciu1BK.KEY", "usciu.DUR"},
+                                           CasoNome{"e sc n", 1, "esce1BK.KEY", "esce.DUR"},
+                                           CasoNome{"o sc s", 1, "osco1BK.KEY", "osco.DUR"},
+                                           CasoNome{"i sce n", 1, "isci1BK.KEY", "isci.DUR"},
+                                           CasoNome{"a Sc n", 0, "asa1BK.KEY", "asa.DUR"},
+                                           CasoNome{"a Sc s", 1, "assa1BK.KEY", "assa.DUR"},
+                                           CasoNome{"a sC n", 0, "asa1BK.KEY", "asa.DUR"},
+                                           CasoNome{"a pp n", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"o z s", 1, "oz^o1BK.KEY", "oz^o.DUR"},
+                                           CasoNome{"a Z n", 1, "az^a1BK.KEY", "az^a.DUR"},
+                                           CasoNome{"1 p n", 0, "QpQ1BK.KEY", "QpQ.DUR"},
+                                           CasoNome{"a 1x n", 0, "aQa1BK.KEY", "aQa.DUR"},
+                                           CasoNome{"a p 1", 0, "apa1BK.KEY", "apa.DUR"},
+                                           CasoNome{"averylongvowel p n", 0, "apa1BK.KEY",
+                                                    "apa.DUR"}));
 
 TEST(Piegatura, RaisesTheConsonantsSecondByteOnlyWithTheFirst) {
     Risposte risposte = risposte_da("A Sc n");
@@ -104,13 +106,13 @@ TEST(NomiSicuri, RefuseANulOrASlashInTheNames) {
         bool sicuro;
     };
     const Caso casi[] = {
-        {"\x0f p n", false},            // the vowel folds to '/'
-        {"a \x0f n", false},            // the consonant folds to '/'
-        {"\xe0 p n", false},            // the vowel folds to NUL
-        {"a \xe0 n", false},            // the consonant folds to NUL
+        {"\x0f p n", false},               // the vowel folds to '/'
+        {"a \x0f n", false},               // the consonant folds to '/'
+        {"\xe0 p n", false},               // the vowel folds to NUL
+        {"a \xe0 n", false},               // the consonant folds to NUL
         {std::string("a \0 n", 5), true},  // NUL folds to a blank
-        {"a p \x0f", true},             // the gemination answer is never in a name
-        {"a p\x0f n", true},            // nor is the consonant's second byte
+        {"a p \x0f", true},                // the gemination answer is never in a name
+        {"a p\x0f n", true},               // nor is the consonant's second byte
         {"\x7f \xff n", true},
     };
     for (const Caso& caso : casi) {

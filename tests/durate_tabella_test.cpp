@@ -28,7 +28,9 @@ struct CasoRiga {
     const char* riga;  // without its CR LF
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoRiga& caso) { return os << caso.etichetta; }
+std::ostream& operator<<(std::ostream& os, const CasoRiga& caso) {
+    return os << caso.etichetta;
+}
 
 class RigaDurate : public ::testing::TestWithParam<CasoRiga> {};
 
@@ -43,28 +45,43 @@ TEST_P(RigaDurate, AppendsTheExpectedRow) {
     EXPECT_EQ(read_file("t.DUR"), std::string(caso.riga) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Durate, RigaDurate,
-    ::testing::Values(
-        CasoRiga{"apa1BK.KEY", 0, {Pair{1200, 2150}, {2150, 3450}, {3450, 4400}},
-                 "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t"},
-        CasoRiga{"appa1BK.KEY", 1, {Pair{1913, 2000}, {2000, 3871}, {3871, 4519}},
-                 "appa1BK\t 8.7\t187.1\t64.8\t260.6\t21.506\t"},
-        CasoRiga{"ascia1BK.KEY", 2, {Pair{800, 960}, {960, 1090}, {1090, 1200}},
-                 "ascia1BK\t16.0\t13.0\t11.0\t40.0\t0.812\t"},
-        CasoRiga{"az^a2OW.KEY", 1, {Pair{500, 400}, {400, 1000}, {1000, 1001}},
-                 "az^a2OW\t6543.6\t60.0\t 0.1\t6603.7\t0.009\t"},
-        CasoRiga{"apa2BK.KEY", 0, {Pair{100, 200}, {200, 300}, {300, 300}},
-                 "apa2BK\t10.0\t10.0\t 0.0\t20.0\t1.000\t"},
-        CasoRiga{"apa3BK.KEY", 0, {Pair{0, 65535}, {0, 65535}, {0, 65535}},
-                 "apa3BK\t6553.5\t6553.5\t6553.5\t19660.5\t1.000\t"},
-        CasoRiga{"apa1OW.KEY", 0, {Pair{700, 700}, {700, 900}, {900, 1000}},
-                 "apa1OW\t 0.0\t20.0\t10.0\t30.0\t\t"},
-        CasoRiga{"apa2OW.KEY", 0, {Pair{700, 700}, {700, 700}, {700, 700}},
-                 "apa2OW\t 0.0\t 0.0\t 0.0\t 0.0\t\t"}),
-    [](const ::testing::TestParamInfo<CasoRiga>& info) {
-        return "row" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Durate, RigaDurate,
+                         ::testing::Values(CasoRiga{"apa1BK.KEY",
+                                                    0,
+                                                    {Pair{1200, 2150}, {2150, 3450}, {3450, 4400}},
+                                                    "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t"},
+                                           CasoRiga{"appa1BK.KEY",
+                                                    1,
+                                                    {Pair{1913, 2000}, {2000, 3871}, {3871, 4519}},
+                                                    "appa1BK\t 8.7\t187.1\t64.8\t260.6\t21.506\t"},
+                                           CasoRiga{"ascia1BK.KEY",
+                                                    2,
+                                                    {Pair{800, 960}, {960, 1090}, {1090, 1200}},
+                                                    "ascia1BK\t16.0\t13.0\t11.0\t40.0\t0.812\t"},
+                                           CasoRiga{"az^a2OW.KEY",
+                                                    1,
+                                                    {Pair{500, 400}, {400, 1000}, {1000, 1001}},
+                                                    "az^a2OW\t6543.6\t60.0\t 0.1\t6603.7\t0.009\t"},
+                                           CasoRiga{"apa2BK.KEY",
+                                                    0,
+                                                    {Pair{100, 200}, {200, 300}, {300, 300}},
+                                                    "apa2BK\t10.0\t10.0\t 0.0\t20.0\t1.000\t"},
+                                           CasoRiga{
+                                               "apa3BK.KEY",
+                                               0,
+                                               {Pair{0, 65535}, {0, 65535}, {0, 65535}},
+                                               "apa3BK\t6553.5\t6553.5\t6553.5\t19660.5\t1.000\t"},
+                                           CasoRiga{"apa1OW.KEY",
+                                                    0,
+                                                    {Pair{700, 700}, {700, 900}, {900, 1000}},
+                                                    "apa1OW\t 0.0\t20.0\t10.0\t30.0\t\t"},
+                                           CasoRiga{"apa2OW.KEY",
+                                                    0,
+                                                    {Pair{700, 700}, {700, 700}, {700, 700}},
+                                                    "apa2OW\t 0.0\t 0.0\t 0.0\t 0.0\t\t"}),
+                         [](const ::testing::TestParamInfo<CasoRiga>& info) {
+                             return "row" + std::to_string(info.index);
+                         });
 
 TEST(DurataSegmento, IsTheWrappedSampleDifferenceTimesATenthAsAFloat) {
     EXPECT_EQ(durate::durata_segmento(1913, 2000), static_cast<float>(87 * 0.1));
@@ -110,9 +127,9 @@ TEST(TabellaDurate, FailuresPrintTheirMessageAndLeaveTheTableAlone) {
             write_file("apa1BK.KEY", caso.etichetta);
         }
         Capture out;
-        EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, caso.passo,
-                                                  out.stream()),
-                  -1);
+        EXPECT_EQ(
+            durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, caso.passo, out.stream()),
+            -1);
         EXPECT_EQ(out.text(), caso.messaggio);
         EXPECT_EQ(read_file("apa.DUR"), "kept\r\n");
     }

@@ -17,8 +17,8 @@ using test_support::Input;
 // A well-formed label file: the frame block, then the sample block, with
 // `fine_riga` after every line.
 std::string etichetta(const std::string& fine_riga = "\n") {
-    const char* righe[] = {"frames",   "0 9",       "9 16",      "16 27",      "27 34",
-                           "campioni", "0 1200",    "1200 2150", "2150 3450",  "3450 4400"};
+    const char* righe[] = {"frames",   "0 9",    "9 16",      "16 27",     "27 34",
+                           "campioni", "0 1200", "1200 2150", "2150 3450", "3450 4400"};
     std::string testo;
     for (const char* riga : righe) {
         testo += riga + fine_riga;
@@ -33,7 +33,9 @@ struct CasoLettura {
     std::array<Coppia, 3> segmenti;
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoLettura& caso) { return os << caso.nome; }
+std::ostream& operator<<(std::ostream& os, const CasoLettura& caso) {
+    return os << caso.nome;
+}
 
 const std::array<Coppia, 3> attesi = {Coppia{1200, 2150}, Coppia{2150, 3450}, Coppia{3450, 4400}};
 
@@ -63,37 +65,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoLettura{"lf", etichetta(), true, attesi},
         CasoLettura{"crlf", etichetta("\r\n"), true, attesi},
-        CasoLettura{"carriage_returns_anywhere", sostituisci(etichetta(), "1200 2150", "12\r00 2150\r"),
-                    true, attesi},
+        CasoLettura{"carriage_returns_anywhere",
+                    sostituisci(etichetta(), "1200 2150", "12\r00 2150\r"), true, attesi},
         CasoLettura{"tabs_blanks_and_a_word",
                     sostituisci(etichetta(), "1200 2150", "   1200\t2150 vocale"), true, attesi},
-        CasoLettura{"blank_line_between_8_and_9", sostituisci(etichetta(), "2150 3450", "\n2150 3450"),
-                    true, attesi},
+        CasoLettura{"blank_line_between_8_and_9",
+                    sostituisci(etichetta(), "2150 3450", "\n2150 3450"), true, attesi},
         CasoLettura{"blank_line_between_2_and_3_shifts_one_line",
-                    sostituisci(etichetta(), "9 16", "\n9 16"), true,
+                    sostituisci(etichetta(), "9 16", "\n9 16"),
+                    true,
                     {Coppia{0, 1200}, Coppia{1200, 2150}, Coppia{2150, 3450}}},
         CasoLettura{"headings_may_hold_anything", sostituisci(etichetta(), "campioni", "12 34 xyz"),
                     true, attesi},
         CasoLettura{"one_number_line_takes_the_next_line",
-                    sostituisci(etichetta(), "1200 2150", "1200") + "5000 6000\n", true,
+                    sostituisci(etichetta(), "1200 2150", "1200") + "5000 6000\n",
+                    true,
                     {Coppia{1200, 2150}, Coppia{3450, 4400}, Coppia{5000, 6000}}},
-        CasoLettura{"signs_and_wraps",
-                    sostituisci(sostituisci(etichetta(), "1200 2150", "+1200 -1"), "2150 3450",
-                                "70000 0"),
-                    true, {Coppia{1200, 65535}, Coppia{4464, 0}, Coppia{3450, 4400}}},
+        CasoLettura{
+            "signs_and_wraps",
+            sostituisci(sostituisci(etichetta(), "1200 2150", "+1200 -1"), "2150 3450", "70000 0"),
+            true,
+            {Coppia{1200, 65535}, Coppia{4464, 0}, Coppia{3450, 4400}}},
         CasoLettura{"twelve_lines_read_as_ten", etichetta() + "1 2\nfine\n", true, attesi},
         CasoLettura{"ctrl_z_after_the_tenth_line", etichetta() + "\x1a" + "garbage", true, attesi},
         CasoLettura{"no_line_feed_after_the_last_number",
                     etichetta().substr(0, etichetta().size() - 1), true, attesi},
-        CasoLettura{"letter_before_a_pair", sostituisci(etichetta(), "2150 3450", "x2150 3450"),
-                    false, {}},
+        CasoLettura{
+            "letter_before_a_pair", sostituisci(etichetta(), "2150 3450", "x2150 3450"), false, {}},
         CasoLettura{"sign_alone", sostituisci(etichetta(), "2150 3450", "- 2150 3450"), false, {}},
         CasoLettura{"carriage_returns_alone", etichetta("\r"), false, {}},
-        CasoLettura{"only_seven_lines", etichetta().substr(0, etichetta().find("1200 2150")), false,
-                    {}},
+        CasoLettura{
+            "only_seven_lines", etichetta().substr(0, etichetta().find("1200 2150")), false, {}},
         CasoLettura{"ctrl_z_before_line_8", sostituisci(etichetta(), "0 1200", "\x1a"), false, {}},
-        CasoLettura{"ends_after_five_numbers", etichetta().substr(0, etichetta().rfind(' ')), false,
-                    {}},
+        CasoLettura{
+            "ends_after_five_numbers", etichetta().substr(0, etichetta().rfind(' ')), false, {}},
         CasoLettura{"empty", "", false, {}}),
     [](const ::testing::TestParamInfo<CasoLettura>& info) { return std::string(info.param.nome); });
 
@@ -105,7 +110,9 @@ struct CasoNumero {
     int successivo;  // the byte the next read delivers
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoNumero& caso) { return os << caso.nome; }
+std::ostream& operator<<(std::ostream& os, const CasoNumero& caso) {
+    return os << caso.nome;
+}
 
 class ConversioneNumero : public ::testing::TestWithParam<CasoNumero> {};
 
@@ -130,15 +137,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumero{"above_32_bits_wraps", "4294967297", true, 1, EOF},
                       CasoNumero{"leading_zeros", "007", true, 7, EOF},
                       CasoNumero{"letter_is_pushed_back", "  a1", false, 0, 'a'},
-                      CasoNumero{"high_byte_is_no_space", "\xa0" "5", false, 0, 0xa0},
+                      CasoNumero{"high_byte_is_no_space",
+                                 "\xa0"
+                                 "5",
+                                 false, 0, 0xa0},
                       CasoNumero{"sign_then_letter", "+x", false, 0, 'x'},
                       CasoNumero{"sign_at_end", "-", false, 0, EOF},
                       CasoNumero{"only_white_space", " \n ", false, 0, EOF},
-                      CasoNumero{"ctrl_z_ends_the_digits", "12\x1a" "34", true, 12, EOF}),
+                      CasoNumero{"ctrl_z_ends_the_digits",
+                                 "12\x1a"
+                                 "34",
+                                 true, 12, EOF}),
     [](const ::testing::TestParamInfo<CasoNumero>& info) { return std::string(info.param.nome); });
 
 TEST(LetturaTesto, DropsCarriageReturnsAndStopsForGoodAtCtrlZ) {
-    Input file(std::string("a\r\rb\r\n\x1a" "c\n", 8));
+    Input file(
+        std::string("a\r\rb\r\n\x1a"
+                    "c\n",
+                    8));
     LetturaTesto testo(file.stream());
     EXPECT_EQ(testo.leggi(), 'a');
     EXPECT_EQ(testo.leggi(), 'b');

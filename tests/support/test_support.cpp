@@ -74,7 +74,9 @@ bool file_exists(const std::string& name) {
 }
 
 Capture::Capture() : file_(new_temp_stream()) {}
-Capture::~Capture() { std::fclose(file_); }
+Capture::~Capture() {
+    std::fclose(file_);
+}
 std::string Capture::text() const {
     std::fflush(file_);
     return read_stream(file_);
@@ -84,7 +86,9 @@ Input::Input(const std::string& bytes) : file_(new_temp_stream()) {
     std::fwrite(bytes.data(), 1, bytes.size(), file_);
     std::rewind(file_);
 }
-Input::~Input() { std::fclose(file_); }
+Input::~Input() {
+    std::fclose(file_);
+}
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::string& input) {

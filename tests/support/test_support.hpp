@@ -12,7 +12,7 @@ namespace test_support {
 // A fresh temporary directory that becomes the current directory for the
 // object's lifetime; removed with its contents afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };
@@ -31,7 +31,7 @@ bool file_exists(const std::string& name);
 
 // A stream to hand to a function that prints; text() gives what it printed.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -40,13 +40,13 @@ public:
     std::FILE* stream() const { return file_; }
     std::string text() const;
 
-private:
+  private:
     std::FILE* file_;
 };
 
 // A stream that delivers the given bytes, as a file would.
 class Input {
-public:
+  public:
     explicit Input(const std::string& bytes);
     ~Input();
     Input(const Input&) = delete;
@@ -54,7 +54,7 @@ public:
 
     std::FILE* stream() const { return file_; }
 
-private:
+  private:
     std::FILE* file_;
 };
 
