@@ -1,0 +1,18 @@
+#include "energia/livello.hpp"
+
+#include <cmath>
+
+namespace energia {
+
+bool livello_db(double energia, std::uint16_t& livello) {
+    if (!(energia > 0.0) || !std::isfinite(energia)) {
+        return false;
+    }
+    // Energies of 16-bit samples or 8-bit spectrum bins lie between 1/65535
+    // and about 1e22, so the level is well inside the range of a long.
+    const long decibel = static_cast<long>(10.0 * std::log10(energia));
+    livello = static_cast<std::uint16_t>(decibel);
+    return true;
+}
+
+}  // namespace energia

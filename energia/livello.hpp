@@ -1,0 +1,20 @@
+// Energies and the levels in decibels that the energy table shows.
+#pragma once
+
+#include <cstdint>
+
+namespace energia {
+
+// The level of an energy: 10·log10(energia) in double precision, truncated
+// toward zero, its low 16 bits stored into `livello` (so -6 is held as
+// 65530 and printed with "%d" as a signed 16-bit number). An energy of 0, or
+// any energy that is not a positive finite number, has no level: false, and
+// nothing is stored.
+bool livello_db(double energia, std::uint16_t& livello);
+
+// A level held in 16 bits, read back as the signed number the table shows.
+inline int livello_con_segno(std::uint16_t livello) {
+    return static_cast<std::int16_t>(livello);
+}
+
+}  // namespace energia

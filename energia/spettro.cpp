@@ -1,0 +1,101 @@
+#include "energia/spettro.hpp"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "energia/livello.hpp"
+#include "platform/names.hpp"
+
+namespace energia {
+
+namespace {
+
+struct ChiudiFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The power 2·a² of every bin value, with a = 10^(b·3/8 / 10), computed once
+// with the same double operations as term by term.
+const std::array<double, 256>& potenze_bin() {
+    static const std::array<double, 256> tabella = [] {
+        std::array<double, 256> potenze{};
+        for (std::size_t b = 0; b < potenze.size(); ++b) {
+            const double campione_db = static_cast<double>(b) * 3.0 / 8.0;
+            const double campione = std::pow(10.0, campione_db / 10.0);
+            potenze[b] = 2.0 * campione * campione;
+        }
+        return potenze;
+    }();
+    return tabella;
+}
+
+std::uint16_t bin_di(std::uint16_t frequenza) {
+    return static_cast<std::uint16_t>(static_cast<double>(frequenza) / larghezza_bin_hz);
+}
+
+double energia_bin(std::span<const std::uint8_t> fetta) {
+    const std::array<double, 256>& potenze = potenze_bin();
+    double energia = 0.0;
+    for (std::uint8_t b : fetta) {
+        energia += potenze[b];
+    }
+    return energia;
+}
+
+}  // namespace
+
+std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_frame,
+                        std::vector<std::uint8_t>& fftvett, std::FILE* out) {
+    std::unique_ptr<std::FILE, ChiudiFile> file(
+        std::fopen(platform::resolve_name(nome_file_fft).c_str(), "rb"));
+    if (!file) {
+        std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_fft.c_str());
+        return -1;
+    }
+    std::fprintf(out, "Lettura del file %s \n", nome_file_fft.c_str());
+    if (num_frame < 2) {
+        std::fputs("Spazio insufficente in memoria.", out);
+        return -1;
+    }
+    const std::size_t record = num_frame - 1u;
+    std::vector<std::uint8_t> letti(record * byte_record);
+    if (std::fread(letti.data(), 1, letti.size(), file.get()) != letti.size()) {
+        std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_fft.c_str());
+        return -1;
+    }
+    fftvett.resize(record * byte_fetta);
+    for (std::size_t r = 0; r < record; ++r) {
+        const auto fetta =
+            letti.begin() + static_cast<std::ptrdiff_t>(r * byte_record + byte_fetta);
+        std::copy(fetta, fetta + byte_fetta,
+                  fftvett.begin() + static_cast<std::ptrdiff_t>(r * byte_fetta));
+    }
+    file.reset();
+    std::fputs("Fatto.\n\n", out);
+    return 0;
+}
+
+std::int16_t energiaist_infrequenza(std::uint16_t framenumber, std::uint16_t f_low,
+                                    std::uint16_t f_high, std::span<const std::uint8_t> transform,
+                                    std::uint16_t& energiainbanda_db,
+                                    std::uint16_t& energiatotale_db) {
+    const std::uint16_t bin_basso = bin_di(f_low);
+    const std::uint16_t bin_limite = bin_di(f_high);
+    const std::size_t fette = transform.size() / byte_fetta;
+    if (framenumber >= fette || bin_limite > byte_fetta || bin_basso >= bin_limite) {
+        return 1;
+    }
+    const auto fetta = transform.subspan(framenumber * byte_fetta, byte_fetta);
+    std::uint16_t banda = 0;
+    std::uint16_t totale = 0;
+    if (!livello_db(energia_bin(fetta.subspan(bin_basso, bin_limite - bin_basso)), banda) ||
+        !livello_db(energia_bin(fetta), totale)) {
+        return 1;
+    }
+    energiainbanda_db = banda;
+    energiatotale_db = totale;
+    return 0;
+}
+
+}  // namespace energia

@@ -1,0 +1,47 @@
+// The spectrum file (.FFT) of one utterance and the spectral measure.
+//
+// A spectrum file is a sequence of 384-byte records with no header, one per
+// frame; bytes 128 to 255 of a record are its spectrum slice, the rest is not
+// used. A slice holds 128 bins of one unsigned byte each: bin k covers
+// 39.0625·k Hz to 39.0625·(k+1) Hz (0 to 5000 Hz in all), and a byte value b
+// stands for b·3/8 dB (0 to 95.625 dB in steps of 0.375 dB).
+//
+// Bin power: a bin of value b contributes 2·a² to an energy, where
+// a = 10^(b·3/8 / 10); a bin of 0 contributes 2, one of 80 (30 dB) 2 000 000.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace energia {
+
+inline constexpr std::size_t byte_record = 384;
+inline constexpr std::size_t byte_fetta = 128;
+inline constexpr double larghezza_bin_hz = 39.0625;
+
+// Loads the slices of the first num_frame - 1 records of `nome_file_fft`
+// into `fftvett`: slice r at offset 128·r. Prints "Lettura del file %s \n"
+// once the file is open, and "Fatto.\n\n" at the end. Gives 0, or -1 after
+// one of these messages on `out`:
+//   "Errore nell'apertura del file %s \n"   the file can't be opened
+//   "Spazio insufficente in memoria."        num_frame below 2: no record to load
+//   "Errore nella lettura del file %s \n"   the file ends before the last record
+std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_frame,
+                        std::vector<std::uint8_t>& fftvett, std::FILE* out = stdout);
+
+// Band and total energy of the slice of record `framenumber`.
+// energiainbanda_db receives the level of the bins from f_low / 39.0625 up
+// to, not including, f_high / 39.0625 (both truncated): 2000 to 5000 Hz is
+// bins 51 to 127. energiatotale_db receives the level of all 128 bins.
+// Gives 0, or non-zero with nothing stored when the record was not loaded,
+// the bin limit exceeds 128 (f_high of 5039.0625 Hz or more) or the band is
+// empty.
+std::int16_t energiaist_infrequenza(std::uint16_t framenumber, std::uint16_t f_low,
+                                    std::uint16_t f_high, std::span<const std::uint8_t> transform,
+                                    std::uint16_t& energiainbanda_db,
+                                    std::uint16_t& energiatotale_db);
+
+}  // namespace energia

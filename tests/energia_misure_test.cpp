@@ -1,0 +1,214 @@
+// The energy measures on known answers: levels, window and range energies,
+// relative energy, band and total spectral energy, and every refused argument.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "energia/livello.hpp"
+#include "energia/segnale.hpp"
+#include "energia/spettro.hpp"
+
+namespace {
+
+using energia::livello_con_segno;
+
+TEST(LivelloDb, TruncatesTowardZeroAndKeepsTheLow16Bits) {
+    struct Caso {
+        double energia;
+        int livello;
+    };
+    const Caso casi[] = {{1.0, 0},  {2560000.0, 64}, {0.25, -6}, {500000.0, 56},      {2500.0, 33},
+                         {9.99, 9}, {10.0, 10},      {0.1, -10}, {1.0 / 65535.0, -48}};
+    for (const Caso& caso : casi) {
+        std::uint16_t livello = 999;
+        ASSERT_TRUE(energia::livello_db(caso.energia, livello)) << caso.energia;
+        EXPECT_EQ(livello_con_segno(livello), caso.livello) << caso.energia;
+    }
+    std::uint16_t meno_sei = 0;
+    energia::livello_db(0.25, meno_sei);
+    EXPECT_EQ(meno_sei, 65530);
+}
+
+TEST(LivelloDb, ZeroEnergyHasNoLevel) {
+    std::uint16_t livello = 999;
+    EXPECT_FALSE(energia::livello_db(0.0, livello));
+    EXPECT_FALSE(energia::livello_db(-1.0, livello));
+    EXPECT_EQ(livello, 999);
+}
+
+struct CasoIntervallo {
+    const char* nome;
+    std::vector<std::int16_t> segnale;
+    std::uint16_t ti, tf;
+    int energia_db, potenza_db;
+};
+
+std::ostream& operator<<(std::ostream& os, const CasoIntervallo& caso) {
+    return os << caso.nome;
+}
+
+class EnergiaPotenza : public ::testing::TestWithParam<CasoIntervallo> {};
+
+TEST_P(EnergiaPotenza, MeasuresTheRange) {
+    const CasoIntervallo& caso = GetParam();
+    std::uint16_t energia_db = 0;
+    std::uint16_t potenza_db = 0;
+    ASSERT_EQ(
+        energia::energia_potenza_neltempo(caso.ti, caso.tf, caso.segnale, energia_db, potenza_db),
+        0);
+    EXPECT_EQ(livello_con_segno(energia_db), caso.energia_db);
+    EXPECT_EQ(livello_con_segno(potenza_db), caso.potenza_db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervalli, EnergiaPotenza,
+    ::testing::Values(CasoIntervallo{"one_zero_zero_zero", {1, 0, 0, 0}, 0, 4, 0, -6},
+                      CasoIntervallo{"one_sample_of_300", {7, 300, 7}, 1, 2, 49, 49},
+                      CasoIntervallo{"two_hundred_of_50", std::vector<std::int16_t>(200, 50), 0,
+                                     200, 56, 33},
+                      CasoIntervallo{"negative_samples", {-32768, -32768}, 0, 2, 93, 90},
+                      CasoIntervallo{"range_up_to_the_end", {0, 0, 0, 1}, 3, 4, 0, 0}),
+    [](const ::testing::TestParamInfo<CasoIntervallo>& info) {
+        return std::string(info.param.nome);
+    });
+
+TEST(EnergiaPotenza, RefusedRangesStoreNothing) {
+    const std::vector<std::int16_t> segnale = {5, 5, 5, 0, 0, 0};
+    struct Caso {
+        std::uint16_t ti, tf;
+    };
+    const Caso casi[] = {{0, 7}, {3, 3}, {4, 2}, {3, 6}, {65535, 0}, {0, 65535}};
+    for (const Caso& caso : casi) {
+        std::uint16_t energia_db = 999;
+        std::uint16_t potenza_db = 999;
+        EXPECT_NE(
+            energia::energia_potenza_neltempo(caso.ti, caso.tf, segnale, energia_db, potenza_db), 0)
+            << caso.ti << " " << caso.tf;
+        EXPECT_EQ(energia_db, 999);
+        EXPECT_EQ(potenza_db, 999);
+    }
+}
+
+TEST(EnergiaistNeltempo, WindowOf256SamplesAroundTheCentre) {
+    std::vector<std::int16_t> segnale(1000, 0);
+    for (int k = 100; k < 356; ++k) {
+        segnale[static_cast<std::size_t>(k)] = 100;
+    }
+    std::uint16_t livello = 0;
+    ASSERT_EQ(energia::energiaist_neltempo(228, segnale, livello), 0);
+    EXPECT_EQ(livello, 64);  // 256 samples of 100: 2 560 000
+
+    for (std::int16_t uno : {std::int16_t{1}, std::int16_t{-1}}) {
+        std::vector<std::int16_t> impulso(600, 0);
+        impulso[300] = uno;
+        // The window of centre t covers t-128 to t+127: sample 300 is in
+        // it for centres 173 to 428 only.
+        for (std::uint16_t t : {std::uint16_t{173}, std::uint16_t{300}, std::uint16_t{428}}) {
+            livello = 999;
+            EXPECT_EQ(energia::energiaist_neltempo(t, impulso, livello), 0) << t;
+            EXPECT_EQ(livello, 0);
+        }
+        for (std::uint16_t t : {std::uint16_t{172}, std::uint16_t{429}}) {
+            livello = 999;
+            EXPECT_NE(energia::energiaist_neltempo(t, impulso, livello), 0) << t;
+            EXPECT_EQ(livello, 999);
+        }
+    }
+}
+
+TEST(EnergiaistNeltempo, RefusesWindowsOutsideTheSignal) {
+    const std::vector<std::int16_t> segnale(300, 7);
+    std::uint16_t livello = 999;
+    EXPECT_EQ(energia::energiaist_neltempo(128, segnale, livello), 0);
+    EXPECT_EQ(energia::energiaist_neltempo(172, segnale, livello), 0);
+    livello = 999;
+    for (int t : {0, 127, 173, 300, 65535}) {
+        EXPECT_NE(energia::energiaist_neltempo(static_cast<std::uint16_t>(t), segnale, livello), 0)
+            << t;
+    }
+    const std::vector<std::int16_t> corto(255, 7);
+    EXPECT_NE(energia::energiaist_neltempo(128, corto, livello), 0);
+    EXPECT_NE(energia::energiaist_neltempo(128, std::vector<std::int16_t>{}, livello), 0);
+    EXPECT_EQ(livello, 999);
+}
+
+TEST(EnergiaRelativa, IsTenToTheLevelDifferenceOverTen) {
+    EXPECT_EQ(energia::energia_relativa(70, 70), 1.0);
+    EXPECT_DOUBLE_EQ(energia::energia_relativa(70, 60), 10.0);
+    EXPECT_DOUBLE_EQ(energia::energia_relativa(60, 70), 0.1);
+    EXPECT_NEAR(energia::energia_relativa(80, 71), 7.94, 0.005);
+    // Levels are read as unsigned: -6 (65530) is far above 60.
+    EXPECT_GT(energia::energia_relativa(65530, 60), 1e300);
+}
+
+std::vector<std::uint8_t> fette(std::initializer_list<std::uint8_t> valori) {
+    std::vector<std::uint8_t> buffer;
+    for (std::uint8_t valore : valori) {
+        buffer.insert(buffer.end(), 128, valore);
+    }
+    return buffer;
+}
+
+TEST(EnergiaistInfrequenza, BandAndTotalLevelsOfUniformSlices) {
+    struct Caso {
+        std::uint8_t valore;
+        int banda, totale;
+    };
+    const Caso casi[] = {{0, 21, 24}, {80, 81, 84}, {255, 213, 215}};
+    const std::vector<std::uint8_t> buffer = fette({0, 80, 255});
+    for (std::uint16_t r = 0; r < 3; ++r) {
+        std::uint16_t banda = 0;
+        std::uint16_t totale = 0;
+        ASSERT_EQ(energia::energiaist_infrequenza(r, 2000, 5000, buffer, banda, totale), 0);
+        EXPECT_EQ(banda, casi[r].banda) << int{casi[r].valore};
+        EXPECT_EQ(totale, casi[r].totale) << int{casi[r].valore};
+    }
+}
+
+TEST(EnergiaistInfrequenza, BandEdgesAreTruncatedBins) {
+    std::vector<std::uint8_t> buffer = fette({0});
+    buffer[51] = 80;  // bin 51: 1992 to 2031 Hz
+    std::uint16_t banda = 0;
+    std::uint16_t totale = 0;
+    ASSERT_EQ(energia::energiaist_infrequenza(0, 2000, 2039, buffer, banda, totale), 0);
+    EXPECT_EQ(banda, 63);   // the single bin 51: 2 000 000
+    EXPECT_EQ(totale, 63);  // 2 000 000 + 127 · 2
+    ASSERT_EQ(energia::energiaist_infrequenza(0, 0, 5000, buffer, banda, totale), 0);
+    EXPECT_EQ(banda, totale);
+    ASSERT_EQ(energia::energiaist_infrequenza(0, 2040, 5000, buffer, banda, totale), 0);
+    EXPECT_EQ(banda, 21);  // bins 52 to 127: 76 · 2 = 152
+}
+
+TEST(EnergiaistInfrequenza, RefusedArgumentsStoreNothing) {
+    const std::vector<std::uint8_t> buffer = fette({10, 20});
+    struct Caso {
+        std::uint16_t framenumber, f_low, f_high;
+    };
+    const Caso casi[] = {
+        // clang-format off
+        {2, 2000, 5000},      // record not loaded
+        {65535, 2000, 5000},  // record far beyond the buffer
+        {0, 2000, 5040},      // bin limit 129
+        {0, 0, 65535},        // bin limit 1677
+        {0, 2000, 2000},      // empty band
+        {0, 3000, 2000},      // band upside down
+        // clang-format on
+    };
+    for (const Caso& caso : casi) {
+        std::uint16_t banda = 999;
+        std::uint16_t totale = 999;
+        EXPECT_NE(energia::energiaist_infrequenza(caso.framenumber, caso.f_low, caso.f_high, buffer,
+                                                  banda, totale),
+                  0)
+            << caso.framenumber << " " << caso.f_low << " " << caso.f_high;
+        EXPECT_EQ(banda, 999);
+        EXPECT_EQ(totale, 999);
+    }
+    std::uint16_t banda = 0;
+    std::uint16_t totale = 0;
+    EXPECT_EQ(energia::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale), 0);
+}
+
+}  // namespace
