@@ -1,20 +1,15 @@
 #include "durate/tabella_durate.hpp"
 
 #include <array>
-#include <memory>
 
 #include "labels/etichette.hpp"
+#include "platform/input_file.hpp"
 #include "platform/names.hpp"
 #include "platform/text_file.hpp"
 
 namespace durate {
 
 namespace {
-
-struct ChiudiFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileLetto = std::unique_ptr<std::FILE, ChiudiFile>;
 
 const char* formato_nome(std::int16_t sh) {
     switch (sh) {
@@ -70,7 +65,7 @@ float durata_segmento(std::uint16_t inizio, std::uint16_t fine) {
 
 std::int16_t calcoladurate_e_appendi(const std::string& sread, const std::string& swrite,
                                      std::int16_t sh, std::int16_t passo, std::FILE* out) {
-    FileLetto pfread(std::fopen(platform::resolve_name(sread).c_str(), "rb"));
+    platform::InputFile pfread = platform::open_input(sread);
     if (!pfread) {
         std::fprintf(out, "\nFile %s non trovato\n", sread.c_str());
         return -1;

@@ -1,18 +1,13 @@
 #include "energia/segnale.hpp"
 
 #include <cmath>
-#include <memory>
 
 #include "energia/livello.hpp"
-#include "platform/names.hpp"
+#include "platform/input_file.hpp"
 
 namespace energia {
 
 namespace {
-
-struct ChiudiFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::int16_t campione_da_byte(unsigned char basso, unsigned char alto) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(basso | (alto << 8)));
@@ -45,8 +40,7 @@ std::int16_t carica_segnale(const std::string& ff_name, std::uint64_t ff_fsize, 
     segnale.num_frame = static_cast<std::uint16_t>(segnale.num_campioni / 128);
 
     std::fprintf(out, "Lettura del file %s \n", ff_name.c_str());
-    std::unique_ptr<std::FILE, ChiudiFile> file(
-        std::fopen(platform::resolve_name(ff_name).c_str(), "rb"));
+    platform::InputFile file = platform::open_input(ff_name);
     if (!file) {
         std::fputs("Errore nella apertura del file .sig\n", out);
         return -1;

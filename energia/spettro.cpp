@@ -1,19 +1,15 @@
 #include "energia/spettro.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 #include "energia/livello.hpp"
-#include "platform/names.hpp"
+#include "platform/input_file.hpp"
 
 namespace energia {
 
 namespace {
-
-struct ChiudiFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The power 2·a² of every bin value, with a = 10^(b·3/8 / 10), computed once
 // with the same double operations as term by term.
@@ -47,8 +43,7 @@ double energia_bin(std::span<const std::uint8_t> fetta) {
 
 std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_frame,
                         std::vector<std::uint8_t>& fftvett, std::FILE* out) {
-    std::unique_ptr<std::FILE, ChiudiFile> file(
-        std::fopen(platform::resolve_name(nome_file_fft).c_str(), "rb"));
+    platform::InputFile file = platform::open_input(nome_file_fft);
     if (!file) {
         std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_fft.c_str());
         return -1;

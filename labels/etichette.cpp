@@ -1,5 +1,7 @@
 #include "labels/etichette.hpp"
 
+#include "platform/input_file.hpp"
+
 namespace labels {
 
 namespace {
@@ -84,6 +86,33 @@ bool leggi_segmenti(LetturaTesto& testo, std::array<Coppia, 3>& segmenti) {
         }
     }
     return true;
+}
+
+std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
+                        SegmentiMat& segmenti_mat, std::FILE* out) {
+    platform::InputFile file = platform::open_input(nome_file_key);
+    if (!file) {
+        std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_key.c_str());
+        return -1;
+    }
+    std::fprintf(out, "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n", nome_file_key.c_str(),
+                 cont);
+    LetturaTesto testo(file.get());
+    SegmentiMat letti{};
+    for (auto& blocco : letti) {
+        salta_riga(testo);
+        for (Coppia& coppia : blocco) {
+            if (leggi_coppia(testo, coppia.inizio, coppia.fine) != 2) {
+                std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
+                return -1;
+            }
+            std::fprintf(out, "%u\t%u\n", coppia.inizio, coppia.fine);
+        }
+    }
+    file.reset();
+    segmenti_mat = letti;
+    std::fputs("Fatto.\n\n", out);
+    return 0;
 }
 
 }  // namespace labels

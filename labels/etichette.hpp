@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "labels/lettura_testo.hpp"
 
@@ -46,5 +48,23 @@ int leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine
 // the six numbers cannot be converted. A missing line feed after the last
 // number is accepted.
 bool leggi_segmenti(LetturaTesto& testo, std::array<Coppia, 3>& segmenti);
+
+// The energy tool's copy of a label file: [block][pair], the frame block
+// first, then the sample block.
+using SegmentiMat = std::array<std::array<Coppia, 4>, 2>;
+inline constexpr std::size_t frames = 0;    // index of the frame block
+inline constexpr std::size_t campioni = 1;  // index of the sample block
+
+// The energy tool's reading: both blocks, each a heading line and four pairs,
+// into `segmenti_mat`. Prints on `out`
+//   "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n"   with the name and `cont`,
+//   "%u\t%u\n" for every pair as it is read, then "Fatto.\n\n".
+// Gives 0, or -1 after one of these messages:
+//   "Errore nell'apertura del file %s \n"   the file can't be opened
+//   "Errore nella lettura del file %s \n"   it ends before all 16 numbers are
+//                                           read, or one is not a number
+// A missing line feed after the last number is accepted.
+std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
+                        SegmentiMat& segmenti_mat, std::FILE* out = stdout);
 
 }  // namespace labels

@@ -1,0 +1,288 @@
+// The built energia, run in temporary directories of generated utterances.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "support/test_support.hpp"
+#include "support/utterance_fixture.hpp"
+
+namespace {
+
+using test_support::read_file;
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::Utterance;
+using test_support::write_file;
+
+const std::string pause_prompt = "Premere un tasto per continuare . . .\n";
+const std::string default_levels = "76\t40\t81\t64\t84\t100\t81\t84\t";
+
+RunResult energia(const TempDir& dir, const std::string& input = "") {
+    return run_program(ENERGIA_BIN, {}, dir.path(), input);
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+// Empty when `text` ends with `expected`; otherwise what it ends with instead.
+std::string ending(const std::string& text, const std::string& expected) {
+    const std::size_t n = std::min(text.size(), expected.size());
+    const std::string actual = text.substr(text.size() - n);
+    return actual == expected ? "" : "ends with: " + actual;
+}
+
+// Writes `n` utterances u001AA, u002AA, ... with the default levels.
+void write_utterances(unsigned n) {
+    for (unsigned k = 1; k <= n; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "u%03uAA", k);
+        Utterance u;
+        u.name = name;
+        u.write();
+    }
+}
+
+std::string table_of(unsigned n) {
+    std::string table = "NOME\r\n";
+    for (unsigned k = 1; k <= n; ++k) {
+        char row[64];
+        std::snprintf(row, sizeof row, "u%03uAA\t%s\r\n", k, default_levels.c_str());
+        table += row;
+    }
+    return table;
+}
+
+TEST(Energia, ConsoleAndRowOfOneUtteranceByteForByte) {
+    TempDir dir;
+    Utterance().write();
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output,
+              "Lettura del file AMA1BK.KEY \t\tPRONUNCIA NUMERO: 1\n"
+              "0\t31\n31\t62\n62\t93\n93\t125\n"
+              "0\t4000\n4000\t8000\n8000\t12000\n12000\t16000\n"
+              "Fatto.\n\n"
+              "Lettura del file AMA1BK.SIG \n"
+              "Num. di frame: 150\tNum. di campioni: 19200\t\nFatto.\n\n"
+              "Lettura del file AMA1BK.FFT \n"
+              "Fatto.\n\n"
+              "Fine dell'elaborazione.");
+    EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t" + default_levels + "\r\n");
+}
+
+TEST(Energia, NoSignalFilesLeavesTheHeaderOnly) {
+    TempDir dir;
+    write_file("Energie.txt", "old rows\r\n");
+    write_file("AMA1BK.KEY", Utterance().label());
+    ASSERT_EQ(mkdir("dir.SIG", 0755), 0);
+    write_file(".hidden.SIG", "xx");
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, "Errore:non esistono file .sig");
+    EXPECT_EQ(read_file("Energie.txt"), "NOME\r\n");
+}
+
+TEST(Energia, PausesAfterEvery18thUtterance) {
+    struct Case {
+        unsigned utterances;
+        std::size_t pauses;
+    };
+    for (const Case c : {Case{17, 0}, Case{18, 1}, Case{37, 2}}) {
+        TempDir dir;
+        write_utterances(c.utterances);
+        const RunResult run = energia(dir);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(count(run.output, pause_prompt), c.pauses) << c.utterances;
+        EXPECT_EQ(read_file("Energie.txt"), table_of(c.utterances));
+        if (c.pauses > 0) {
+            // The pause follows the 18th utterance, before the 19th begins.
+            const std::size_t at = run.output.find(pause_prompt);
+            EXPECT_EQ(run.output.rfind("PRONUNCIA NUMERO: 18\n", at) != std::string::npos, true);
+            EXPECT_EQ(run.output.find("PRONUNCIA NUMERO: 19\n", 0) > at, true);
+        }
+        const std::string end = c.utterances == 18 ? pause_prompt + "Fine dell'elaborazione."
+                                                   : "Fatto.\n\nFine dell'elaborazione.";
+        EXPECT_EQ(ending(run.output, end), "") << c.utterances;
+    }
+}
+
+TEST(Energia, PauseTakesOneByteOfInputPerStop) {
+    TempDir dir;
+    write_utterances(36);
+    const RunResult run = energia(dir, "xy");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(count(run.output, pause_prompt), 2u);
+}
+
+TEST(Energia, MissingFifthLabelFileEndsTheRunAfterFourRows) {
+    TempDir dir;
+    write_utterances(6);
+    unlink("u005AA.KEY");
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(ending(run.output, "\nFatto.\n\nErrore nell'apertura del file u005AA.KEY \n"), "");
+    EXPECT_EQ(read_file("Energie.txt"), table_of(4));
+}
+
+TEST(Energia, MissingFifthSpectrumFileLeavesAPartialRowOnDisk) {
+    TempDir dir;
+    write_utterances(6);
+    unlink("u005AA.FFT");
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(ending(run.output, "Fatto.\n\nErrore nell'apertura del file u005AA.FFT \n"), "");
+    EXPECT_EQ(read_file("Energie.txt"), table_of(4) + "u005AA\t76\t40\t81\t64\t84\t100\t");
+}
+
+TEST(Energia, RefusedLabelFileEndsTheRun) {
+    TempDir dir;
+    write_utterances(2);
+    write_file("u002AA.KEY", "frames\n0 31\n31 62\n62\n");
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(ending(run.output,
+                     "\nLettura del file u002AA.KEY \t\tPRONUNCIA NUMERO: 2\n0\t31\n31\t62\n"
+                     "Errore nella lettura del file u002AA.KEY \n"),
+              "");
+    EXPECT_EQ(read_file("Energie.txt"), table_of(1));
+}
+
+TEST(Energia, SignalFailuresEndTheRun) {
+    struct Case {
+        const char* name;
+        std::string signal;  // contents of u001AA.SIG
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty", "", "Spazio esaurito in memoria per il segnale."},
+        {"too_large", std::string(131072, '\1'), "Spazio esaurito in memoria per il segnale."},
+        {"fewer_than_256_samples", std::string(500, '\1'),
+         "Lettura del file u001AA.FFT \nSpazio insufficente in memoria."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_utterances(1);
+        write_file("u001AA.SIG", c.signal);
+        const RunResult run = energia(dir);
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_EQ(ending(run.output, c.message), "") << c.name;
+    }
+}
+
+TEST(Energia, UtteranceNamedByOneLetter) {
+    TempDir dir;
+    Utterance u;
+    u.name = "X";
+    u.write();
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nX\t" + default_levels + "\r\n");
+}
+
+TEST(Energia, FindsEveryFileWhateverItsLetterCase) {
+    TempDir dir;
+    Utterance upper;
+    upper.name = "APA1BK";
+    upper.write();
+    Utterance mixed;
+    mixed.name = "apa2BK";
+    mixed.sig_extension = ".sig";
+    mixed.key_extension = ".Key";
+    mixed.fft_extension = ".fft";
+    mixed.write();
+    write_file("ENERGIE.TXT", "old\r\n");
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Lettura del file apa2BK.KEY \t\t"), std::string::npos);
+    EXPECT_EQ(read_file("ENERGIE.TXT"),
+              "NOME\r\nAPA1BK\t" + default_levels + "\r\napa2BK\t" + default_levels + "\r\n");
+}
+
+TEST(Energia, FailedMeasuresKeepTheColumnsAligned) {
+    struct Case {
+        const char* name;
+        unsigned bounds[5];
+        int consonant_amplitude;
+        std::string row;
+        std::size_t failures;
+    };
+    const Case cases[] = {
+        // The consonant starts at sample 100: no window fits around it.
+        {"window_before_the_start",
+         {0, 50, 100, 12000, 16000},
+         100,
+         "80\t40\t\t64\t\t\t81\t84\t",
+         2},
+        // The consonant ends past the signal: no energy over it, no frame in the spectrum.
+        {"range_past_the_end", {0, 4000, 8000, 38000, 39000}, 100, "\t\t81\t\t84\t\t\t\t", 3},
+        // A silent consonant: its energy and its middle window have no level.
+        {"digital_silence", {0, 4000, 8000, 12000, 16000}, 0, "\t\t81\t\t84\t\t81\t84\t", 2},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Utterance u;
+        std::copy(std::begin(c.bounds), std::end(c.bounds), std::begin(u.bounds));
+        u.consonant_amplitude = c.consonant_amplitude;
+        u.write();
+        const RunResult run = energia(dir);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(count(run.output, "Errore nella funzione chiamata."), c.failures) << c.name;
+        EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t" + c.row + "\r\n") << c.name;
+    }
+}
+
+TEST(Energia, ASecondRunLeavesOneHeaderAndItsOwnRows) {
+    TempDir dir;
+    write_utterances(2);
+    ASSERT_EQ(energia(dir).status, 0);
+    unlink("u002AA.SIG");
+    ASSERT_EQ(energia(dir).status, 0);
+    EXPECT_EQ(read_file("Energie.txt"), table_of(1));
+}
+
+TEST(Energia, ATableThatCannotBeWrittenEndsTheRun) {
+    struct Case {
+        const char* name;
+        void (*make)();
+        std::string message;
+    };
+    const Case cases[] = {
+        {"full_disk", [] { ASSERT_EQ(symlink("/dev/full", "Energie.txt"), 0); },
+         "Errore nella scrittura del file Energie.txt\n"},
+        {"directory", [] { ASSERT_EQ(mkdir("Energie.txt", 0755), 0); },
+         "Errore nell'apertura del file energie."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_utterances(1);
+        c.make();
+        const RunResult run = energia(dir);
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_EQ(run.output, c.message) << c.name;
+    }
+}
+
+TEST(Energia, CommandLine) {
+    TempDir dir;
+    RunResult run = run_program(ENERGIA_BIN, {"--help"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("Uso: energia\n", 0), 0u);
+    run = run_program(ENERGIA_BIN, {"--version"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    run = run_program(ENERGIA_BIN, {"-x"}, dir.path(), "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(test_support::file_exists("Energie.txt"));
+}
+
+}  // namespace
