@@ -1,0 +1,144 @@
+// The synthetic corpus: deterministic, readable by the tools' own reader,
+// with spectra that put a tone's energy in its bin, and fully measurable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "labels/etichette.hpp"
+#include "support/test_support.hpp"
+#include "tools/corpus.hpp"
+
+namespace {
+
+using test_support::Capture;
+using test_support::Input;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::TempDir;
+
+std::vector<std::string> sorted_names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Mkcorpus, SameArgumentsGiveTheSameBytes) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--types", "apa,az^a,esce", "--count",
+                                           "60",      "--seed",        "7"};
+    auto with_dir = [&](std::vector<std::string> a, const std::string& d) {
+        a.push_back(d);
+        return a;
+    };
+    ASSERT_EQ(run_program(MKCORPUS_BIN, with_dir(args, "one"), dir.path(), "").status, 0);
+    ASSERT_EQ(run_program(MKCORPUS_BIN, with_dir(args, "two"), dir.path(), "").status, 0);
+    std::vector<std::string> other = args;
+    other[5] = "8";
+    ASSERT_EQ(run_program(MKCORPUS_BIN, with_dir(other, "three"), dir.path(), "").status, 0);
+
+    const std::vector<std::string> names = sorted_names("one");
+    ASSERT_EQ(names.size(), 3u * 60u);
+    ASSERT_EQ(names, sorted_names("two"));
+    EXPECT_NE(std::find(names.begin(), names.end(), "az^a2OW.KEY"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "p1apa1BK.SIG"), names.end());
+    for (const std::string& name : names) {
+        EXPECT_EQ(read_file("one/" + name), read_file("two/" + name)) << name;
+    }
+    EXPECT_NE(read_file("one/apa1BK.SIG"), read_file("three/apa1BK.SIG"));
+}
+
+TEST(Mkcorpus, RefusesUnknownTypesAndArguments) {
+    TempDir dir;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--types", "apo", "x"},
+                                                 {"--count", "0", "x"},
+                                                 {"--count", "-3", "x"},
+                                                 {"--bogus", "x"},
+                                                 {}}) {
+        EXPECT_EQ(run_program(MKCORPUS_BIN, args, dir.path(), "").status, 2);
+    }
+    EXPECT_FALSE(test_support::file_exists("x"));
+    EXPECT_EQ(run_program(MKCORPUS_BIN, {"--help"}, dir.path(), "").status, 0);
+}
+
+TEST(Corpus, LabelFilesReadBackThroughTheToolsReader) {
+    for (const std::string& nome : corpus::tipi_predefiniti()) {
+        const corpus::Pronuncia p = corpus::sintetizza(*corpus::tipo_da_nome(nome), 3, 2, 1);
+        Input file(corpus::file_etichetta(p));
+        labels::LetturaTesto testo(file.stream());
+        std::array<labels::Coppia, 3> segmenti;
+        ASSERT_TRUE(labels::leggi_segmenti(testo, segmenti)) << nome;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(segmenti[k].inizio, p.confini[k + 1]) << nome;
+            EXPECT_EQ(segmenti[k].fine, p.confini[k + 2]) << nome;
+        }
+
+        TempDir dir;
+        test_support::write_file(p.nome + ".KEY", corpus::file_etichetta(p));
+        labels::SegmentiMat mat{};
+        Capture out;
+        ASSERT_EQ(labels::carica_key(p.nome + ".KEY", 1, mat, out.stream()), 0) << nome;
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(mat[labels::campioni][k].inizio, p.confini[k]);
+            EXPECT_EQ(mat[labels::frames][k].inizio, p.confini[k] / 128);
+            EXPECT_EQ(mat[labels::frames][k].fine, p.confini[k + 1] / 128);
+        }
+        EXPECT_EQ(p.nome, nome + "2FR");
+        EXPECT_LT(p.confini[4] + 128, p.segnale.size());
+    }
+}
+
+TEST(Corpus, SpectrumPutsAPureToneInItsBin) {
+    for (std::size_t bin : {5u, 20u, 51u, 100u}) {
+        std::vector<std::int16_t> tono(512);
+        const double f = 39.0625 * static_cast<double>(bin);
+        for (std::size_t n = 0; n < tono.size(); ++n) {
+            tono[n] = static_cast<std::int16_t>(std::lround(
+                1000.0 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(n) / 10000.0)));
+        }
+        const std::vector<std::uint8_t> fetta = corpus::fetta_spettro(tono, 128);
+        ASSERT_EQ(fetta.size(), 128u);
+        const auto picco = std::max_element(fetta.begin(), fetta.end());
+        EXPECT_EQ(static_cast<std::size_t>(picco - fetta.begin()), bin);
+        EXPECT_NEAR(*picco, 40.0 / 0.375, 1.0);  // 20·log10(1000 / 10) dB
+        EXPECT_LT(fetta[(bin + 10) % 128], *picco - 40);
+    }
+}
+
+TEST(Corpus, SpectrumFileHasARecordForEveryFrameButTheLast) {
+    const corpus::Pronuncia p = corpus::sintetizza(*corpus::tipo_da_nome("asa"), 0, 1, 1);
+    const std::string fft = corpus::file_spettro(p);
+    const std::size_t frame = p.segnale.size() / 128;
+    ASSERT_EQ(fft.size(), (frame - 1) * 384);
+    for (std::size_t r = 0; r + 1 < frame; ++r) {
+        EXPECT_EQ(fft.substr(r * 384, 128), std::string(128, '\0'));
+        EXPECT_EQ(fft.substr(r * 384 + 256, 128), std::string(128, '\0'));
+    }
+}
+
+TEST(Corpus, EnergiaMeasuresEveryGeneratedUtterance) {
+    TempDir dir;
+    ASSERT_EQ(run_program(MKCORPUS_BIN, {"."}, dir.path(), "").status, 0);
+    const auto run = run_program(ENERGIA_BIN, {}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.find("Errore"), std::string::npos);
+    const std::string table = read_file("Energie.txt");
+    std::size_t rows = 0;
+    std::size_t start = table.find("\r\n") + 2;
+    for (std::size_t end = table.find("\r\n", start); end != std::string::npos;
+         start = end + 2, end = table.find("\r\n", start)) {
+        const std::string row = table.substr(start, end - start);
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 9) << row;
+        EXPECT_EQ(row.find("\t\t"), std::string::npos) << row;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 11u * 18u);
+    EXPECT_EQ(start, table.size());
+}
+
+}  // namespace

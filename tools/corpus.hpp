@@ -1,0 +1,71 @@
+// A deterministic synthetic corpus of vowel-consonant-vowel utterances: for
+// every utterance a label file, a signal file (10 kHz, signed 16-bit
+// little-endian) and a spectrum file, shaped so that the tools' measures
+// behave as on speech.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corpus {
+
+inline constexpr double frequenza_campionamento = 10000.0;  // Hz
+
+// How the consonant of an utterance type is produced.
+enum class Modo {
+    occlusiva,  // stop: a closure of low-level noise, then a burst
+    fricativa,  // fricative: shaped noise
+    nasale,     // nasal: a low-frequency murmur
+    affricata,  // affricate: a short closure, then shaped noise
+};
+
+struct Tipo {
+    std::string nome;  // e.g. "appa", "ascia", "az^a"
+    char vocale;       // 'a', 'e', 'i', 'o' or 'u'
+    Modo modo;
+    bool geminata;            // a longer consonant
+    double centro_rumore_hz;  // where the noise of a fricative or affricate lies
+};
+
+// The type named `nome` ("apa", "assa", "esce", "az^a", ...), or nothing
+// when the name is not vowel, consonant part, the same vowel.
+std::optional<Tipo> tipo_da_nome(const std::string& nome);
+
+// The default types: apa, appa, ata, atta, asa, assa, ama, amma, ascia,
+// esce, az^a.
+std::vector<std::string> tipi_predefiniti();
+
+struct Pronuncia {
+    std::string nome;                   // utterance name, e.g. appa2OW
+    std::vector<std::int16_t> segnale;  // the samples
+    unsigned confini[5];                // sample numbers: start, vowel 1, consonant, vowel 2, end
+};
+
+// Synthesises the utterance of `tipo` by speaker `parlante` (0 to 5) and
+// repetition `ripetizione` (1 to 3). The same arguments give the same
+// samples.
+Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint64_t seme);
+
+// The label file: a heading and the frame block (the sample block divided
+// by 128), a heading and the sample block; pair 0 from the start to the first
+// vowel, pairs 1 to 3 the vowel, the consonant and the vowel.
+std::string file_etichetta(const Pronuncia& pronuncia);
+
+// The signal file: the samples, little-endian.
+std::string file_segnale(const Pronuncia& pronuncia);
+
+// The magnitude spectrum of 256 samples from `inizio`, Hann-windowed: 128
+// bins of 39.0625 Hz, each in steps of 3/8 dB (0 to 255), where a sinusoid of
+// amplitude A on a bin's frequency reads 20·log10(A / 10) dB in that bin
+// (values below 0 dB read 0).
+std::vector<std::uint8_t> fetta_spettro(const std::vector<std::int16_t>& segnale,
+                                        std::size_t inizio);
+
+// The spectrum file: for every frame but the last a 384-byte record whose
+// bytes 128 to 255 are the slice of the window starting at that frame; the
+// other bytes are zero.
+std::string file_spettro(const Pronuncia& pronuncia);
+
+}  // namespace corpus

@@ -1,0 +1,152 @@
+// mkcorpus: writes a deterministic synthetic corpus of vowel-consonant-vowel
+// utterances (label, signal and spectrum files) into a directory, to try the
+// tools on and to measure them.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/corpus.hpp"
+
+namespace {
+
+const char* const uso =
+    "Uso: mkcorpus [opzioni] CARTELLA\n"
+    "\n"
+    "Scrive nella CARTELLA un corpus sintetico di pronunce VCV: per ogni tipo,\n"
+    "sei parlanti e tre ripetizioni, i file .KEY, .SIG e .FFT.\n"
+    "\n"
+    "  --types T1,T2,...  tipi di pronuncia (predefiniti: apa,appa,ata,atta,asa,\n"
+    "                     assa,ama,amma,ascia,esce,az^a)\n"
+    "  --count N          circa N pronunce: oltre una passata di tutti i tipi i\n"
+    "                     nomi delle passate seguenti iniziano con p1, p2, ...\n"
+    "  --seed S           seme del generatore (predefinito 1)\n"
+    "  -h, --help         mostra questo aiuto\n";
+
+struct Opzioni {
+    std::vector<corpus::Tipo> tipi;
+    unsigned long quante = 0;  // 0: one pass over every type
+    std::uint64_t seme = 1;
+    std::string cartella;
+};
+
+bool numero(const char* testo, unsigned long long& valore) {
+    char* fine = nullptr;
+    errno = 0;
+    valore = std::strtoull(testo, &fine, 10);
+    return errno == 0 && fine != testo && *fine == '\0' && testo[0] != '-';
+}
+
+bool imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
+    opzioni.tipi.clear();
+    std::size_t inizio = 0;
+    while (inizio <= elenco.size()) {
+        const std::size_t virgola = std::min(elenco.find(',', inizio), elenco.size());
+        const std::string nome = elenco.substr(inizio, virgola - inizio);
+        const std::optional<corpus::Tipo> tipo = corpus::tipo_da_nome(nome);
+        if (!tipo) {
+            std::fprintf(stderr, "mkcorpus: tipo di pronuncia sconosciuto: '%s'\n", nome.c_str());
+            return false;
+        }
+        opzioni.tipi.push_back(*tipo);
+        inizio = virgola + 1;
+    }
+    return true;
+}
+
+// Gives -1 to go on, or the exit status.
+int leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
+    imposta_tipi("apa,appa,ata,atta,asa,assa,ama,amma,ascia,esce,az^a", opzioni);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool ha_valore = i + 1 < argc;
+        unsigned long long valore = 0;
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(uso, stdout);
+            return 0;
+        } else if (arg == "--types" && ha_valore) {
+            if (!imposta_tipi(argv[++i], opzioni)) {
+                return 2;
+            }
+        } else if (arg == "--count" && ha_valore && numero(argv[i + 1], valore) && valore > 0) {
+            opzioni.quante = static_cast<unsigned long>(valore);
+            ++i;
+        } else if (arg == "--seed" && ha_valore && numero(argv[i + 1], valore)) {
+            opzioni.seme = valore;
+            ++i;
+        } else if (arg.rfind("-", 0) != 0 && opzioni.cartella.empty()) {
+            opzioni.cartella = arg;
+        } else {
+            std::fprintf(stderr, "mkcorpus: argomento non valido: '%s'\n\n%s", arg.c_str(), uso);
+            return 2;
+        }
+    }
+    if (opzioni.cartella.empty()) {
+        std::fprintf(stderr, "mkcorpus: manca la CARTELLA\n\n%s", uso);
+        return 2;
+    }
+    return -1;
+}
+
+bool scrivi(const std::filesystem::path& percorso, const std::string& byte) {
+    std::ofstream file(percorso, std::ios::binary | std::ios::trunc);
+    file.write(byte.data(), static_cast<std::streamsize>(byte.size()));
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "mkcorpus: impossibile scrivere %s\n", percorso.c_str());
+        return false;
+    }
+    return true;
+}
+
+int genera(const Opzioni& opzioni) {
+    std::error_code errore;
+    std::filesystem::create_directories(opzioni.cartella, errore);
+    if (errore) {
+        std::fprintf(stderr, "mkcorpus: impossibile creare %s: %s\n", opzioni.cartella.c_str(),
+                     errore.message().c_str());
+        return 1;
+    }
+    const unsigned long per_passata = 18ul * opzioni.tipi.size();
+    const unsigned long quante = opzioni.quante == 0 ? per_passata : opzioni.quante;
+    const std::filesystem::path cartella = opzioni.cartella;
+    for (unsigned long n = 0; n < quante; ++n) {
+        const unsigned long passata = n / per_passata;
+        const corpus::Tipo& tipo = opzioni.tipi[n % per_passata / 18];
+        const int parlante = static_cast<int>(n % 18 / 3);
+        const int ripetizione = static_cast<int>(n % 3) + 1;
+        corpus::Pronuncia pronuncia =
+            corpus::sintetizza(tipo, parlante, ripetizione, opzioni.seme + passata * 7919u);
+        if (passata > 0) {
+            pronuncia.nome = "p" + std::to_string(passata) + pronuncia.nome;
+        }
+        const std::filesystem::path base = cartella / pronuncia.nome;
+        if (!scrivi(base.string() + ".KEY", corpus::file_etichetta(pronuncia)) ||
+            !scrivi(base.string() + ".SIG", corpus::file_segnale(pronuncia)) ||
+            !scrivi(base.string() + ".FFT", corpus::file_spettro(pronuncia))) {
+            return 1;
+        }
+    }
+    std::printf("%lu pronunce scritte in %s\n", quante, opzioni.cartella.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Opzioni opzioni;
+    const int stato = leggi_opzioni(argc, argv, opzioni);
+    if (stato >= 0) {
+        return stato;
+    }
+    try {
+        return genera(opzioni);
+    } catch (const std::exception& errore) {
+        std::fprintf(stderr, "mkcorpus: %s\n", errore.what());
+        return 1;
+    }
+}
