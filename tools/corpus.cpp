@@ -264,9 +264,9 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
     unsigned* b = pronuncia.confini;
     b[0] = 0;
     b[1] = 900 + static_cast<unsigned>(300.0 * (gen.uniforme() + 1.0));
-    b[2] = b[1] + durata(1500.0);
+    b[2] = b[1] + durata(tipo.geminata ? 1250.0 : 1500.0);  // shorter before a geminate
     b[3] = b[2] + durata(static_cast<double>(durata_consonante(tipo)));
-    b[4] = b[3] + durata(1700.0);
+    b[4] = b[3] + durata(1800.0);
     const std::size_t campioni = b[4] + 1000;
 
     std::vector<double> y(campioni, 0.0);

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Throughput of energia over a generated corpus, set against the floor of
+# reading the same bytes with cat, at N utterances and at N/5.
+# Usage: bench/throughput.sh [N]     (default N = 5000)
+set -euo pipefail
+N=${1:-5000}
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/bin
+
+need=()
+command -v hyperfine >/dev/null 2>&1 || need+=(hyperfine)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "throughput.sh needs: ${need[*]} (apt-get install ${need[*]})" >&2
+        exit 1
+    fi
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default >/dev/null)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+median_of() {  # the median, in seconds, of a hyperfine JSON export
+    sed -n 's/.*"median": *\([0-9.eE+-]*\).*/\1/p' "$1" | head -n 1
+}
+
+# Prints the figures of one size and leaves "per-utterance-seconds" in $per_utt.
+measure() {
+    local n=$1 dir=$work/corpus-$1
+    "$bin/mkcorpus" --count "$n" "$dir" >/dev/null
+    cat "$dir"/* >/dev/null  # warm the page cache
+    (cd "$dir" && ls -- *.KEY *.SIG *.FFT >"$work/files")
+    # Both commands run without a shell, in the corpus directory, with
+    # standard input from /dev/null and standard output to /dev/null.
+    (cd "$dir" && hyperfine -N --style none --warmup 2 --runs 11 \
+        --export-json "$work/cat.json" "xargs -a $work/files cat" >/dev/null)
+    (cd "$dir" && hyperfine -N --style none --warmup 2 --runs 11 \
+        --export-json "$work/energia.json" "$bin/energia" >/dev/null)
+    local rss
+    rss=$(cd "$dir" && /usr/bin/time -f %M "$bin/energia" </dev/null 2>&1 >/dev/null | tail -n 1)
+    local t_cat t_energia
+    t_cat=$(median_of "$work/cat.json")
+    t_energia=$(median_of "$work/energia.json")
+    local bytes
+    bytes=$(cat "$dir"/*.KEY "$dir"/*.SIG "$dir"/*.FFT | wc -c)
+    awk -v n="$n" -v c="$t_cat" -v e="$t_energia" -v r="$rss" -v b="$bytes" 'BEGIN {
+        printf "N = %d utterances, %.1f MiB of input\n", n, b / 1048576
+        printf "  cat of every file         median %8.3f s\n", c
+        printf "  energia                   median %8.3f s   %8.0f utterances/s\n", e, n / e
+        printf "  energia / cat             %8.2f\n", e / c
+        printf "  energia peak resident     %8.2f MiB\n", r / 1024
+    }'
+    per_utt=$(awk -v n="$n" -v e="$t_energia" 'BEGIN { printf "%.9f", e / n }')
+    per_utt_cat=$(awk -v n="$n" -v c="$t_cat" 'BEGIN { printf "%.9f", c / n }')
+}
+
+measure "$N"
+big=$per_utt
+big_cat=$per_utt_cat
+echo
+small_n=$((N / 5 > 0 ? N / 5 : 1))
+measure "$small_n"
+small=$per_utt
+small_cat=$per_utt_cat
+echo
+awk -v bn="$N" -v sn="$small_n" -v b="$big" -v s="$small" -v bc="$big_cat" -v sc="$small_cat" 'BEGIN {
+    printf "Per-utterance cost      energia      cat\n"
+    printf "  at N = %-6d        %7.1f us  %7.1f us\n", bn, b * 1e6, bc * 1e6
+    printf "  at N = %-6d        %7.1f us  %7.1f us\n", sn, s * 1e6, sc * 1e6
+    printf "  energia: N against N/5 differ by %.1f %%\n", (b - s) / s * 100
+}'

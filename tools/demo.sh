@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The demo: generates a corpus, runs durate for a few utterance types and
+# energia once, and shows where the tables are with their first rows.
+# Usage: demo.sh BIN_DIR DEMO_DIR
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+demo=$2
+
+rm -rf "$demo"
+mkdir -p "$demo"
+cd "$demo"
+"$bin/mkcorpus" .
+
+show() {  # a table's first rows, with its CR LF line ends shown as plain lines
+    echo "== $1 (first rows)"
+    head -n "$2" "$1" | tr -d '\r' | sed 's/^/   | /'
+}
+
+echo
+for answers in "a p n" "a p s" "a sc n" "a z n"; do
+    echo "durate, answers: $answers"
+    "$bin/durate" <<<"$answers" >durate.log || { cat durate.log; exit 1; }
+done
+echo "energia"
+"$bin/energia" </dev/null >energia.log || { cat energia.log; exit 1; }
+echo
+echo "Tables written in $(pwd):"
+ls -1 -- *.DUR Energie.txt | sed 's/^/   /'
+echo
+show appa.DUR 8
+echo
+show Energie.txt 6
