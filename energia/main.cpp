@@ -39,18 +39,22 @@ std::int16_t elabora_pronuncia(const platform::FoundFile& file_sig, std::uint16_
     if (labels::carica_key(pronuncia + ".KEY", cont, segmenti_mat) != 0) {
         return -1;
     }
-    energia::Segnale segnale;
-    if (energia::carica_segnale(file_sig.name, file_sig.size, segnale) != 0) {
-        return -1;
-    }
     platform::TextFile fenergia;
-    if (energia::apri_tabella(fenergia, stdout) != 0) {
-        return -1;
+    std::uint16_t num_frame = 0;
+    {
+        // The samples live only in this block: they are released before the
+        // spectrum is loaded.
+        energia::Segnale segnale;
+        if (energia::carica_segnale(file_sig.name, file_sig.size, segnale) != 0) {
+            return -1;
+        }
+        if (energia::apri_tabella(fenergia, stdout) != 0) {
+            return -1;
+        }
+        fenergia.write(pronuncia + "\t");
+        energia::scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, stdout);
+        num_frame = segnale.num_frame;
     }
-    fenergia.write(pronuncia + "\t");
-    energia::scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, stdout);
-    const std::uint16_t num_frame = segnale.num_frame;
-    segnale = energia::Segnale{};  // the samples are released before the spectrum is loaded
 
     std::vector<std::uint8_t> fftvett;
     if (energia::carica_fft(pronuncia + ".FFT", num_frame, fftvett) != 0) {

@@ -18,7 +18,9 @@ using Livello = std::optional<std::uint16_t>;
 constexpr std::uint16_t banda_bassa_hz = 2000;
 constexpr std::uint16_t banda_alta_hz = 5000;
 
-void misura_fallita(std::FILE* out) { std::fputs("Errore nella funzione chiamata.", out); }
+void misura_fallita(std::FILE* out) {
+    std::fputs("Errore nella funzione chiamata.", out);
+}
 
 // Writes "%d\t" for a level, or the tab alone for a failed measure.
 void scrivi_livello(platform::TextFile& fenergia, const Livello& livello) {
@@ -101,8 +103,8 @@ void scrivi_misure_spettro(platform::TextFile& fenergia, const labels::SegmentiM
                            std::span<const std::uint8_t> fftvett, std::FILE* out) {
     std::uint16_t ene_param1_db = 0;
     std::uint16_t ene_param2_db = 0;
-    if (energiaist_infrequenza(punto_medio(segmenti_mat[frames][2]), banda_bassa_hz,
-                               banda_alta_hz, fftvett, ene_param1_db, ene_param2_db) == 0) {
+    if (energiaist_infrequenza(punto_medio(segmenti_mat[frames][2]), banda_bassa_hz, banda_alta_hz,
+                               fftvett, ene_param1_db, ene_param2_db) == 0) {
         fenergia.print("%d\t%d\t", livello_con_segno(ene_param1_db),
                        livello_con_segno(ene_param2_db));
     } else {

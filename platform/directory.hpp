@@ -19,7 +19,7 @@ struct FoundFile {
 // letter case. Each is reported once, in byte order of the names, since the
 // directory itself keeps no meaningful order.
 class DirectorySearch {
-public:
+  public:
     // Searches the directory; false when no file matches.
     bool first(const std::string& extension);
     // Moves to the next file; false when none is left.
@@ -27,7 +27,7 @@ public:
     // The file the search stands on.
     const FoundFile& current() const { return found_[position_]; }
 
-private:
+  private:
     std::vector<FoundFile> found_;
     std::size_t position_ = 0;
 };

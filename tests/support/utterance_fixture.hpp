@@ -32,8 +32,8 @@ struct Utterance {
     std::string label() const {
         std::string text = "frames\n";
         for (int k = 0; k < 4; ++k) {
-            text += std::to_string(bounds[k] / 128) + "\t" + std::to_string(bounds[k + 1] / 128) +
-                    "\n";
+            text +=
+                std::to_string(bounds[k] / 128) + "\t" + std::to_string(bounds[k + 1] / 128) + "\n";
         }
         text += "campioni\n";
         for (int k = 0; k < 4; ++k) {

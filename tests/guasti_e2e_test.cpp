@@ -1,0 +1,253 @@
+// Fault tests of both built programs: tables and inputs that are
+// directories, full disks, empty files, signal sizes at the limit, extreme
+// boundaries, a short spectrum file, unusual answer bytes, and a larger
+// directory processed with nothing lost.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/label_fixture.hpp"
+#include "support/test_support.hpp"
+#include "support/utterance_fixture.hpp"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::Utterance;
+using test_support::write_file;
+
+const std::string durate_prompt =
+    "\nCalcolo delle DURATE di segmenti di voce:\n\nInserire vocale, consonante e se geminata "
+    "(s/n)\n";
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void write_apa_corpus() {
+    for (const char* speaker : {"BK", "OW", "RY", "FR", "HT", "JW"}) {
+        for (int r = 1; r <= 3; ++r) {
+            write_file(
+                std::string("apa") + std::to_string(r) + speaker + ".KEY",
+                test_support::label_file({test_support::Pair{100, 200}, {200, 300}, {300, 400}}));
+        }
+    }
+}
+
+TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        std::string message;
+    };
+    const Case cases[] = {
+        {"table_is_a_directory", [] { mkdir("apa.DUR", 0755); },
+         "\nLettura del file apa1BK.KEY\nErrore nella apertura del file .DUR"},
+        {"table_on_a_full_disk", [] { symlink("/dev/full", "apa.DUR"); },
+         "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR"},
+        {"label_is_a_directory",
+         [] {
+             unlink("apa1BK.KEY");
+             mkdir("apa1BK.KEY", 0755);
+         },
+         "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non valido\n"},
+        {"label_is_empty", [] { write_file("apa1BK.KEY", ""); },
+         "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non valido\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_apa_corpus();
+        c.prepare();
+        const RunResult run = run_program(DURATE_BIN, {}, dir.path(), "a p n\n");
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_EQ(run.output, durate_prompt + c.message) << c.name;
+    }
+}
+
+TEST(GuastiDurate, UnusualAnswerBytes) {
+    struct Case {
+        unsigned char byte;  // given as the vowel
+        const char* label;   // the first label-file name, or nullptr when refused
+    };
+    const Case cases[] = {
+        {0, " p 1BK.KEY"},
+        {15, nullptr},
+        {127,
+         "\x7fp\x7f"
+         "1BK.KEY"},
+        {128,
+         "\xa0p\xa0"
+         "1BK.KEY"},
+        {224, nullptr},
+        {255,
+         "\x1fp\x1f"
+         "1BK.KEY"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string answers = std::string(1, static_cast<char>(c.byte)) + " p n";
+        const RunResult run = run_program(DURATE_BIN, {}, dir.path(), answers);
+        EXPECT_EQ(run.status, 255) << int{c.byte};
+        const std::string expected =
+            c.label == nullptr ? "\nVocale o consonante non valida: non da' un nome di file.\n"
+                               : "\nLettura del file " + std::string(c.label) + "\nFile " +
+                                     c.label + " non trovato\n";
+        EXPECT_EQ(run.output, durate_prompt + expected) << int{c.byte};
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << int{c.byte};
+    }
+    // The same bytes as the consonant and the gemination answer.
+    for (int byte : {0, 15, 127, 128, 224, 255}) {
+        TempDir dir;
+        const std::string b(1, static_cast<char>(byte));
+        const RunResult run = run_program(DURATE_BIN, {}, dir.path(), "a " + b + " " + b);
+        EXPECT_EQ(run.status, 255) << int{byte};
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << int{byte};
+    }
+}
+
+TEST(GuastiDurate, AnUnusualVowelByteNamesItsFiles) {
+    TempDir dir;
+    for (const char* speaker : {"BK", "OW", "RY", "FR", "HT", "JW"}) {
+        for (int r = 1; r <= 3; ++r) {
+            write_file(
+                std::string("\x7fp\x7f") + std::to_string(r) + speaker + ".KEY",
+                test_support::label_file({test_support::Pair{100, 200}, {200, 300}, {300, 400}}));
+        }
+    }
+    const RunResult run = run_program(DURATE_BIN, {}, dir.path(), "\x7f p n");
+    EXPECT_EQ(run.status, 0);
+    const std::string table = read_file("\x7fp\x7f.DUR");
+    EXPECT_EQ(table.substr(0, 8 + 7),
+              "\r\n\r\n\r\n\r\n\x7fp\x7f"
+              "1BK\t");
+}
+
+RunResult energia(const TempDir& dir) {
+    return run_program(ENERGIA_BIN, {}, dir.path(), "");
+}
+
+TEST(GuastiEnergia, InputsThatAreDirectoriesOrEmpty) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"label_is_a_directory",
+         [] {
+             unlink("AMA1BK.KEY");
+             mkdir("AMA1BK.KEY", 0755);
+         },
+         "PRONUNCIA NUMERO: 1\nErrore nella lettura del file AMA1BK.KEY \n"},
+        {"label_is_empty", [] { write_file("AMA1BK.KEY", ""); },
+         "PRONUNCIA NUMERO: 1\nErrore nella lettura del file AMA1BK.KEY \n"},
+        {"signal_is_empty", [] { write_file("AMA1BK.SIG", ""); },
+         "Fatto.\n\nSpazio esaurito in memoria per il segnale."},
+        {"signal_is_a_directory",
+         [] {
+             unlink("AMA1BK.SIG");
+             mkdir("AMA1BK.SIG", 0755);
+         },
+         "Errore:non esistono file .sig"},
+        {"spectrum_is_a_directory",
+         [] {
+             unlink("AMA1BK.FFT");
+             mkdir("AMA1BK.FFT", 0755);
+         },
+         "Lettura del file AMA1BK.FFT \nErrore nella lettura del file AMA1BK.FFT \n"},
+        {"spectrum_is_empty", [] { write_file("AMA1BK.FFT", ""); },
+         "Lettura del file AMA1BK.FFT \nErrore nella lettura del file AMA1BK.FFT \n"},
+        {"spectrum_one_byte_short",
+         [] {
+             const std::string fft = read_file("AMA1BK.FFT");
+             write_file("AMA1BK.FFT", fft.substr(0, fft.size() - 1));
+         },
+         "Lettura del file AMA1BK.FFT \nErrore nella lettura del file AMA1BK.FFT \n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Utterance().write();
+        c.prepare();
+        const RunResult run = energia(dir);
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_TRUE(ends_with(run.output, c.ending)) << c.name << ": " << run.output;
+    }
+}
+
+TEST(GuastiEnergia, SignalSizesAtTheLimit) {
+    struct Case {
+        unsigned bytes;
+        bool loaded;
+    };
+    for (const Case c : {Case{131070, true}, Case{131071, true}, Case{131072, false}}) {
+        TempDir dir;
+        Utterance u;
+        u.samples = 65535;
+        u.write();
+        std::string signal = read_file("AMA1BK.SIG");
+        signal.resize(c.bytes, '\x01');
+        write_file("AMA1BK.SIG", signal);
+        const RunResult run = energia(dir);
+        if (c.loaded) {
+            EXPECT_EQ(run.status, 0) << c.bytes;
+            EXPECT_NE(run.output.find("Num. di frame: 511\tNum. di campioni: 65535\t\n"),
+                      std::string::npos);
+            EXPECT_EQ(read_file("Energie.txt"),
+                      "NOME\r\nAMA1BK\t76\t40\t81\t64\t84\t100\t81\t84\t\r\n");
+        } else {
+            EXPECT_EQ(run.status, 255) << c.bytes;
+            EXPECT_TRUE(
+                ends_with(run.output, "Fatto.\n\nSpazio esaurito in memoria per il segnale."));
+            EXPECT_EQ(read_file("Energie.txt"), "NOME\r\n");
+        }
+    }
+}
+
+TEST(GuastiEnergia, BoundariesOfZeroAnd65535) {
+    TempDir dir;
+    Utterance u;
+    u.samples = 65535;
+    u.write();
+    write_file("AMA1BK.KEY",
+               "frames\n0 0\n0 0\n0 65535\n65535 65535\n"
+               "campioni\n0 0\n65535 65535\n0 65535\n65535 0\n");
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 0);
+    // Range 0-65535: the whole signal, measured. Window at 0: refused.
+    // Midpoint 32767: measured. Vowel midpoint 65535: refused, so no relative
+    // energy. Frame midpoint 32767: beyond the spectrum.
+    EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t96\t47\t\t44\t\t\t\t\t\r\n");
+    EXPECT_EQ(run.output.find("Errore nella funzione chiamata.Errore nella funzione chiamata.") !=
+                  std::string::npos,
+              true);
+}
+
+TEST(GuastiEnergia, TwoHundredUtterancesLoseNothing) {
+    TempDir dir;
+    std::string expected = "NOME\r\n";
+    for (unsigned k = 0; k < 200; ++k) {
+        Utterance u;
+        char name[16];
+        std::snprintf(name, sizeof name, "v%03uXY", k);
+        u.name = name;
+        u.samples = 19200 + 128 * (k % 7);
+        u.write();
+        expected += std::string(name) + "\t76\t40\t81\t64\t84\t100\t81\t84\t\r\n";
+    }
+    const RunResult run = energia(dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file("Energie.txt"), expected);
+    EXPECT_TRUE(ends_with(run.output, "Fatto.\n\nFine dell'elaborazione."));
+}
+
+}  // namespace
