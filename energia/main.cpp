@@ -93,9 +93,5 @@ std::int16_t esegui() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int argomenti = platform::handle_arguments(argc, argv, info);
-    if (argomenti >= 0) {
-        return argomenti;
-    }
-    return platform::run_guarded([] { return static_cast<int>(esegui()); });
+    return platform::run_main(argc, argv, info, [] { return static_cast<int>(esegui()); });
 }

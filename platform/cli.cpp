@@ -12,8 +12,7 @@ void print_usage(std::FILE* out, const ProgramInfo& info) {
     std::fprintf(out, "Uso: %s\n%s", info.name, info.usage);
 }
 
-}  // namespace
-
+// Gives the exit status when the arguments settle it, or -1 to run the body.
 int handle_arguments(int argc, char** argv, const ProgramInfo& info) {
     if (argc <= 1) {
         return -1;
@@ -30,7 +29,13 @@ int handle_arguments(int argc, char** argv, const ProgramInfo& info) {
     return 2;
 }
 
-int run_guarded(const std::function<int()>& body) {
+}  // namespace
+
+int run_main(int argc, char** argv, const ProgramInfo& info, const std::function<int()>& body) {
+    const int status = handle_arguments(argc, argv, info);
+    if (status >= 0) {
+        return status;
+    }
     try {
         return body();
     } catch (const std::exception& error) {

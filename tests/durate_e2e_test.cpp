@@ -190,20 +190,27 @@ TEST(Durate, ATableOnAFullDiskIsReported) {
               prompt + "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR");
 }
 
-TEST(Durate, CommandLine) {
-    TempDir dir;
-    RunResult run = run_program(DURATE_BIN, {"--help"}, dir.path(), "");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.rfind("Uso: durate\n", 0), 0u);
-    run = run_program(DURATE_BIN, {"-h"}, dir.path(), "");
-    EXPECT_EQ(run.status, 0);
-    run = run_program(DURATE_BIN, {"--version"}, dir.path(), "");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.rfind("durate ", 0), 0u);
-    run = run_program(DURATE_BIN, {"apa"}, dir.path(), "");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors.rfind("Uso: durate\n", 0), 0u);
+TEST(Programmi, CommandLineNeedsNoArguments) {
+    for (const std::string program : {DURATE_BIN, ENERGIA_BIN}) {
+        const std::string name = std::filesystem::path(program).filename().string();
+        TempDir dir;
+        for (const char* help : {"--help", "-h"}) {
+            const RunResult run = run_program(program, {help}, dir.path(), "");
+            EXPECT_EQ(run.status, 0) << name;
+            EXPECT_EQ(run.output.rfind("Uso: " + name + "\n", 0), 0u) << name;
+        }
+        RunResult run = run_program(program, {"--version"}, dir.path(), "");
+        EXPECT_EQ(run.status, 0) << name;
+        EXPECT_EQ(run.output.rfind(name + " 1.", 0), 0u) << name;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"apa"}, {"-x"}, {"--help", "extra"}}) {
+            run = run_program(program, args, dir.path(), "a p n");
+            EXPECT_EQ(run.status, 2) << name;
+            EXPECT_EQ(run.output, "") << name;
+            EXPECT_EQ(run.errors.rfind("Uso: " + name + "\n", 0), 0u) << name;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
+    }
 }
 
 }  // namespace

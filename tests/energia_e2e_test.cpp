@@ -273,16 +273,4 @@ TEST(Energia, ATableThatCannotBeWrittenEndsTheRun) {
     }
 }
 
-TEST(Energia, CommandLine) {
-    TempDir dir;
-    RunResult run = run_program(ENERGIA_BIN, {"--help"}, dir.path(), "");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.rfind("Uso: energia\n", 0), 0u);
-    run = run_program(ENERGIA_BIN, {"--version"}, dir.path(), "");
-    EXPECT_EQ(run.status, 0);
-    run = run_program(ENERGIA_BIN, {"-x"}, dir.path(), "");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_FALSE(test_support::file_exists("Energie.txt"));
-}
-
 }  // namespace
