@@ -2,13 +2,13 @@
 
 #include <cstddef>
 
+#include "labels/etichette.hpp"
+
 namespace durate {
 
 namespace {
 
-bool spazio_bianco(int byte) {
-    return (byte >= 9 && byte <= 13) || byte == ' ';
-}
+using labels::spazio_bianco;
 
 // Reads one word into `risposta`; false at the end of the input.
 bool leggi_parola(std::FILE* in, Risposta& risposta) {
@@ -94,14 +94,14 @@ NomiTipo costruisci_nomi(const Risposte& risposte) {
         shift = 1;
     }
     const std::string tipo = v + consonante + v;
-    return NomiTipo{tipo + "1" + parla[0] + ".KEY", tipo + ".DUR", shift};
+    return NomiTipo{tipo + "1" + parlanti[0] + ".KEY", tipo + ".DUR", shift};
 }
 
 void imposta_pronuncia(NomiTipo& nomi, int i, int j) {
     const auto posizione = static_cast<std::size_t>(nomi.shift);
     nomi.nomi_f[posizione + 3] = static_cast<char>('0' + j);
-    nomi.nomi_f[posizione + 4] = parla[static_cast<std::size_t>(i)][0];
-    nomi.nomi_f[posizione + 5] = parla[static_cast<std::size_t>(i)][1];
+    nomi.nomi_f[posizione + 4] = parlanti[static_cast<std::size_t>(i)][0];
+    nomi.nomi_f[posizione + 5] = parlanti[static_cast<std::size_t>(i)][1];
 }
 
 }  // namespace durate

@@ -20,7 +20,7 @@ struct Risposte {
 };
 
 // The six speakers, in the order in which their label files are read.
-inline constexpr std::array<const char*, 6> parla = {"BK", "OW", "RY", "FR", "HT", "JW"};
+inline constexpr std::array<const char*, 6> parlanti = {"BK", "OW", "RY", "FR", "HT", "JW"};
 
 // Reads three words separated by white space, each of any length and kept cut
 // to its first 4 bytes. False when the input ends before the third word.

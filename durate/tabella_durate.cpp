@@ -11,8 +11,8 @@ namespace durate {
 
 namespace {
 
-const char* formato_nome(std::int16_t sh) {
-    switch (sh) {
+const char* formato_nome(std::int16_t shift) {
+    switch (shift) {
         case 2:
             return "%.8s\t";
         case 1:
@@ -22,32 +22,30 @@ const char* formato_nome(std::int16_t sh) {
     }
 }
 
-// Opens the table, creating it with its four empty lines on the first call.
-bool apri_tabella(platform::TextFile& tabella, const std::string& swrite, std::int16_t passo,
-                  std::FILE* out) {
-    const std::string nome = platform::resolve_name(swrite);
-    if (passo == 1) {
-        if (!tabella.open(nome, platform::TextFile::Mode::create)) {
-            std::fputs("\nErrore nella apertura del file .DUR", out);
-            return false;
-        }
-        tabella.write("\n\n\n\n");
-        return true;
-    }
-    if (!tabella.open(nome, platform::TextFile::Mode::append)) {
-        std::fputs("\nErrore nella lettura del file .DUR", out);
+// Opens the table: created with its four empty lines, or appended to.
+bool apri_tabella(platform::TextFile& tabella, const std::string& nome_tabella,
+                  platform::TextFile::Mode modo_tabella, std::FILE* out) {
+    const std::string nome = platform::resolve_name(nome_tabella);
+    if (!tabella.open(nome, modo_tabella)) {
+        std::fputs(modo_tabella == platform::TextFile::Mode::create
+                       ? "\nErrore nella apertura del file .DUR"
+                       : "\nErrore nella lettura del file .DUR",
+                   out);
         return false;
+    }
+    if (modo_tabella == platform::TextFile::Mode::create) {
+        tabella.write("\n\n\n\n");
     }
     return true;
 }
 
-void scrivi_riga(platform::TextFile& tabella, const std::string& sread, std::int16_t sh,
-                 const std::array<float, 3>& durate, float durtot) {
-    tabella.print(formato_nome(sh), sread.c_str());
+void scrivi_riga(platform::TextFile& tabella, const std::string& nome_etichetta, std::int16_t shift,
+                 const std::array<float, 3>& durate, float durata_totale) {
+    tabella.print(formato_nome(shift), nome_etichetta.c_str());
     for (float durata : durate) {
         tabella.print("%4.1f\t", static_cast<double>(durata));
     }
-    tabella.print("%4.1f\t", static_cast<double>(durtot));
+    tabella.print("%4.1f\t", static_cast<double>(durata_totale));
     if (durate[0] != 0.0f) {
         tabella.print("%4.3f\t", static_cast<double>(durate[1]) / static_cast<double>(durate[0]));
     } else {
@@ -63,32 +61,33 @@ float durata_segmento(std::uint16_t inizio, std::uint16_t fine) {
     return static_cast<float>(static_cast<double>(campioni) * 0.1);
 }
 
-std::int16_t calcoladurate_e_appendi(const std::string& sread, const std::string& swrite,
-                                     std::int16_t sh, std::int16_t passo, std::FILE* out) {
-    platform::InputFile pfread = platform::open_input(sread);
-    if (!pfread) {
-        std::fprintf(out, "\nFile %s non trovato\n", sread.c_str());
+std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
+                                     const std::string& nome_tabella, std::int16_t shift,
+                                     platform::TextFile::Mode modo_tabella, std::FILE* out) {
+    platform::InputFile file_etichetta = platform::open_input(nome_etichetta);
+    if (!file_etichetta) {
+        std::fprintf(out, "\nFile %s non trovato\n", nome_etichetta.c_str());
         return -1;
     }
-    labels::LetturaTesto testo(pfread.get());
+    labels::LetturaTesto testo(file_etichetta.get());
     std::array<labels::Coppia, 3> segmenti;
     if (!labels::leggi_segmenti(testo, segmenti)) {
-        std::fprintf(out, "\nFile %s non valido\n", sread.c_str());
+        std::fprintf(out, "\nFile %s non valido\n", nome_etichetta.c_str());
         return -1;
     }
     std::array<float, 3> durate{};
-    float durtot = 0.0f;
+    float durata_totale = 0.0f;
     for (std::size_t line = 0; line < durate.size(); ++line) {
         durate[line] = durata_segmento(segmenti[line].inizio, segmenti[line].fine);
-        durtot = durate[line] + durtot;
+        durata_totale = durate[line] + durata_totale;
     }
 
-    platform::TextFile pfwrite;
-    if (!apri_tabella(pfwrite, swrite, passo, out)) {
+    platform::TextFile tabella;
+    if (!apri_tabella(tabella, nome_tabella, modo_tabella, out)) {
         return -1;
     }
-    scrivi_riga(pfwrite, sread, sh, durate, durtot);
-    if (!pfwrite.close()) {
+    scrivi_riga(tabella, nome_etichetta, shift, durate, durata_totale);
+    if (!tabella.close()) {
         std::fputs("\nErrore nella scrittura del file .DUR", out);
         return -1;
     }

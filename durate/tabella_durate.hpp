@@ -18,21 +18,26 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/text_file.hpp"
+
 namespace durate {
 
 // The duration in ms of a segment from `inizio` to `fine`, in samples.
 float durata_segmento(std::uint16_t inizio, std::uint16_t fine);
 
-// Reads the label file `sread` and appends its row to the table `swrite`.
-// `sh` (0, 1 or 2) gives the length 6 + sh of the utterance name; `passo` 1
-// creates (or empties) the table first. Gives 0, or -1 after a message on `out`:
+// Reads the label file `nome_etichetta` and appends its row to the table
+// `nome_tabella`. `shift` (0, 1 or 2) gives the length 6 + shift of the
+// utterance name; `modo_tabella` create empties (or creates) the table
+// first, with its four empty lines, and append adds to it. Gives 0, or -1
+// after a message on `out`:
 //   "\nFile %s non trovato\n"                    the label file can't be opened
 //   "\nFile %s non valido\n"                     it holds no three pairs (the
 //                                                table is then not opened)
 //   "\nErrore nella apertura del file .DUR"      the table can't be created
 //   "\nErrore nella lettura del file .DUR"       the table can't be opened to append
 //   "\nErrore nella scrittura del file .DUR"     the row can't be written
-std::int16_t calcoladurate_e_appendi(const std::string& sread, const std::string& swrite,
-                                     std::int16_t sh, std::int16_t passo, std::FILE* out = stdout);
+std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
+                                     const std::string& nome_tabella, std::int16_t shift,
+                                     platform::TextFile::Mode modo_tabella, std::FILE* out);
 
 }  // namespace durate

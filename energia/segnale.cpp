@@ -28,9 +28,9 @@ constexpr std::size_t finestra = 256;
 
 }  // namespace
 
-std::int16_t carica_segnale(const std::string& ff_name, std::uint64_t ff_fsize, Segnale& segnale,
-                            std::FILE* out) {
-    const std::uint64_t num_byte = ff_fsize;
+std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dimensione,
+                            Segnale& segnale, std::FILE* out) {
+    const std::uint64_t num_byte = dimensione;
     const std::uint64_t campioni = num_byte / 2;
     if (campioni == 0 || campioni > max_campioni) {
         std::fputs("Spazio esaurito in memoria per il segnale.", out);
@@ -39,8 +39,8 @@ std::int16_t carica_segnale(const std::string& ff_name, std::uint64_t ff_fsize, 
     segnale.num_campioni = static_cast<std::uint16_t>(campioni);
     segnale.num_frame = static_cast<std::uint16_t>(segnale.num_campioni / 128);
 
-    std::fprintf(out, "Lettura del file %s \n", ff_name.c_str());
-    platform::InputFile file = platform::open_input(ff_name);
+    std::fprintf(out, "Lettura del file %s \n", nome_file_sig.c_str());
+    platform::InputFile file = platform::open_input(nome_file_sig);
     if (!file) {
         std::fputs("Errore nella apertura del file .sig\n", out);
         return -1;
@@ -61,30 +61,30 @@ std::int16_t carica_segnale(const std::string& ff_name, std::uint64_t ff_fsize, 
 }
 
 std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
-                                      std::span<const std::int16_t> signal,
+                                      std::span<const std::int16_t> segnale,
                                       std::uint16_t& energia_db, std::uint16_t& potenza_db) {
-    if (tf > signal.size() || tf <= ti) {
-        return 1;
+    if (tf > segnale.size() || tf <= ti) {
+        return -1;
     }
-    const double energia = somma_quadrati(signal.subspan(ti, static_cast<std::size_t>(tf - ti)));
+    const double energia = somma_quadrati(segnale.subspan(ti, static_cast<std::size_t>(tf - ti)));
     const auto n = static_cast<double>(static_cast<std::uint16_t>(tf - ti));
     std::uint16_t livello_energia = 0;
     std::uint16_t livello_potenza = 0;
     if (!livello_db(energia, livello_energia) || !livello_db(energia / n, livello_potenza)) {
-        return 1;
+        return -1;
     }
     energia_db = livello_energia;
     potenza_db = livello_potenza;
     return 0;
 }
 
-std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> signal,
+std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
                                  std::uint16_t& energia_db) {
-    if (t < mezza_finestra || signal.size() < finestra || t > signal.size() - mezza_finestra) {
-        return 1;
+    if (t < mezza_finestra || segnale.size() < finestra || t > segnale.size() - mezza_finestra) {
+        return -1;
     }
-    const double energia = somma_quadrati(signal.subspan(t - mezza_finestra, finestra));
-    return livello_db(energia, energia_db) ? 0 : 1;
+    const double energia = somma_quadrati(segnale.subspan(t - mezza_finestra, finestra));
+    return livello_db(energia, energia_db) ? 0 : -1;
 }
 
 double energia_relativa(std::uint16_t primo, std::uint16_t secondo) {

@@ -29,9 +29,9 @@ struct Segnale {
     std::uint16_t num_frame = 0;           // number of whole frames: num_campioni / 128
 };
 
-// Loads the whole signal file `ff_name`, whose size in bytes the directory
-// search reported as `ff_fsize`: num_campioni = size / 2 (an odd last byte is
-// ignored). Prints "Lettura del file %s \n" before it opens the file and
+// Loads the whole signal file `nome_file_sig`, whose size in bytes the
+// directory search reported as `dimensione`: num_campioni = size / 2 (an odd
+// last byte is ignored). Prints "Lettura del file %s \n" before it opens the file and
 // "Num. di frame: %d\tNum. di campioni: %d\t\nFatto.\n\n" after it. Gives 0,
 // or -1 after one of these messages on `out`:
 //   "Spazio esaurito in memoria per il segnale."  no samples, or more than
@@ -39,23 +39,23 @@ struct Segnale {
 //                                                 the file is not opened)
 //   "Errore nella apertura del file .sig\n"       the file can't be opened
 //   "Errore nella lettura del file .sig\n"        fewer samples than the size says
-std::int16_t carica_segnale(const std::string& ff_name, std::uint64_t ff_fsize, Segnale& segnale,
-                            std::FILE* out = stdout);
+std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dimensione,
+                            Segnale& segnale, std::FILE* out);
 
 // Energy and mean power of the samples ti to tf-1: energia_db receives the
 // level of their energy, potenza_db the level of the energy divided by the
 // number of samples (which can be negative: four samples 1, 0, 0, 0 give
-// -6). Gives 0, or non-zero with nothing stored when tf exceeds the signal's
+// -6). Gives 0, or -1 with nothing stored when tf exceeds the signal's
 // length, the range is empty (tf <= ti) or every sample in it is 0.
 std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
-                                      std::span<const std::int16_t> signal,
+                                      std::span<const std::int16_t> segnale,
                                       std::uint16_t& energia_db, std::uint16_t& potenza_db);
 
 // Energy level of the 256-sample window centred on sample t: samples t-128
-// to t+127. Gives 0, or non-zero with nothing stored when the window reaches
+// to t+127. Gives 0, or -1 with nothing stored when the window reaches
 // outside the signal (t below 128 or above its length - 128) or every sample
 // in it is 0.
-std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> signal,
+std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
                                  std::uint16_t& energia_db);
 
 // Relative energy of two levels, each read as an unsigned 16-bit number:

@@ -30,17 +30,17 @@ inline constexpr double larghezza_bin_hz = 39.0625;
 //   "Spazio insufficente in memoria."        num_frame below 2: no record to load
 //   "Errore nella lettura del file %s \n"   the file ends before the last record
 std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_frame,
-                        std::vector<std::uint8_t>& fftvett, std::FILE* out = stdout);
+                        std::vector<std::uint8_t>& fftvett, std::FILE* out);
 
-// Band and total energy of the slice of record `framenumber`.
-// energiainbanda_db receives the level of the bins from f_low / 39.0625 up
-// to, not including, f_high / 39.0625 (both truncated): 2000 to 5000 Hz is
-// bins 51 to 127. energiatotale_db receives the level of all 128 bins.
-// Gives 0, or non-zero with nothing stored when the record was not loaded,
-// the bin limit exceeds 128 (f_high of 5039.0625 Hz or more) or the band is
-// empty.
-std::int16_t energiaist_infrequenza(std::uint16_t framenumber, std::uint16_t f_low,
-                                    std::uint16_t f_high, std::span<const std::uint8_t> transform,
+// Band and total energy of the slice of record `indice_frame` in `fette`
+// (the slices as carica_fft loads them). energiainbanda_db receives the
+// level of the bins from f_bassa / 39.0625 up to, not including,
+// f_alta / 39.0625 (both truncated, in Hz): 2000 to 5000 Hz is bins 51 to
+// 127. energiatotale_db receives the level of all 128 bins. Gives 0, or -1
+// with nothing stored when the record was not loaded, the bin limit exceeds
+// 128 (f_alta of 5039.0625 Hz or more) or the band is empty.
+std::int16_t energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_bassa,
+                                    std::uint16_t f_alta, std::span<const std::uint8_t> fette,
                                     std::uint16_t& energiainbanda_db,
                                     std::uint16_t& energiatotale_db);
 

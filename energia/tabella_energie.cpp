@@ -1,6 +1,7 @@
 #include "energia/tabella_energie.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "energia/livello.hpp"
 #include "energia/segnale.hpp"
@@ -14,6 +15,7 @@ namespace {
 using labels::campioni;
 using labels::frames;
 using Livello = std::optional<std::uint16_t>;
+using DueLivelli = std::optional<std::pair<std::uint16_t, std::uint16_t>>;
 
 constexpr std::uint16_t banda_bassa_hz = 2000;
 constexpr std::uint16_t banda_alta_hz = 5000;
@@ -29,6 +31,28 @@ void scrivi_livello(platform::TextFile& fenergia, const Livello& livello) {
     } else {
         fenergia.write("\t");
     }
+}
+
+// Writes "%d\t%d\t" for the two levels of one measure, or two tabs alone for
+// a failed one.
+void scrivi_due_livelli(platform::TextFile& fenergia, const DueLivelli& livelli) {
+    if (livelli) {
+        fenergia.print("%d\t%d\t", livello_con_segno(livelli->first),
+                       livello_con_segno(livelli->second));
+    } else {
+        fenergia.write("\t\t");
+    }
+}
+
+// A measure's status as its levels: none, after the failure message, when
+// the measure did not give them.
+DueLivelli due_livelli(std::int16_t stato, std::uint16_t primo, std::uint16_t secondo,
+                       std::FILE* out) {
+    if (stato != 0) {
+        misura_fallita(out);
+        return std::nullopt;
+    }
+    return std::pair{primo, secondo};
 }
 
 Livello finestra(std::uint16_t t, std::span<const std::int16_t> signalvett, std::FILE* out) {
@@ -50,26 +74,26 @@ std::uint16_t punto_medio(const labels::Coppia& coppia) {
     return static_cast<std::uint16_t>((std::uint32_t{coppia.inizio} + coppia.fine) / 2);
 }
 
-std::int16_t crea_tabella(std::FILE* out) {
+bool crea_tabella(std::FILE* out) {
     platform::TextFile fenergia;
     if (!fenergia.open(platform::resolve_name(nome_tabella), platform::TextFile::Mode::create)) {
         std::fputs("Errore nell'apertura del file energie.", out);
-        return -1;
+        return false;
     }
     fenergia.write("NOME\n");
     if (!fenergia.close()) {
         scrivi_errore_scrittura(out);
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
-std::int16_t apri_tabella(platform::TextFile& fenergia, std::FILE* out) {
+bool apri_tabella(platform::TextFile& fenergia, std::FILE* out) {
     if (!fenergia.open(platform::resolve_name(nome_tabella), platform::TextFile::Mode::append)) {
         std::fputs("Errore nell'apertura del file Energie.txt", out);
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 void scrivi_misure_tempo(platform::TextFile& fenergia, const labels::SegmentiMat& segmenti_mat,
@@ -77,16 +101,11 @@ void scrivi_misure_tempo(platform::TextFile& fenergia, const labels::SegmentiMat
     const labels::Coppia& consonante = segmenti_mat[campioni][2];
     const labels::Coppia& vocale = segmenti_mat[campioni][1];
 
-    std::uint16_t ene_param1_db = 0;
-    std::uint16_t pot_param1_db = 0;
-    if (energia_potenza_neltempo(consonante.inizio, consonante.fine, signalvett, ene_param1_db,
-                                 pot_param1_db) == 0) {
-        fenergia.print("%d\t%d\t", livello_con_segno(ene_param1_db),
-                       livello_con_segno(pot_param1_db));
-    } else {
-        misura_fallita(out);
-        fenergia.write("\t\t");
-    }
+    std::uint16_t livello_energia = 0;
+    std::uint16_t livello_potenza = 0;
+    const std::int16_t stato = energia_potenza_neltempo(
+        consonante.inizio, consonante.fine, signalvett, livello_energia, livello_potenza);
+    scrivi_due_livelli(fenergia, due_livelli(stato, livello_energia, livello_potenza, out));
     scrivi_livello(fenergia, finestra(consonante.inizio, signalvett, out));
     const Livello centro_consonante = finestra(punto_medio(consonante), signalvett, out);
     scrivi_livello(fenergia, centro_consonante);
@@ -101,25 +120,21 @@ void scrivi_misure_tempo(platform::TextFile& fenergia, const labels::SegmentiMat
 
 void scrivi_misure_spettro(platform::TextFile& fenergia, const labels::SegmentiMat& segmenti_mat,
                            std::span<const std::uint8_t> fftvett, std::FILE* out) {
-    std::uint16_t ene_param1_db = 0;
-    std::uint16_t ene_param2_db = 0;
-    if (energiaist_infrequenza(punto_medio(segmenti_mat[frames][2]), banda_bassa_hz, banda_alta_hz,
-                               fftvett, ene_param1_db, ene_param2_db) == 0) {
-        fenergia.print("%d\t%d\t", livello_con_segno(ene_param1_db),
-                       livello_con_segno(ene_param2_db));
-    } else {
-        misura_fallita(out);
-        fenergia.write("\t\t");
-    }
+    std::uint16_t livello_banda = 0;
+    std::uint16_t livello_totale = 0;
+    const std::int16_t stato =
+        energiaist_infrequenza(punto_medio(segmenti_mat[frames][2]), banda_bassa_hz, banda_alta_hz,
+                               fftvett, livello_banda, livello_totale);
+    scrivi_due_livelli(fenergia, due_livelli(stato, livello_banda, livello_totale, out));
 }
 
-std::int16_t chiudi_riga(platform::TextFile& fenergia, std::FILE* out) {
+bool chiudi_riga(platform::TextFile& fenergia, std::FILE* out) {
     fenergia.write("\n");
     if (!fenergia.close()) {
         scrivi_errore_scrittura(out);
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 }  // namespace energia

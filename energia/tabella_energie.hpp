@@ -35,14 +35,14 @@ inline constexpr const char* nome_tabella = "Energie.txt";
 // The midpoint of a pair, formed without a 16-bit wrap.
 std::uint16_t punto_medio(const labels::Coppia& coppia);
 
-// Creates (or empties) the table and writes its header. Gives 0, or -1 after
+// Creates (or empties) the table and writes its header. False after
 // "Errore nell'apertura del file energie." or
 // "Errore nella scrittura del file Energie.txt\n" on `out`.
-std::int16_t crea_tabella(std::FILE* out);
+bool crea_tabella(std::FILE* out);
 
-// Opens the table to append a row. Gives 0, or -1 after
+// Opens the table to append a row. False after
 // "Errore nell'apertura del file Energie.txt" on `out`.
-std::int16_t apri_tabella(platform::TextFile& fenergia, std::FILE* out);
+bool apri_tabella(platform::TextFile& fenergia, std::FILE* out);
 
 // Fields 2 to 7, from the sample block. A failed measure prints
 // "Errore nella funzione chiamata." on `out` and leaves its fields empty.
@@ -53,8 +53,8 @@ void scrivi_misure_tempo(platform::TextFile& fenergia, const labels::SegmentiMat
 void scrivi_misure_spettro(platform::TextFile& fenergia, const labels::SegmentiMat& segmenti_mat,
                            std::span<const std::uint8_t> fftvett, std::FILE* out);
 
-// Ends the row and closes the table. Gives 0, or -1 after
+// Ends the row and closes the table. False after
 // "Errore nella scrittura del file Energie.txt\n" on `out`.
-std::int16_t chiudi_riga(platform::TextFile& fenergia, std::FILE* out);
+bool chiudi_riga(platform::TextFile& fenergia, std::FILE* out);
 
 }  // namespace energia

@@ -1,20 +1,47 @@
 #include "fuzz_support.hpp"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace fuzz {
 
+namespace {
+
+std::string& scratch_directory() {
+    static std::string directory;
+    return directory;
+}
+
+void remove_scratch_directory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_directory(), ignored);
+}
+
+// A directory of its own under TMPDIR (or /tmp), removed when the process
+// exits.
+const std::string& make_scratch_directory() {
+    std::string& directory = scratch_directory();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vcv-fuzz-XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    if (mkdtemp(path.data()) == nullptr) {
+        fail("cannot make a scratch directory");
+    }
+    directory = path.data();
+    std::atexit(remove_scratch_directory);
+    return directory;
+}
+
+}  // namespace
+
 std::string scratch_file(const std::string& name) {
-    static const std::string directory = [] {
-        char path[] = "/tmp/vcv-fuzz-XXXXXX";
-        if (mkdtemp(path) == nullptr) {
-            fail("cannot make a scratch directory");
-        }
-        return std::string(path);
-    }();
+    static const std::string& directory = make_scratch_directory();
     return directory + "/" + name;
 }
 

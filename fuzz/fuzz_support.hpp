@@ -8,8 +8,9 @@
 
 namespace fuzz {
 
-// The path of `name` in a temporary directory made once per process (the
-// current directory stays as it is: libFuzzer reads its corpus from there).
+// The path of `name` in a temporary directory made once per process under
+// TMPDIR and removed when it exits (the current directory stays as it is:
+// libFuzzer reads its corpus from there).
 std::string scratch_file(const std::string& name);
 
 // Writes the bytes to the file `path`.

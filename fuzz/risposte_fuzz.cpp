@@ -15,11 +15,6 @@ bool nome_semplice(const std::string& nome) {
            nome.find('\0') == std::string::npos;
 }
 
-bool finisce_con(const std::string& nome, const std::string& fine) {
-    return nome.size() >= fine.size() &&
-           nome.compare(nome.size() - fine.size(), fine.size(), fine) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,18 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto lunghezza = static_cast<std::size_t>(nomi.shift);
     if (!nome_semplice(nomi.file_out) || nomi.file_out.size() != 7 + lunghezza ||
-        !finisce_con(nomi.file_out, ".DUR")) {
+        !nomi.file_out.ends_with(".DUR")) {
         fuzz::fail("bad duration-table name");
     }
     for (int i = 0; i < 6; ++i) {
         for (int j = 1; j <= 3; ++j) {
             durate::imposta_pronuncia(nomi, i, j);
             const std::string& nome = nomi.nomi_f;
-            if (!nome_semplice(nome) || nome.size() != 10 + lunghezza ||
-                !finisce_con(nome, ".KEY") ||
+            if (!nome_semplice(nome) || nome.size() != 10 + lunghezza || !nome.ends_with(".KEY") ||
                 nome.compare(0, 3 + lunghezza, nomi.file_out, 0, 3 + lunghezza) != 0 ||
                 nome[3 + lunghezza] != static_cast<char>('0' + j) ||
-                nome.compare(4 + lunghezza, 2, durate::parla[static_cast<std::size_t>(i)]) != 0) {
+                nome.compare(4 + lunghezza, 2, durate::parlanti[static_cast<std::size_t>(i)]) !=
+                    0) {
                 fuzz::fail("bad label-file name");
             }
         }

@@ -8,15 +8,15 @@ namespace {
 
 constexpr int a_capo = '\n';
 
-bool spazio_bianco(int byte) {
-    return (byte >= 9 && byte <= 13) || byte == ' ';
-}
-
 bool cifra(int byte) {
     return byte >= '0' && byte <= '9';
 }
 
 }  // namespace
+
+bool spazio_bianco(int byte) {
+    return (byte >= 9 && byte <= 13) || byte == ' ';
+}
 
 bool salta_riga(LetturaTesto& testo) {
     for (int byte = testo.leggi(); byte != LetturaTesto::fine_dati; byte = testo.leggi()) {
@@ -62,14 +62,8 @@ bool converti_numero(LetturaTesto& testo, std::uint16_t& valore) {
     return true;
 }
 
-int leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine) {
-    int convertiti = 0;
-    if (converti_numero(testo, inizio)) {
-        ++convertiti;
-        if (converti_numero(testo, fine)) {
-            ++convertiti;
-        }
-    }
+bool leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine) {
+    const bool convertiti = converti_numero(testo, inizio) && converti_numero(testo, fine);
     salta_riga(testo);
     return convertiti;
 }
@@ -81,7 +75,7 @@ bool leggi_segmenti(LetturaTesto& testo, std::array<Coppia, 3>& segmenti) {
         }
     }
     for (Coppia& coppia : segmenti) {
-        if (leggi_coppia(testo, coppia.inizio, coppia.fine) != 2) {
+        if (!leggi_coppia(testo, coppia.inizio, coppia.fine)) {
             return false;
         }
     }
@@ -102,7 +96,7 @@ std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
     for (auto& blocco : letti) {
         salta_riga(testo);
         for (Coppia& coppia : blocco) {
-            if (leggi_coppia(testo, coppia.inizio, coppia.fine) != 2) {
+            if (!leggi_coppia(testo, coppia.inizio, coppia.fine)) {
                 std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
                 return -1;
             }

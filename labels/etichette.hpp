@@ -26,6 +26,11 @@ struct Coppia {
     std::uint16_t fine = 0;    // end of the segment
 };
 
+// White space as the number conversion and the operator's answers pass over
+// it: the bytes 9 to 13 (tab, line feed, vertical tab, form feed, carriage
+// return) and 32 (blank). Bytes 128 to 255 are not white space.
+bool spazio_bianco(int byte);
+
 // Consumes bytes up to and including the next line feed. False when the data
 // ends before a line feed was found.
 bool salta_riga(LetturaTesto& testo);
@@ -38,9 +43,9 @@ bool salta_riga(LetturaTesto& testo);
 bool converti_numero(LetturaTesto& testo, std::uint16_t& valore);
 
 // Reads one boundary pair: the start, then (when the start was converted) the
-// end, then the rest of the line. Gives how many of the two numbers were
-// converted; a value that was not converted keeps what it held.
-int leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine);
+// end, then the rest of the line. True when both numbers were converted; a
+// value that was not converted keeps what it held.
+bool leggi_coppia(LetturaTesto& testo, std::uint16_t& inizio, std::uint16_t& fine);
 
 // The durations tool's reading: skips lines 1 to 7, then reads the sample
 // block's pairs 1, 2 and 3 (the two vowels and the consonant between them).
@@ -63,8 +68,9 @@ inline constexpr std::size_t campioni = 1;  // index of the sample block
 //   "Errore nell'apertura del file %s \n"   the file can't be opened
 //   "Errore nella lettura del file %s \n"   it ends before all 16 numbers are
 //                                           read, or one is not a number
-// A missing line feed after the last number is accepted.
+// A missing line feed after the last number is accepted. On failure
+// `segmenti_mat` keeps what it held.
 std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
-                        SegmentiMat& segmenti_mat, std::FILE* out = stdout);
+                        SegmentiMat& segmenti_mat, std::FILE* out);
 
 }  // namespace labels

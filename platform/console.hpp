@@ -1,5 +1,5 @@
-// Console services the tools expect from their environment: clearing the
-// screen and waiting for a key.
+// Console services of both programs: clearing the screen before each step,
+// and waiting for a key so that the operator can read a full screen.
 #pragma once
 
 #include <cstdio>

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 bool has_extension(const std::string& name, const std::string& extension) {
-    return name.size() > extension.size() && name[0] != '.' &&
+    return name.size() > extension.size() && !name.starts_with('.') &&
            equal_ignoring_case(name.substr(name.size() - extension.size()), extension);
 }
 
@@ -37,6 +37,10 @@ bool DirectorySearch::first(const std::string& extension) {
     std::sort(found_.begin(), found_.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
     return !found_.empty();
+}
+
+const FoundFile* DirectorySearch::current() const {
+    return position_ < found_.size() ? &found_[position_] : nullptr;
 }
 
 bool DirectorySearch::next() {

@@ -2,7 +2,6 @@
 // in a given extension, one at a time.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,16 +15,16 @@ struct FoundFile {
 
 // Finds the regular files of the current directory (symbolic links
 // followed) whose names do not begin with '.' and end in `extension` in any
-// letter case. Each is reported once, in byte order of the names, since the
-// directory itself keeps no meaningful order.
+// letter case. Each is reported once, in byte order of the names, so that a
+// run over the same directory always takes the files in the same order.
 class DirectorySearch {
   public:
     // Searches the directory; false when no file matches.
     bool first(const std::string& extension);
     // Moves to the next file; false when none is left.
     bool next();
-    // The file the search stands on.
-    const FoundFile& current() const { return found_[position_]; }
+    // The file the search stands on; nullptr when first() found none.
+    const FoundFile* current() const;
 
   private:
     std::vector<FoundFile> found_;

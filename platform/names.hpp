@@ -1,6 +1,6 @@
-// File names built by the tools follow the old case-blind naming, where
-// apa1BK.KEY and APA1BK.KEY are the same file. On a file system that tells
-// case apart, a built name is matched to the names on disk here.
+// Names are matched case-blind, so that apa1BK.KEY finds APA1BK.KEY: corpora
+// copied from case-blind file systems, or named by hand, are found all the
+// same. A name the tools build is matched to the names on disk here.
 #pragma once
 
 #include <string>

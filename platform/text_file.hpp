@@ -1,5 +1,6 @@
-// Tables are text files in the old text mode: every line end is stored as
-// CR LF, and nothing is added at the end of the file.
+// Tables are text files whose every line end is stored as CR LF, so that a
+// table is the same bytes on every system; nothing is added at the end of
+// the file.
 #pragma once
 
 #include <cstdio>

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "support/label_fixture.hpp"
+#include "support/programs.hpp"
 #include "support/test_support.hpp"
 
 namespace {
 
 using test_support::file_exists;
 using test_support::label_file;
+using test_support::label_names;
 using test_support::Pair;
 using test_support::read_file;
 using test_support::run_program;
@@ -23,30 +25,14 @@ using test_support::RunResult;
 using test_support::TempDir;
 using test_support::write_file;
 
-const char* const speakers[] = {"BK", "OW", "RY", "FR", "HT", "JW"};
-const std::string prompt =
-    "\nCalcolo delle DURATE di segmenti di voce:\n\nInserire vocale, consonante e se geminata "
-    "(s/n)\n";
-
-// The 18 label-file names of a type, in the order the tool reads them.
-std::vector<std::string> label_names(const std::string& type, const std::string& extension) {
-    std::vector<std::string> names;
-    for (const char* speaker : speakers) {
-        for (int repetition = 1; repetition <= 3; ++repetition) {
-            names.push_back(type + std::to_string(repetition) + speaker + extension);
-        }
-    }
-    return names;
-}
+const std::string& prompt = test_support::durate_prompt;
 
 // Writes the 18 label files; utterance k has a first vowel of 100 + k samples.
-void write_corpus(const std::string& type, const std::string& extension = ".KEY") {
-    unsigned k = 0;
-    for (const std::string& name : label_names(type, extension)) {
+void write_corpus(const std::string& type) {
+    test_support::write_type_labels(type, [](unsigned k) {
         const unsigned v1 = 1000 + 100 + k;
-        write_file(name, label_file({Pair{1000, v1}, {v1, v1 + 1300}, {v1 + 1300, v1 + 2250}}));
-        ++k;
-    }
+        return label_file({Pair{1000, v1}, {v1, v1 + 1300}, {v1 + 1300, v1 + 2250}});
+    });
 }
 
 std::string expected_row(const std::string& utterance, unsigned k) {
@@ -81,7 +67,7 @@ std::string expected_table(const std::vector<std::string>& names, unsigned count
 }
 
 RunResult durate(const TempDir& dir, const std::string& answers) {
-    return run_program(DURATE_BIN, {}, dir.path(), answers);
+    return test_support::run_durate(dir, answers);
 }
 
 TEST(Durate, CompleteRunWritesEighteenRowsInSpeakerOrder) {
@@ -197,17 +183,17 @@ TEST(Programmi, CommandLineNeedsNoArguments) {
         for (const char* help : {"--help", "-h"}) {
             const RunResult run = run_program(program, {help}, dir.path(), "");
             EXPECT_EQ(run.status, 0) << name;
-            EXPECT_EQ(run.output.rfind("Uso: " + name + "\n", 0), 0u) << name;
+            EXPECT_TRUE(run.output.starts_with("Uso: " + name + "\n")) << name;
         }
         RunResult run = run_program(program, {"--version"}, dir.path(), "");
         EXPECT_EQ(run.status, 0) << name;
-        EXPECT_EQ(run.output.rfind(name + " 1.", 0), 0u) << name;
+        EXPECT_TRUE(run.output.starts_with(name + " 1.")) << name;
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"apa"}, {"-x"}, {"--help", "extra"}}) {
             run = run_program(program, args, dir.path(), "a p n");
             EXPECT_EQ(run.status, 2) << name;
             EXPECT_EQ(run.output, "") << name;
-            EXPECT_EQ(run.errors.rfind("Uso: " + name + "\n", 0), 0u) << name;
+            EXPECT_TRUE(run.errors.starts_with("Uso: " + name + "\n")) << name;
         }
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
     }

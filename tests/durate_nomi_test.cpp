@@ -1,7 +1,6 @@
 // Folding of the operator's answers and the names built from them.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "durate/risposte.hpp"
@@ -25,14 +24,11 @@ struct CasoNome {
     const char* file_out;
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoNome& caso) {
-    return os << caso.risposte;
-}
-
 class Nomi : public ::testing::TestWithParam<CasoNome> {};
 
 TEST_P(Nomi, FoldTheAnswersAndBuildBothNames) {
     const CasoNome& caso = GetParam();
+    SCOPED_TRACE(caso.risposte);
     Risposte risposte = risposte_da(caso.risposte);
     durate::piega_risposte(risposte);
     ASSERT_TRUE(durate::nomi_sicuri(risposte));

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ostream>
 #include <string>
 
 #include "durate/tabella_durate.hpp"
@@ -21,16 +20,15 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 
+using platform::TextFile;
+
 struct CasoRiga {
+    const char* nome;
     const char* etichetta;
-    std::int16_t sh;
+    std::int16_t shift;
     std::array<Pair, 3> coppie;
     const char* riga;  // without its CR LF
 };
-
-std::ostream& operator<<(std::ostream& os, const CasoRiga& caso) {
-    return os << caso.etichetta;
-}
 
 class RigaDurate : public ::testing::TestWithParam<CasoRiga> {};
 
@@ -39,49 +37,37 @@ TEST_P(RigaDurate, AppendsTheExpectedRow) {
     TempDir dir;
     write_file(caso.etichetta, label_file(caso.coppie));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi(caso.etichetta, "t.DUR", caso.sh, 2, out.stream()),
+    ASSERT_EQ(durate::calcoladurate_e_appendi(caso.etichetta, "t.DUR", caso.shift,
+                                              TextFile::Mode::append, out.stream()),
               0);
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(read_file("t.DUR"), std::string(caso.riga) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Durate, RigaDurate,
-                         ::testing::Values(CasoRiga{"apa1BK.KEY",
-                                                    0,
-                                                    {Pair{1200, 2150}, {2150, 3450}, {3450, 4400}},
-                                                    "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t"},
-                                           CasoRiga{"appa1BK.KEY",
-                                                    1,
-                                                    {Pair{1913, 2000}, {2000, 3871}, {3871, 4519}},
-                                                    "appa1BK\t 8.7\t187.1\t64.8\t260.6\t21.506\t"},
-                                           CasoRiga{"ascia1BK.KEY",
-                                                    2,
-                                                    {Pair{800, 960}, {960, 1090}, {1090, 1200}},
-                                                    "ascia1BK\t16.0\t13.0\t11.0\t40.0\t0.812\t"},
-                                           CasoRiga{"az^a2OW.KEY",
-                                                    1,
-                                                    {Pair{500, 400}, {400, 1000}, {1000, 1001}},
-                                                    "az^a2OW\t6543.6\t60.0\t 0.1\t6603.7\t0.009\t"},
-                                           CasoRiga{"apa2BK.KEY",
-                                                    0,
-                                                    {Pair{100, 200}, {200, 300}, {300, 300}},
-                                                    "apa2BK\t10.0\t10.0\t 0.0\t20.0\t1.000\t"},
-                                           CasoRiga{
-                                               "apa3BK.KEY",
-                                               0,
-                                               {Pair{0, 65535}, {0, 65535}, {0, 65535}},
-                                               "apa3BK\t6553.5\t6553.5\t6553.5\t19660.5\t1.000\t"},
-                                           CasoRiga{"apa1OW.KEY",
-                                                    0,
-                                                    {Pair{700, 700}, {700, 900}, {900, 1000}},
-                                                    "apa1OW\t 0.0\t20.0\t10.0\t30.0\t\t"},
-                                           CasoRiga{"apa2OW.KEY",
-                                                    0,
-                                                    {Pair{700, 700}, {700, 700}, {700, 700}},
-                                                    "apa2OW\t 0.0\t 0.0\t 0.0\t 0.0\t\t"}),
-                         [](const ::testing::TestParamInfo<CasoRiga>& info) {
-                             return "row" + std::to_string(info.index);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Durate, RigaDurate, ::testing::Values(
+    CasoRiga{"six_letter_name", "apa1BK.KEY", 0, {Pair{1200, 2150}, {2150, 3450}, {3450, 4400}},
+             "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t"},
+    CasoRiga{"seven_letters_and_a_short_vowel", "appa1BK.KEY", 1,
+             {Pair{1913, 2000}, {2000, 3871}, {3871, 4519}},
+             "appa1BK\t 8.7\t187.1\t64.8\t260.6\t21.506\t"},
+    CasoRiga{"eight_letters_and_a_tie_to_even", "ascia1BK.KEY", 2,
+             {Pair{800, 960}, {960, 1090}, {1090, 1200}},
+             "ascia1BK\t16.0\t13.0\t11.0\t40.0\t0.812\t"},
+    CasoRiga{"end_below_start_wraps", "az^a2OW.KEY", 1,
+             {Pair{500, 400}, {400, 1000}, {1000, 1001}},
+             "az^a2OW\t6543.6\t60.0\t 0.1\t6603.7\t0.009\t"},
+    CasoRiga{"empty_third_segment", "apa2BK.KEY", 0, {Pair{100, 200}, {200, 300}, {300, 300}},
+             "apa2BK\t10.0\t10.0\t 0.0\t20.0\t1.000\t"},
+    CasoRiga{"largest_durations", "apa3BK.KEY", 0, {Pair{0, 65535}, {0, 65535}, {0, 65535}},
+             "apa3BK\t6553.5\t6553.5\t6553.5\t19660.5\t1.000\t"},
+    CasoRiga{"empty_first_vowel_leaves_no_ratio", "apa1OW.KEY", 0,
+             {Pair{700, 700}, {700, 900}, {900, 1000}},
+             "apa1OW\t 0.0\t20.0\t10.0\t30.0\t\t"},
+    CasoRiga{"all_empty", "apa2OW.KEY", 0, {Pair{700, 700}, {700, 700}, {700, 700}},
+             "apa2OW\t 0.0\t 0.0\t 0.0\t 0.0\t\t"}),
+    test_support::CaseName());
+// clang-format on
 
 TEST(DurataSegmento, IsTheWrappedSampleDifferenceTimesATenthAsAFloat) {
     EXPECT_EQ(durate::durata_segmento(1913, 2000), static_cast<float>(87 * 0.1));
@@ -94,8 +80,12 @@ TEST(TabellaDurate, FirstCallEmptiesAnExistingTableAndWritesFourEmptyLines) {
     write_file("apa.DUR", "old contents\r\n");
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, 1, out.stream()), 0);
-    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, 2, out.stream()), 0);
+    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
+                                              out.stream()),
+              0);
+    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
+                                              out.stream()),
+              0);
     const std::string riga = "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n";
     EXPECT_EQ(read_file("apa.DUR"), "\r\n\r\n\r\n\r\n" + riga + riga);
 }
@@ -104,21 +94,24 @@ TEST(TabellaDurate, AppendingCallCreatesAMissingTableWithoutEmptyLines) {
     TempDir dir;
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}, "\r\n"));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, 5, out.stream()), 0);
+    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
+                                              out.stream()),
+              0);
     EXPECT_EQ(read_file("apa.DUR"), "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n");
 }
 
 TEST(TabellaDurate, FailuresPrintTheirMessageAndLeaveTheTableAlone) {
     struct Caso {
         const char* etichetta;  // label-file contents, or nullptr for none
-        std::int16_t passo;
+        TextFile::Mode modo;
         const char* messaggio;
     };
     const Caso casi[] = {
-        {nullptr, 1, "\nFile apa1BK.KEY non trovato\n"},
-        {nullptr, 3, "\nFile apa1BK.KEY non trovato\n"},
-        {"frames\n1 2\n", 1, "\nFile apa1BK.KEY non valido\n"},
-        {"1\n2\n3\n4\n5\n6\n7\n8 9\nx\n10 11\n", 3, "\nFile apa1BK.KEY non valido\n"},
+        {nullptr, TextFile::Mode::create, "\nFile apa1BK.KEY non trovato\n"},
+        {nullptr, TextFile::Mode::append, "\nFile apa1BK.KEY non trovato\n"},
+        {"frames\n1 2\n", TextFile::Mode::create, "\nFile apa1BK.KEY non valido\n"},
+        {"1\n2\n3\n4\n5\n6\n7\n8 9\nx\n10 11\n", TextFile::Mode::append,
+         "\nFile apa1BK.KEY non valido\n"},
     };
     for (const Caso& caso : casi) {
         TempDir dir;
@@ -128,7 +121,7 @@ TEST(TabellaDurate, FailuresPrintTheirMessageAndLeaveTheTableAlone) {
         }
         Capture out;
         EXPECT_EQ(
-            durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, caso.passo, out.stream()),
+            durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, caso.modo, out.stream()),
             -1);
         EXPECT_EQ(out.text(), caso.messaggio);
         EXPECT_EQ(read_file("apa.DUR"), "kept\r\n");
@@ -140,10 +133,14 @@ TEST(TabellaDurate, ATableThatCannotBeOpenedIsReportedByItsMode) {
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     ASSERT_EQ(mkdir("apa.DUR", 0755), 0);
     Capture crea;
-    EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, 1, crea.stream()), -1);
+    EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
+                                              crea.stream()),
+              -1);
     EXPECT_EQ(crea.text(), "\nErrore nella apertura del file .DUR");
     Capture accoda;
-    EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, 2, accoda.stream()), -1);
+    EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
+                                              accoda.stream()),
+              -1);
     EXPECT_EQ(accoda.text(), "\nErrore nella lettura del file .DUR");
 }
 
@@ -151,9 +148,9 @@ TEST(TabellaDurate, ARowThatCannotBeWrittenIsReported) {
     TempDir dir;
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     ASSERT_EQ(symlink("/dev/full", "apa.DUR"), 0);
-    for (std::int16_t passo : {std::int16_t{1}, std::int16_t{2}}) {
+    for (TextFile::Mode modo : {TextFile::Mode::create, TextFile::Mode::append}) {
         Capture out;
-        EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, passo, out.stream()),
+        EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, modo, out.stream()),
                   -1);
         EXPECT_EQ(out.text(), "\nErrore nella scrittura del file .DUR");
     }

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <ostream>
 #include <string>
 
 #include "energia/segnale.hpp"
@@ -22,10 +21,6 @@ struct CasoSegnale {
     std::size_t byte;
     int num_campioni, num_frame;
 };
-
-std::ostream& operator<<(std::ostream& os, const CasoSegnale& caso) {
-    return os << caso.nome;
-}
 
 class CaricaSegnale : public ::testing::TestWithParam<CasoSegnale> {};
 
@@ -56,9 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Dimensioni, CaricaSegnale,
                                            CasoSegnale{"bytes_70000", 70000, 35000, 273},
                                            CasoSegnale{"bytes_131070", 131070, 65535, 511},
                                            CasoSegnale{"bytes_131071", 131071, 65535, 511}),
-                         [](const ::testing::TestParamInfo<CasoSegnale>& info) {
-                             return std::string(info.param.nome);
-                         });
+                         test_support::CaseName());
 
 TEST(CaricaSegnale, SamplesAreSignedLittleEndian) {
     TempDir dir;

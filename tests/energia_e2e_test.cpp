@@ -8,23 +8,23 @@
 #include <cstdio>
 #include <string>
 
+#include "support/programs.hpp"
 #include "support/test_support.hpp"
 #include "support/utterance_fixture.hpp"
 
 namespace {
 
 using test_support::read_file;
-using test_support::run_program;
 using test_support::RunResult;
 using test_support::TempDir;
 using test_support::Utterance;
 using test_support::write_file;
 
-const std::string pause_prompt = "Premere un tasto per continuare . . .\n";
-const std::string default_levels = "76\t40\t81\t64\t84\t100\t81\t84\t";
+using test_support::pause_prompt;
+const std::string& default_levels = test_support::utterance_levels;
 
 RunResult energia(const TempDir& dir, const std::string& input = "") {
-    return run_program(ENERGIA_BIN, {}, dir.path(), input);
+    return test_support::run_energia(dir, input);
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -37,9 +37,9 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 // Empty when `text` ends with `expected`; otherwise what it ends with instead.
 std::string ending(const std::string& text, const std::string& expected) {
-    const std::size_t n = std::min(text.size(), expected.size());
-    const std::string actual = text.substr(text.size() - n);
-    return actual == expected ? "" : "ends with: " + actual;
+    return text.ends_with(expected)
+               ? ""
+               : "ends with: " + text.substr(text.size() - std::min(text.size(), expected.size()));
 }
 
 // Writes `n` utterances u001AA, u002AA, ... with the default levels.
@@ -108,8 +108,16 @@ TEST(Energia, PausesAfterEvery18thUtterance) {
         if (c.pauses > 0) {
             // The pause follows the 18th utterance, before the 19th begins.
             const std::size_t at = run.output.find(pause_prompt);
-            EXPECT_EQ(run.output.rfind("PRONUNCIA NUMERO: 18\n", at) != std::string::npos, true);
-            EXPECT_EQ(run.output.find("PRONUNCIA NUMERO: 19\n", 0) > at, true);
+            const std::size_t eighteenth = run.output.find("PRONUNCIA NUMERO: 18\n");
+            EXPECT_LT(eighteenth, at);
+            EXPECT_EQ(run.output.find("PRONUNCIA NUMERO: 18\n", eighteenth + 1), std::string::npos);
+            const std::size_t nineteenth = run.output.find("PRONUNCIA NUMERO: 19\n");
+            if (c.utterances > 18) {
+                ASSERT_NE(nineteenth, std::string::npos);
+                EXPECT_GT(nineteenth, at);
+            } else {
+                EXPECT_EQ(nineteenth, std::string::npos);
+            }
         }
         const std::string end = c.utterances == 18 ? pause_prompt + "Fine dell'elaborazione."
                                                    : "Fatto.\n\nFine dell'elaborazione.";
@@ -117,32 +125,26 @@ TEST(Energia, PausesAfterEvery18thUtterance) {
     }
 }
 
-TEST(Energia, PauseTakesOneByteOfInputPerStop) {
-    TempDir dir;
-    write_utterances(36);
-    const RunResult run = energia(dir, "xy");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(count(run.output, pause_prompt), 2u);
-}
-
-TEST(Energia, MissingFifthLabelFileEndsTheRunAfterFourRows) {
-    TempDir dir;
-    write_utterances(6);
-    unlink("u005AA.KEY");
-    const RunResult run = energia(dir);
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(ending(run.output, "\nFatto.\n\nErrore nell'apertura del file u005AA.KEY \n"), "");
-    EXPECT_EQ(read_file("Energie.txt"), table_of(4));
-}
-
-TEST(Energia, MissingFifthSpectrumFileLeavesAPartialRowOnDisk) {
-    TempDir dir;
-    write_utterances(6);
-    unlink("u005AA.FFT");
-    const RunResult run = energia(dir);
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(ending(run.output, "Fatto.\n\nErrore nell'apertura del file u005AA.FFT \n"), "");
-    EXPECT_EQ(read_file("Energie.txt"), table_of(4) + "u005AA\t76\t40\t81\t64\t84\t100\t");
+TEST(Energia, AMissingFifthFileEndsTheRunAfterFourRows) {
+    struct Case {
+        const char* file;
+        std::string message;
+        std::string partial_row;  // what the table holds of the fifth row
+    };
+    const Case cases[] = {
+        {"u005AA.KEY", "\nFatto.\n\nErrore nell'apertura del file u005AA.KEY \n", ""},
+        {"u005AA.FFT", "Fatto.\n\nErrore nell'apertura del file u005AA.FFT \n",
+         "u005AA\t76\t40\t81\t64\t84\t100\t"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_utterances(6);
+        unlink(c.file);
+        const RunResult run = energia(dir);
+        EXPECT_EQ(run.status, 255) << c.file;
+        EXPECT_EQ(ending(run.output, c.message), "") << c.file;
+        EXPECT_EQ(read_file("Energie.txt"), table_of(4) + c.partial_row) << c.file;
+    }
 }
 
 TEST(Energia, RefusedLabelFileEndsTheRun) {
@@ -156,28 +158,6 @@ TEST(Energia, RefusedLabelFileEndsTheRun) {
                      "Errore nella lettura del file u002AA.KEY \n"),
               "");
     EXPECT_EQ(read_file("Energie.txt"), table_of(1));
-}
-
-TEST(Energia, SignalFailuresEndTheRun) {
-    struct Case {
-        const char* name;
-        std::string signal;  // contents of u001AA.SIG
-        std::string message;
-    };
-    const Case cases[] = {
-        {"empty", "", "Spazio esaurito in memoria per il segnale."},
-        {"too_large", std::string(131072, '\1'), "Spazio esaurito in memoria per il segnale."},
-        {"fewer_than_256_samples", std::string(500, '\1'),
-         "Lettura del file u001AA.FFT \nSpazio insufficente in memoria."},
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        write_utterances(1);
-        write_file("u001AA.SIG", c.signal);
-        const RunResult run = energia(dir);
-        EXPECT_EQ(run.status, 255) << c.name;
-        EXPECT_EQ(ending(run.output, c.message), "") << c.name;
-    }
 }
 
 TEST(Energia, UtteranceNamedByOneLetter) {

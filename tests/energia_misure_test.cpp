@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
+#include <limits>
 #include <vector>
 
 #include "energia/livello.hpp"
 #include "energia/segnale.hpp"
 #include "energia/spettro.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
@@ -45,10 +46,6 @@ struct CasoIntervallo {
     int energia_db, potenza_db;
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoIntervallo& caso) {
-    return os << caso.nome;
-}
-
 class EnergiaPotenza : public ::testing::TestWithParam<CasoIntervallo> {};
 
 TEST_P(EnergiaPotenza, MeasuresTheRange) {
@@ -70,9 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      200, 56, 33},
                       CasoIntervallo{"negative_samples", {-32768, -32768}, 0, 2, 93, 90},
                       CasoIntervallo{"range_up_to_the_end", {0, 0, 0, 1}, 3, 4, 0, 0}),
-    [](const ::testing::TestParamInfo<CasoIntervallo>& info) {
-        return std::string(info.param.nome);
-    });
+    test_support::CaseName());
 
 TEST(EnergiaPotenza, RefusedRangesStoreNothing) {
     const std::vector<std::int16_t> segnale = {5, 5, 5, 0, 0, 0};
@@ -118,12 +113,18 @@ TEST(EnergiaistNeltempo, WindowOf256SamplesAroundTheCentre) {
     }
 }
 
+TEST(EnergiaistNeltempo, AcceptsTheFirstAndLastCentresThatFit) {
+    const std::vector<std::int16_t> segnale(300, 7);
+    for (std::uint16_t t : {std::uint16_t{128}, std::uint16_t{172}}) {
+        std::uint16_t livello = 999;
+        EXPECT_EQ(energia::energiaist_neltempo(t, segnale, livello), 0) << t;
+        EXPECT_EQ(livello, 40) << t;  // 256 · 49 = 12544
+    }
+}
+
 TEST(EnergiaistNeltempo, RefusesWindowsOutsideTheSignal) {
     const std::vector<std::int16_t> segnale(300, 7);
     std::uint16_t livello = 999;
-    EXPECT_EQ(energia::energiaist_neltempo(128, segnale, livello), 0);
-    EXPECT_EQ(energia::energiaist_neltempo(172, segnale, livello), 0);
-    livello = 999;
     for (int t : {0, 127, 173, 300, 65535}) {
         EXPECT_NE(energia::energiaist_neltempo(static_cast<std::uint16_t>(t), segnale, livello), 0)
             << t;
@@ -139,8 +140,10 @@ TEST(EnergiaRelativa, IsTenToTheLevelDifferenceOverTen) {
     EXPECT_DOUBLE_EQ(energia::energia_relativa(70, 60), 10.0);
     EXPECT_DOUBLE_EQ(energia::energia_relativa(60, 70), 0.1);
     EXPECT_NEAR(energia::energia_relativa(80, 71), 7.94, 0.005);
-    // Levels are read as unsigned: -6 (65530) is far above 60.
-    EXPECT_GT(energia::energia_relativa(65530, 60), 1e300);
+    // Levels are read as unsigned: -6 (65530) is so far above 60 that the
+    // ratio overflows to +inf, and -6 against 60 is 0 when read the other way.
+    EXPECT_EQ(energia::energia_relativa(65530, 60), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(energia::energia_relativa(60, 65530), 0.0);
 }
 
 std::vector<std::uint8_t> fette(std::initializer_list<std::uint8_t> valori) {
@@ -184,7 +187,7 @@ TEST(EnergiaistInfrequenza, BandEdgesAreTruncatedBins) {
 TEST(EnergiaistInfrequenza, RefusedArgumentsStoreNothing) {
     const std::vector<std::uint8_t> buffer = fette({10, 20});
     struct Caso {
-        std::uint16_t framenumber, f_low, f_high;
+        std::uint16_t indice_frame, f_bassa, f_alta;
     };
     const Caso casi[] = {
         // clang-format off
@@ -199,16 +202,23 @@ TEST(EnergiaistInfrequenza, RefusedArgumentsStoreNothing) {
     for (const Caso& caso : casi) {
         std::uint16_t banda = 999;
         std::uint16_t totale = 999;
-        EXPECT_NE(energia::energiaist_infrequenza(caso.framenumber, caso.f_low, caso.f_high, buffer,
-                                                  banda, totale),
+        EXPECT_NE(energia::energiaist_infrequenza(caso.indice_frame, caso.f_bassa, caso.f_alta,
+                                                  buffer, banda, totale),
                   0)
-            << caso.framenumber << " " << caso.f_low << " " << caso.f_high;
+            << caso.indice_frame << " " << caso.f_bassa << " " << caso.f_alta;
         EXPECT_EQ(banda, 999);
         EXPECT_EQ(totale, 999);
     }
+}
+
+TEST(EnergiaistInfrequenza, TheLastRecordAndTheHighestBandEdgeAreAccepted) {
+    const std::vector<std::uint8_t> buffer = fette({10, 20});
     std::uint16_t banda = 0;
     std::uint16_t totale = 0;
-    EXPECT_EQ(energia::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale), 0);
+    // Record 1 is the last loaded; 5039 Hz still gives the bin limit 128.
+    ASSERT_EQ(energia::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale), 0);
+    EXPECT_EQ(banda, 36);   // 77 bins of 7.5 dB: 77 · 2 · 10^1.5 = 4870
+    EXPECT_EQ(totale, 39);  // 128 bins: 8095
 }
 
 }  // namespace

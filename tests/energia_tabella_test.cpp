@@ -66,9 +66,9 @@ TEST(TabellaEnergie, ARowThatCannotBeWrittenIsReported) {
     ASSERT_EQ(symlink("/dev/full", "Energie.txt"), 0);
     Capture out;
     platform::TextFile fenergia;
-    ASSERT_EQ(energia::apri_tabella(fenergia, out.stream()), 0);
+    ASSERT_TRUE(energia::apri_tabella(fenergia, out.stream()));
     fenergia.write("AMA1BK\t");
-    EXPECT_EQ(energia::chiudi_riga(fenergia, out.stream()), -1);
+    EXPECT_FALSE(energia::chiudi_riga(fenergia, out.stream()));
     EXPECT_EQ(out.text(), "Errore nella scrittura del file Energie.txt\n");
 }
 

@@ -12,36 +12,25 @@
 #include <string>
 
 #include "support/label_fixture.hpp"
+#include "support/programs.hpp"
 #include "support/test_support.hpp"
 #include "support/utterance_fixture.hpp"
 
 namespace {
 
-using test_support::file_exists;
+using test_support::durate_prompt;
 using test_support::read_file;
-using test_support::run_program;
+using test_support::run_durate;
 using test_support::RunResult;
 using test_support::TempDir;
 using test_support::Utterance;
 using test_support::write_file;
 
-const std::string durate_prompt =
-    "\nCalcolo delle DURATE di segmenti di voce:\n\nInserire vocale, consonante e se geminata "
-    "(s/n)\n";
-
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-void write_apa_corpus() {
-    for (const char* speaker : {"BK", "OW", "RY", "FR", "HT", "JW"}) {
-        for (int r = 1; r <= 3; ++r) {
-            write_file(
-                std::string("apa") + std::to_string(r) + speaker + ".KEY",
-                test_support::label_file({test_support::Pair{100, 200}, {200, 300}, {300, 400}}));
-        }
-    }
+// The 18 label files of a type, each with the same three segments.
+void write_labels(const std::string& type) {
+    test_support::write_type_labels(type, [](unsigned) {
+        return test_support::label_file({test_support::Pair{100, 200}, {200, 300}, {300, 400}});
+    });
 }
 
 TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
@@ -66,9 +55,9 @@ TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        write_apa_corpus();
+        write_labels("apa");
         c.prepare();
-        const RunResult run = run_program(DURATE_BIN, {}, dir.path(), "a p n\n");
+        const RunResult run = run_durate(dir, "a p n\n");
         EXPECT_EQ(run.status, 255) << c.name;
         EXPECT_EQ(run.output, durate_prompt + c.message) << c.name;
     }
@@ -96,7 +85,7 @@ TEST(GuastiDurate, UnusualAnswerBytes) {
     for (const Case& c : cases) {
         TempDir dir;
         const std::string answers = std::string(1, static_cast<char>(c.byte)) + " p n";
-        const RunResult run = run_program(DURATE_BIN, {}, dir.path(), answers);
+        const RunResult run = run_durate(dir, answers);
         EXPECT_EQ(run.status, 255) << int{c.byte};
         const std::string expected =
             c.label == nullptr ? "\nVocale o consonante non valida: non da' un nome di file.\n"
@@ -109,7 +98,7 @@ TEST(GuastiDurate, UnusualAnswerBytes) {
     for (int byte : {0, 15, 127, 128, 224, 255}) {
         TempDir dir;
         const std::string b(1, static_cast<char>(byte));
-        const RunResult run = run_program(DURATE_BIN, {}, dir.path(), "a " + b + " " + b);
+        const RunResult run = run_durate(dir, "a " + b + " " + b);
         EXPECT_EQ(run.status, 255) << int{byte};
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << int{byte};
     }
@@ -117,26 +106,19 @@ TEST(GuastiDurate, UnusualAnswerBytes) {
 
 TEST(GuastiDurate, AnUnusualVowelByteNamesItsFiles) {
     TempDir dir;
-    for (const char* speaker : {"BK", "OW", "RY", "FR", "HT", "JW"}) {
-        for (int r = 1; r <= 3; ++r) {
-            write_file(
-                std::string("\x7fp\x7f") + std::to_string(r) + speaker + ".KEY",
-                test_support::label_file({test_support::Pair{100, 200}, {200, 300}, {300, 400}}));
-        }
-    }
-    const RunResult run = run_program(DURATE_BIN, {}, dir.path(), "\x7f p n");
+    write_labels("\x7fp\x7f");
+    const RunResult run = run_durate(dir, "\x7f p n");
     EXPECT_EQ(run.status, 0);
-    const std::string table = read_file("\x7fp\x7f.DUR");
-    EXPECT_EQ(table.substr(0, 8 + 7),
-              "\r\n\r\n\r\n\r\n\x7fp\x7f"
-              "1BK\t");
+    EXPECT_TRUE(read_file("\x7fp\x7f.DUR")
+                    .starts_with("\r\n\r\n\r\n\r\n\x7fp\x7f"
+                                 "1BK\t10.0\t10.0\t10.0\t30.0\t1.000\t\r\n"));
 }
 
 RunResult energia(const TempDir& dir) {
-    return run_program(ENERGIA_BIN, {}, dir.path(), "");
+    return test_support::run_energia(dir);
 }
 
-TEST(GuastiEnergia, InputsThatAreDirectoriesOrEmpty) {
+TEST(GuastiEnergia, InputsThatCannotBeUsedEndTheRun) {
     struct Case {
         const char* name;
         void (*prepare)();
@@ -153,6 +135,8 @@ TEST(GuastiEnergia, InputsThatAreDirectoriesOrEmpty) {
          "PRONUNCIA NUMERO: 1\nErrore nella lettura del file AMA1BK.KEY \n"},
         {"signal_is_empty", [] { write_file("AMA1BK.SIG", ""); },
          "Fatto.\n\nSpazio esaurito in memoria per il segnale."},
+        {"signal_below_256_samples", [] { write_file("AMA1BK.SIG", std::string(500, '\1')); },
+         "Lettura del file AMA1BK.FFT \nSpazio insufficente in memoria."},
         {"signal_is_a_directory",
          [] {
              unlink("AMA1BK.SIG");
@@ -180,7 +164,7 @@ TEST(GuastiEnergia, InputsThatAreDirectoriesOrEmpty) {
         c.prepare();
         const RunResult run = energia(dir);
         EXPECT_EQ(run.status, 255) << c.name;
-        EXPECT_TRUE(ends_with(run.output, c.ending)) << c.name << ": " << run.output;
+        EXPECT_TRUE(run.output.ends_with(c.ending)) << c.name << ": " << run.output;
     }
 }
 
@@ -207,7 +191,7 @@ TEST(GuastiEnergia, SignalSizesAtTheLimit) {
         } else {
             EXPECT_EQ(run.status, 255) << c.bytes;
             EXPECT_TRUE(
-                ends_with(run.output, "Fatto.\n\nSpazio esaurito in memoria per il segnale."));
+                run.output.ends_with("Fatto.\n\nSpazio esaurito in memoria per il segnale."));
             EXPECT_EQ(read_file("Energie.txt"), "NOME\r\n");
         }
     }
@@ -227,9 +211,8 @@ TEST(GuastiEnergia, BoundariesOfZeroAnd65535) {
     // Midpoint 32767: measured. Vowel midpoint 65535: refused, so no relative
     // energy. Frame midpoint 32767: beyond the spectrum.
     EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t96\t47\t\t44\t\t\t\t\t\r\n");
-    EXPECT_EQ(run.output.find("Errore nella funzione chiamata.Errore nella funzione chiamata.") !=
-                  std::string::npos,
-              true);
+    EXPECT_NE(run.output.find("Errore nella funzione chiamata.Errore nella funzione chiamata."),
+              std::string::npos);
 }
 
 TEST(GuastiEnergia, TwoHundredUtterancesLoseNothing) {
@@ -247,7 +230,7 @@ TEST(GuastiEnergia, TwoHundredUtterancesLoseNothing) {
     const RunResult run = energia(dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file("Energie.txt"), expected);
-    EXPECT_TRUE(ends_with(run.output, "Fatto.\n\nFine dell'elaborazione."));
+    EXPECT_TRUE(run.output.ends_with("Fatto.\n\nFine dell'elaborazione."));
 }
 
 }  // namespace

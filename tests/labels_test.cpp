@@ -2,10 +2,10 @@
 // conversion, pair reads and the durations tool's reading.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "labels/etichette.hpp"
+#include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -13,17 +13,12 @@ namespace {
 using labels::Coppia;
 using labels::LetturaTesto;
 using test_support::Input;
+using test_support::replace_first;
 
 // A well-formed label file: the frame block, then the sample block, with
 // `fine_riga` after every line.
 std::string etichetta(const std::string& fine_riga = "\n") {
-    const char* righe[] = {"frames",   "0 9",    "9 16",      "16 27",     "27 34",
-                           "campioni", "0 1200", "1200 2150", "2150 3450", "3450 4400"};
-    std::string testo;
-    for (const char* riga : righe) {
-        testo += riga + fine_riga;
-    }
-    return testo;
+    return test_support::sample_label(fine_riga);
 }
 
 struct CasoLettura {
@@ -33,16 +28,7 @@ struct CasoLettura {
     std::array<Coppia, 3> segmenti;
 };
 
-std::ostream& operator<<(std::ostream& os, const CasoLettura& caso) {
-    return os << caso.nome;
-}
-
 const std::array<Coppia, 3> attesi = {Coppia{1200, 2150}, Coppia{2150, 3450}, Coppia{3450, 4400}};
-
-std::string sostituisci(std::string testo, const std::string& da, const std::string& a) {
-    testo.replace(testo.find(da), da.size(), a);
-    return testo;
-}
 
 class LetturaSegmenti : public ::testing::TestWithParam<CasoLettura> {};
 
@@ -66,41 +52,45 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLettura{"lf", etichetta(), true, attesi},
         CasoLettura{"crlf", etichetta("\r\n"), true, attesi},
         CasoLettura{"carriage_returns_anywhere",
-                    sostituisci(etichetta(), "1200 2150", "12\r00 2150\r"), true, attesi},
+                    replace_first(etichetta(), "1200 2150", "12\r00 2150\r"), true, attesi},
         CasoLettura{"tabs_blanks_and_a_word",
-                    sostituisci(etichetta(), "1200 2150", "   1200\t2150 vocale"), true, attesi},
+                    replace_first(etichetta(), "1200 2150", "   1200\t2150 vocale"), true, attesi},
         CasoLettura{"blank_line_between_8_and_9",
-                    sostituisci(etichetta(), "2150 3450", "\n2150 3450"), true, attesi},
+                    replace_first(etichetta(), "2150 3450", "\n2150 3450"), true, attesi},
         CasoLettura{"blank_line_between_2_and_3_shifts_one_line",
-                    sostituisci(etichetta(), "9 16", "\n9 16"),
+                    replace_first(etichetta(), "9 16", "\n9 16"),
                     true,
                     {Coppia{0, 1200}, Coppia{1200, 2150}, Coppia{2150, 3450}}},
-        CasoLettura{"headings_may_hold_anything", sostituisci(etichetta(), "campioni", "12 34 xyz"),
-                    true, attesi},
+        CasoLettura{"headings_may_hold_anything",
+                    replace_first(etichetta(), "campioni", "12 34 xyz"), true, attesi},
         CasoLettura{"one_number_line_takes_the_next_line",
-                    sostituisci(etichetta(), "1200 2150", "1200") + "5000 6000\n",
+                    replace_first(etichetta(), "1200 2150", "1200") + "5000 6000\n",
                     true,
                     {Coppia{1200, 2150}, Coppia{3450, 4400}, Coppia{5000, 6000}}},
-        CasoLettura{
-            "signs_and_wraps",
-            sostituisci(sostituisci(etichetta(), "1200 2150", "+1200 -1"), "2150 3450", "70000 0"),
-            true,
-            {Coppia{1200, 65535}, Coppia{4464, 0}, Coppia{3450, 4400}}},
+        CasoLettura{"signs_and_wraps",
+                    replace_first(replace_first(etichetta(), "1200 2150", "+1200 -1"), "2150 3450",
+                                  "70000 0"),
+                    true,
+                    {Coppia{1200, 65535}, Coppia{4464, 0}, Coppia{3450, 4400}}},
         CasoLettura{"twelve_lines_read_as_ten", etichetta() + "1 2\nfine\n", true, attesi},
         CasoLettura{"ctrl_z_after_the_tenth_line", etichetta() + "\x1a" + "garbage", true, attesi},
         CasoLettura{"no_line_feed_after_the_last_number",
                     etichetta().substr(0, etichetta().size() - 1), true, attesi},
+        CasoLettura{"letter_before_a_pair",
+                    replace_first(etichetta(), "2150 3450", "x2150 3450"),
+                    false,
+                    {}},
         CasoLettura{
-            "letter_before_a_pair", sostituisci(etichetta(), "2150 3450", "x2150 3450"), false, {}},
-        CasoLettura{"sign_alone", sostituisci(etichetta(), "2150 3450", "- 2150 3450"), false, {}},
+            "sign_alone", replace_first(etichetta(), "2150 3450", "- 2150 3450"), false, {}},
         CasoLettura{"carriage_returns_alone", etichetta("\r"), false, {}},
         CasoLettura{
             "only_seven_lines", etichetta().substr(0, etichetta().find("1200 2150")), false, {}},
-        CasoLettura{"ctrl_z_before_line_8", sostituisci(etichetta(), "0 1200", "\x1a"), false, {}},
+        CasoLettura{
+            "ctrl_z_before_line_8", replace_first(etichetta(), "0 1200", "\x1a"), false, {}},
         CasoLettura{
             "ends_after_five_numbers", etichetta().substr(0, etichetta().rfind(' ')), false, {}},
         CasoLettura{"empty", "", false, {}}),
-    [](const ::testing::TestParamInfo<CasoLettura>& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 struct CasoNumero {
     const char* nome;
@@ -109,10 +99,6 @@ struct CasoNumero {
     std::uint16_t valore;
     int successivo;  // the byte the next read delivers
 };
-
-std::ostream& operator<<(std::ostream& os, const CasoNumero& caso) {
-    return os << caso.nome;
-}
 
 class ConversioneNumero : public ::testing::TestWithParam<CasoNumero> {};
 
@@ -148,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "12\x1a"
                                  "34",
                                  true, 12, EOF}),
-    [](const ::testing::TestParamInfo<CasoNumero>& info) { return std::string(info.param.nome); });
+    test_support::CaseName());
 
 TEST(LetturaTesto, DropsCarriageReturnsAndStopsForGoodAtCtrlZ) {
     Input file(
@@ -168,10 +154,10 @@ TEST(LeggiCoppia, FailedStartLeavesBothValuesAndConsumesTheLine) {
     LetturaTesto testo(file.stream());
     std::uint16_t inizio = 11;
     std::uint16_t fine = 22;
-    EXPECT_EQ(labels::leggi_coppia(testo, inizio, fine), 0);
+    EXPECT_FALSE(labels::leggi_coppia(testo, inizio, fine));
     EXPECT_EQ(inizio, 11);
     EXPECT_EQ(fine, 22);
-    EXPECT_EQ(labels::leggi_coppia(testo, inizio, fine), 2);
+    EXPECT_TRUE(labels::leggi_coppia(testo, inizio, fine));
     EXPECT_EQ(inizio, 3);
     EXPECT_EQ(fine, 4);
 }

@@ -1,8 +1,17 @@
-// The platform layer: case-blind name resolution and text-mode tables.
+// The platform layer: case-blind name resolution, CR LF tables, the
+// directory search, the pause and the command line around main.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/cli.hpp"
+#include "platform/console.hpp"
+#include "platform/directory.hpp"
 #include "platform/names.hpp"
 #include "platform/text_file.hpp"
 #include "support/test_support.hpp"
@@ -10,6 +19,8 @@
 namespace {
 
 using platform::resolve_name;
+using test_support::Capture;
+using test_support::Input;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -72,6 +83,134 @@ TEST(TextFile, PartialContentsReachTheDiskWhenTheFileIsDestroyedOpen) {
         file.write("a\tb\t");
     }
     EXPECT_EQ(read_file("t.txt"), "a\tb\t");
+}
+
+std::vector<std::string> every_found(platform::DirectorySearch& search, const char* extension) {
+    std::vector<std::string> names;
+    if (search.first(extension)) {
+        do {
+            names.push_back(search.current()->name);
+        } while (search.next());
+    }
+    return names;
+}
+
+TEST(DirectorySearch, ReportsMatchingRegularFilesOnceInByteOrder) {
+    TempDir dir;
+    write_file("b.SIG", "1234");
+    write_file("A.sig", "");
+    write_file("a.Sig", "12");
+    write_file("c.SIGX", "");
+    write_file(".hidden.SIG", "");
+    write_file(".SIG", "");
+    write_file("SIG", "");
+    ASSERT_EQ(mkdir("d.SIG", 0755), 0);
+    ASSERT_EQ(symlink("b.SIG", "e.SIG"), 0);    // followed: a regular file
+    ASSERT_EQ(symlink("nowhere", "f.SIG"), 0);  // dangling: skipped
+    ASSERT_EQ(symlink("d.SIG", "g.SIG"), 0);    // a directory behind it: skipped
+    ASSERT_EQ(mkfifo("h.SIG", 0644), 0);        // not a regular file: skipped
+    platform::DirectorySearch search;
+    EXPECT_EQ(every_found(search, ".SIG"),
+              (std::vector<std::string>{"A.sig", "a.Sig", "b.SIG", "e.SIG"}));
+    ASSERT_TRUE(search.first(".SIG"));
+    ASSERT_TRUE(search.next());
+    EXPECT_EQ(search.current()->size, 2u);
+    ASSERT_TRUE(search.next());
+    EXPECT_EQ(search.current()->size, 4u);
+    ASSERT_TRUE(search.next());
+    EXPECT_EQ(search.current()->size, 4u);  // the size of the file the link names
+    EXPECT_FALSE(search.next());
+    EXPECT_EQ(search.current()->name, "e.SIG");  // the search stays on the last file
+}
+
+TEST(DirectorySearch, AFailedSearchStandsOnNoFile) {
+    TempDir dir;
+    write_file("a.KEY", "");
+    platform::DirectorySearch search;
+    EXPECT_FALSE(search.first(".SIG"));
+    EXPECT_EQ(search.current(), nullptr);
+    EXPECT_FALSE(search.next());
+    EXPECT_EQ(search.current(), nullptr);
+}
+
+TEST(Pause, TakesOneByteOfInputAndGoesOnAtItsEnd) {
+    const std::string& prompt = test_support::pause_prompt;
+    Input in("xy");
+    Capture out;
+    platform::pause(out.stream(), in.stream());
+    EXPECT_EQ(std::fgetc(in.stream()), 'y');  // exactly one byte was taken
+    platform::pause(out.stream(), in.stream());
+    EXPECT_EQ(std::fgetc(in.stream()), EOF);
+    platform::pause(out.stream(), in.stream());  // at the end of the input: no wait
+    platform::pause(out.stream(), nullptr);      // with no input at all
+    EXPECT_EQ(out.text(), prompt + prompt + prompt + prompt);
+}
+
+TEST(ClearScreen, WritesNothingIntoAFile) {
+    Capture out;
+    platform::clear_screen(out.stream());
+    EXPECT_EQ(out.text(), "");
+}
+
+constexpr platform::ProgramInfo prova = {"prova", "\nProva.\n", "9.9"};
+
+int run(std::vector<std::string> args, const platform::Body& body, Capture& out, Capture& err) {
+    std::vector<char*> argv;
+    static char name[] = "prova";
+    argv.push_back(name);
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    return platform::run_main(static_cast<int>(argv.size()), argv.data(), prova, body,
+                              {nullptr, out.stream(), err.stream()});
+}
+
+TEST(RunMain, AnExceptionFromTheBodyIsReportedAndEndsTheRunWithMinusOne) {
+    struct Case {
+        const char* name;
+        platform::Body body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"standard", [](std::FILE*, std::FILE*) -> int { throw std::runtime_error("disco pieno"); },
+         "\nErrore interno: disco pieno\n"},
+        {"other", [](std::FILE*, std::FILE*) -> int { throw 42; }, "\nErrore interno.\n"},
+    };
+    for (const Case& c : cases) {
+        Capture out;
+        Capture err;
+        EXPECT_EQ(run({}, c.body, out, err), -1) << c.name;
+        EXPECT_EQ(out.text(), "") << c.name;
+        EXPECT_EQ(err.text(), c.message) << c.name;
+    }
+}
+
+TEST(RunMain, ArgumentsSettleTheRunWithoutTheBody) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const std::string usage =
+        "Uso: prova\n\nProva.\n\n  -h, --help   mostra questo aiuto\n  --version    mostra la "
+        "versione\n";
+    const Case cases[] = {
+        {{}, 7, "", ""},
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, "prova 9.9\n", ""},
+        {{"--versione"}, 2, "", usage},
+        {{"-h", "-h"}, 2, "", usage},
+    };
+    for (const Case& c : cases) {
+        Capture out;
+        Capture err;
+        EXPECT_EQ(run(
+                      c.args, [](std::FILE*, std::FILE*) { return 7; }, out, err),
+                  c.status);
+        EXPECT_EQ(out.text(), c.out);
+        EXPECT_EQ(err.text(), c.err);
+    }
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ struct Tipo {
 // when the name is not vowel, consonant part, the same vowel.
 std::optional<Tipo> tipo_da_nome(const std::string& nome);
 
-// The default types: apa, appa, ata, atta, asa, assa, ama, amma, ascia,
-// esce, az^a.
+// The types a corpus has when none are named, in the order they are written.
 std::vector<std::string> tipi_predefiniti();
 
 struct Pronuncia {

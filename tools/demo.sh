@@ -2,13 +2,24 @@
 # The demo: generates a corpus, runs durate for a few utterance types and
 # energia once, and shows where the tables are with their first rows.
 # Usage: demo.sh BIN_DIR DEMO_DIR
+# DEMO_DIR is emptied only when it is a demo directory this script made
+# (it holds the mark file below); any other non-empty directory is refused.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 demo=$2
+mark=.vcv-demo
 
-rm -rf "$demo"
+if [ -e "$demo" ]; then
+    if [ -f "$demo/$mark" ]; then
+        find "$demo" -mindepth 1 -delete
+    elif [ -n "$(ls -A "$demo")" ]; then
+        echo "demo.sh: $demo exists and is not a demo directory; not touching it" >&2
+        exit 1
+    fi
+fi
 mkdir -p "$demo"
 cd "$demo"
+: >"$mark"
 "$bin/mkcorpus" .
 
 show() {  # a table's first rows, with its CR LF line ends shown as plain lines

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,28 @@
 
 namespace {
 
-const char* const uso =
-    "Uso: mkcorpus [opzioni] CARTELLA\n"
-    "\n"
-    "Scrive nella CARTELLA un corpus sintetico di pronunce VCV: per ogni tipo,\n"
-    "sei parlanti e tre ripetizioni, i file .KEY, .SIG e .FFT.\n"
-    "\n"
-    "  --types T1,T2,...  tipi di pronuncia (predefiniti: apa,appa,ata,atta,asa,\n"
-    "                     assa,ama,amma,ascia,esce,az^a)\n"
-    "  --count N          circa N pronunce: oltre una passata di tutti i tipi i\n"
-    "                     nomi delle passate seguenti iniziano con p1, p2, ...\n"
-    "  --seed S           seme del generatore (predefinito 1)\n"
-    "  -h, --help         mostra questo aiuto\n";
+std::string elenco_predefinito() {
+    std::string elenco;
+    for (const std::string& nome : corpus::tipi_predefiniti()) {
+        elenco += (elenco.empty() ? "" : ",") + nome;
+    }
+    return elenco;
+}
+
+std::string uso() {
+    return "Uso: mkcorpus [opzioni] CARTELLA\n"
+           "\n"
+           "Scrive nella CARTELLA un corpus sintetico di pronunce VCV: per ogni tipo,\n"
+           "sei parlanti e tre ripetizioni, i file .KEY, .SIG e .FFT.\n"
+           "\n"
+           "  --types T1,T2,...  tipi di pronuncia (predefiniti: " +
+           elenco_predefinito() +
+           ")\n"
+           "  --count N          esattamente N pronunce: oltre una passata di tutti i\n"
+           "                     tipi i nomi delle passate seguenti iniziano con p1, p2, ...\n"
+           "  --seed S           seme del generatore (predefinito 1)\n"
+           "  -h, --help         mostra questo aiuto\n";
+}
 
 struct Opzioni {
     std::vector<corpus::Tipo> tipi;
@@ -58,15 +69,15 @@ bool imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
     return true;
 }
 
-// Gives -1 to go on, or the exit status.
-int leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
-    imposta_tipi("apa,appa,ata,atta,asa,assa,ama,amma,ascia,esce,az^a", opzioni);
+// The exit status when the arguments settle the run; nothing to go on.
+std::optional<int> leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
+    imposta_tipi(elenco_predefinito(), opzioni);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool ha_valore = i + 1 < argc;
         unsigned long long valore = 0;
         if (arg == "-h" || arg == "--help") {
-            std::fputs(uso, stdout);
+            std::fputs(uso().c_str(), stdout);
             return 0;
         } else if (arg == "--types" && ha_valore) {
             if (!imposta_tipi(argv[++i], opzioni)) {
@@ -78,18 +89,19 @@ int leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
         } else if (arg == "--seed" && ha_valore && numero(argv[i + 1], valore)) {
             opzioni.seme = valore;
             ++i;
-        } else if (arg.rfind("-", 0) != 0 && opzioni.cartella.empty()) {
+        } else if (!arg.starts_with('-') && opzioni.cartella.empty()) {
             opzioni.cartella = arg;
         } else {
-            std::fprintf(stderr, "mkcorpus: argomento non valido: '%s'\n\n%s", arg.c_str(), uso);
+            std::fprintf(stderr, "mkcorpus: argomento non valido: '%s'\n\n%s", arg.c_str(),
+                         uso().c_str());
             return 2;
         }
     }
     if (opzioni.cartella.empty()) {
-        std::fprintf(stderr, "mkcorpus: manca la CARTELLA\n\n%s", uso);
+        std::fprintf(stderr, "mkcorpus: manca la CARTELLA\n\n%s", uso().c_str());
         return 2;
     }
-    return -1;
+    return std::nullopt;
 }
 
 bool scrivi(const std::filesystem::path& percorso, const std::string& byte) {
@@ -139,11 +151,10 @@ int genera(const Opzioni& opzioni) {
 
 int main(int argc, char** argv) {
     Opzioni opzioni;
-    const int stato = leggi_opzioni(argc, argv, opzioni);
-    if (stato >= 0) {
-        return stato;
-    }
     try {
+        if (const std::optional<int> stato = leggi_opzioni(argc, argv, opzioni)) {
+            return *stato;
+        }
         return genera(opzioni);
     } catch (const std::exception& errore) {
         std::fprintf(stderr, "mkcorpus: %s\n", errore.what());

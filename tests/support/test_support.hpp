@@ -9,6 +9,9 @@
 
 namespace test_support {
 
+// What the pause prints while it waits for a key.
+inline const std::string pause_prompt = "Premere un tasto per continuare . . .\n";
+
 // A fresh temporary directory that becomes the current directory for the
 // object's lifetime; removed with its contents afterwards.
 class TempDir {
@@ -68,5 +71,14 @@ struct RunResult {
 // as its standard input.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::string& input);
+
+// Names a parameterised case after its `nome` member, for
+// INSTANTIATE_TEST_SUITE_P.
+struct CaseName {
+    template <class Param>
+    std::string operator()(const Param& info) const {
+        return info.param.nome;
+    }
+};
 
 }  // namespace test_support

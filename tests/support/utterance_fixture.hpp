@@ -2,11 +2,13 @@
 // whose levels can be worked out by hand.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/energy_fixture.hpp"
+#include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace test_support {
@@ -17,10 +19,12 @@ namespace test_support {
 //   a = 100), 12000-16000; a = 10 elsewhere; 19200 samples, 150 frames;
 //   every spectrum bin 80 (30 dB).
 // The row is then 76 40 81 64 84 100 81 84.
+inline const std::string utterance_levels = "76\t40\t81\t64\t84\t100\t81\t84\t";
+
 struct Utterance {
     std::string name = "AMA1BK";
     unsigned samples = 19200;
-    unsigned bounds[5] = {0, 4000, 8000, 12000, 16000};
+    std::array<unsigned, 5> bounds = {0, 4000, 8000, 12000, 16000};
     int vowel_amplitude = 1000;
     int consonant_amplitude = 100;
     int rest_amplitude = 10;
@@ -30,16 +34,9 @@ struct Utterance {
     std::string fft_extension = ".FFT";
 
     std::string label() const {
-        std::string text = "frames\n";
-        for (int k = 0; k < 4; ++k) {
-            text +=
-                std::to_string(bounds[k] / 128) + "\t" + std::to_string(bounds[k + 1] / 128) + "\n";
-        }
-        text += "campioni\n";
-        for (int k = 0; k < 4; ++k) {
-            text += std::to_string(bounds[k]) + "\t" + std::to_string(bounds[k + 1]) + "\n";
-        }
-        return text;
+        LabelFile file = LabelFile::from_bounds(bounds);
+        file.separator = "\t";
+        return file.text();
     }
 
     std::vector<std::int16_t> signal() const {
