@@ -82,6 +82,21 @@ bool leggi_segmenti(LetturaTesto& testo, std::array<Coppia, 3>& segmenti) {
     return true;
 }
 
+bool leggi_blocchi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* eco) {
+    for (auto& blocco : segmenti_mat) {
+        salta_riga(testo);
+        for (Coppia& coppia : blocco) {
+            if (!leggi_coppia(testo, coppia.inizio, coppia.fine)) {
+                return false;
+            }
+            if (eco != nullptr) {
+                std::fprintf(eco, "%u\t%u\n", coppia.inizio, coppia.fine);
+            }
+        }
+    }
+    return true;
+}
+
 std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
                         SegmentiMat& segmenti_mat, std::FILE* out) {
     platform::InputFile file = platform::open_input(nome_file_key);
@@ -93,15 +108,9 @@ std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
                  cont);
     LetturaTesto testo(file.get());
     SegmentiMat letti{};
-    for (auto& blocco : letti) {
-        salta_riga(testo);
-        for (Coppia& coppia : blocco) {
-            if (!leggi_coppia(testo, coppia.inizio, coppia.fine)) {
-                std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
-                return -1;
-            }
-            std::fprintf(out, "%u\t%u\n", coppia.inizio, coppia.fine);
-        }
+    if (!leggi_blocchi(testo, letti, out)) {
+        std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
+        return -1;
     }
     file.reset();
     segmenti_mat = letti;

@@ -60,6 +60,12 @@ using SegmentiMat = std::array<std::array<Coppia, 4>, 2>;
 inline constexpr std::size_t frames = 0;    // index of the frame block
 inline constexpr std::size_t campioni = 1;  // index of the sample block
 
+// Both blocks, each a heading line and four pairs, into `segmenti_mat`; each
+// pair is printed as "%u\t%u\n" on `eco` as it is read, unless `eco` is
+// null. False when the data ends before all 16 numbers, or one is not a
+// number; the pairs read until then are stored.
+bool leggi_blocchi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* eco);
+
 // The energy tool's reading: both blocks, each a heading line and four pairs,
 // into `segmenti_mat`. Prints on `out`
 //   "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n"   with the name and `cont`,

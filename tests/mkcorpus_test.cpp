@@ -8,6 +8,7 @@
 #include <string>
 
 #include "labels/etichette.hpp"
+#include "pronunce/pronunce.hpp"
 #include "support/test_support.hpp"
 #include "tools/corpus.hpp"
 
@@ -101,7 +102,7 @@ TEST(Corpus, SpectrumPutsAPureToneInItsBin) {
             tono[n] = static_cast<std::int16_t>(std::lround(
                 1000.0 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(n) / 10000.0)));
         }
-        const std::vector<std::uint8_t> fetta = corpus::fetta_spettro(tono, 128);
+        const std::array<std::uint8_t, 128> fetta = pronunce::fetta_spettro(tono, 128);
         ASSERT_EQ(fetta.size(), 128u);
         const auto picco = std::max_element(fetta.begin(), fetta.end());
         EXPECT_EQ(static_cast<std::size_t>(picco - fetta.begin()), bin);
@@ -112,7 +113,7 @@ TEST(Corpus, SpectrumPutsAPureToneInItsBin) {
 
 TEST(Corpus, SpectrumFileHasARecordForEveryFrameButTheLast) {
     const corpus::Pronuncia p = corpus::sintetizza(*corpus::tipo_da_nome("asa"), 0, 1, 1);
-    const std::string fft = corpus::file_spettro(p);
+    const std::string fft = pronunce::file_spettro(p.segnale);
     const std::size_t frame = p.segnale.size() / 128;
     ASSERT_EQ(fft.size(), (frame - 1) * 384);
     for (std::size_t r = 0; r + 1 < frame; ++r) {

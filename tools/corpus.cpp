@@ -1,9 +1,10 @@
 #include "tools/corpus.hpp"
 
+#include "pronunce/pronunce.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 namespace corpus {
@@ -15,8 +16,6 @@ constexpr std::array<double, 6> pitch_hz = {110.0, 125.0, 210.0, 190.0, 100.0, 2
 constexpr std::array<double, 6> tempo = {1.00, 0.90, 1.10, 0.95, 1.05, 0.85};
 constexpr std::array<double, 3> tempo_ripetizione = {1.00, 1.06, 0.94};
 constexpr double due_pi = 2.0 * std::numbers::pi;
-// The amplitude that reads 0 dB in a spectrum bin.
-constexpr double ampiezza_riferimento = 10.0;
 
 // splitmix64: a small, fully specified generator, so the corpus is the same
 // on every machine.
@@ -170,39 +169,6 @@ bool vocale(char c) {
     return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
 
-void metti_coppia(std::string& testo, unsigned inizio, unsigned fine) {
-    testo += std::to_string(inizio) + "\t" + std::to_string(fine) + "\r\n";
-}
-
-using Complesso = std::complex<double>;
-
-// In-place radix-2 FFT of 256 points.
-void fft256(std::array<Complesso, 256>& x) {
-    for (std::size_t i = 1, j = 0; i < x.size(); ++i) {
-        std::size_t bit = x.size() >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(x[i], x[j]);
-        }
-    }
-    for (std::size_t lunghezza = 2; lunghezza <= x.size(); lunghezza <<= 1) {
-        const Complesso passo = std::polar(1.0, -due_pi / static_cast<double>(lunghezza));
-        for (std::size_t i = 0; i < x.size(); i += lunghezza) {
-            Complesso w = 1.0;
-            for (std::size_t k = 0; k < lunghezza / 2; ++k) {
-                const Complesso u = x[i + k];
-                const Complesso v = x[i + k + lunghezza / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + lunghezza / 2] = u - v;
-                w *= passo;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::optional<Tipo> tipo_da_nome(const std::string& nome) {
@@ -295,59 +261,9 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
 
 std::string file_etichetta(const Pronuncia& pronuncia) {
     const unsigned* b = pronuncia.confini;
-    std::string testo = "Frame\r\n";
-    for (int k = 0; k < 4; ++k) {
-        metti_coppia(testo, b[k] / 128, b[k + 1] / 128);
-    }
-    testo += "Campioni\r\n";
-    for (int k = 0; k < 4; ++k) {
-        metti_coppia(testo, b[k], b[k + 1]);
-    }
-    return testo;
-}
-
-std::string file_segnale(const Pronuncia& pronuncia) {
-    std::string byte;
-    byte.reserve(2 * pronuncia.segnale.size());
-    for (std::int16_t campione : pronuncia.segnale) {
-        const auto valore = static_cast<std::uint16_t>(campione);
-        byte += static_cast<char>(valore & 0xFFu);
-        byte += static_cast<char>(valore >> 8);
-    }
-    return byte;
-}
-
-std::vector<std::uint8_t> fetta_spettro(const std::vector<std::int16_t>& segnale,
-                                        std::size_t inizio) {
-    std::array<Complesso, 256> x{};
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        const double hann = 0.5 - 0.5 * std::cos(due_pi * static_cast<double>(n) / 256.0);
-        const double campione =
-            inizio + n < segnale.size() ? static_cast<double>(segnale[inizio + n]) : 0.0;
-        x[n] = hann * campione;
-    }
-    fft256(x);
-    std::vector<std::uint8_t> fetta(128, 0);
-    for (std::size_t k = 0; k < fetta.size(); ++k) {
-        const double ampiezza = std::abs(x[k]) * 4.0 / 256.0 / ampiezza_riferimento;
-        if (ampiezza > 0.0) {
-            const double passi = std::round(20.0 * std::log10(ampiezza) / 0.375);
-            fetta[k] = static_cast<std::uint8_t>(std::clamp(passi, 0.0, 255.0));
-        }
-    }
-    return fetta;
-}
-
-std::string file_spettro(const Pronuncia& pronuncia) {
-    const std::size_t frame = pronuncia.segnale.size() / 128;
-    std::string byte;
-    for (std::size_t r = 0; r + 1 < frame; ++r) {
-        const std::vector<std::uint8_t> fetta = fetta_spettro(pronuncia.segnale, r * 128);
-        byte += std::string(128, '\0');
-        byte.append(fetta.begin(), fetta.end());
-        byte += std::string(128, '\0');
-    }
-    return byte;
+    return pronunce::file_etichetta(
+        "Frame", "Campioni",
+        {pronunce::Coppia{b[0], b[1]}, {b[1], b[2]}, {b[2], b[3]}, {b[3], b[4]}});
 }
 
 }  // namespace corpus

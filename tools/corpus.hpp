@@ -49,22 +49,9 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
 
 // The label file: a heading and the frame block (the sample block divided
 // by 128), a heading and the sample block; pair 0 from the start to the first
-// vowel, pairs 1 to 3 the vowel, the consonant and the vowel.
+// vowel, pairs 1 to 3 the vowel, the consonant and the vowel. The signal and
+// spectrum files are pronunce::file_segnale and pronunce::file_spettro of
+// the samples.
 std::string file_etichetta(const Pronuncia& pronuncia);
-
-// The signal file: the samples, little-endian.
-std::string file_segnale(const Pronuncia& pronuncia);
-
-// The magnitude spectrum of 256 samples from `inizio`, Hann-windowed: 128
-// bins of 39.0625 Hz, each in steps of 3/8 dB (0 to 255), where a sinusoid of
-// amplitude A on a bin's frequency reads 20·log10(A / 10) dB in that bin
-// (values below 0 dB read 0).
-std::vector<std::uint8_t> fetta_spettro(const std::vector<std::int16_t>& segnale,
-                                        std::size_t inizio);
-
-// The spectrum file: for every frame but the last a 384-byte record whose
-// bytes 128 to 255 are the slice of the window starting at that frame; the
-// other bytes are zero.
-std::string file_spettro(const Pronuncia& pronuncia);
 
 }  // namespace corpus

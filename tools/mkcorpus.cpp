@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pronunce/pronunce.hpp"
 #include "tools/corpus.hpp"
 
 namespace {
@@ -138,8 +139,8 @@ int genera(const Opzioni& opzioni) {
         }
         const std::filesystem::path base = cartella / pronuncia.nome;
         if (!scrivi(base.string() + ".KEY", corpus::file_etichetta(pronuncia)) ||
-            !scrivi(base.string() + ".SIG", corpus::file_segnale(pronuncia)) ||
-            !scrivi(base.string() + ".FFT", corpus::file_spettro(pronuncia))) {
+            !scrivi(base.string() + ".SIG", pronunce::file_segnale(pronuncia.segnale)) ||
+            !scrivi(base.string() + ".FFT", pronunce::file_spettro(pronuncia.segnale))) {
             return 1;
         }
     }

@@ -1,0 +1,61 @@
+// Arbitrary bytes as a TextGrid file. The reader must stop with a grid or
+// an error whose line lies within the file; a grid it accepts, written back
+// in the long layout, must read back to the same tiers, labels and times.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.hpp"
+#include "textgrid/textgrid.hpp"
+
+namespace {
+
+std::size_t righe(std::string_view byte) {
+    std::size_t conta = 1;
+    for (char c : byte) {
+        conta += c == '\n' ? 1 : 0;
+    }
+    return conta;
+}
+
+void confronta(const textgrid::TextGrid& letta, const textgrid::TextGrid& riletta) {
+    if (letta.livelli.size() != riletta.livelli.size() || letta.xmin != riletta.xmin ||
+        letta.xmax != riletta.xmax) {
+        fuzz::fail("the grid did not read back the same");
+    }
+    for (std::size_t k = 0; k < letta.livelli.size(); ++k) {
+        const textgrid::Livello& a = letta.livelli[k];
+        const textgrid::Livello& b = riletta.livelli[k];
+        if (a.nome != b.nome || a.intervalli.size() != b.intervalli.size()) {
+            fuzz::fail("a tier did not read back the same");
+        }
+        for (std::size_t i = 0; i < a.intervalli.size(); ++i) {
+            if (a.intervalli[i].xmin != b.intervalli[i].xmin ||
+                a.intervalli[i].xmax != b.intervalli[i].xmax ||
+                a.intervalli[i].testo != b.intervalli[i].testo) {
+                fuzz::fail("an interval did not read back the same");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view byte(reinterpret_cast<const char*>(data), size);
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(byte);
+    if (const auto* errore = std::get_if<textgrid::Errore>(&lettura)) {
+        // UTF-16 holds two bytes a character, so its lines are fewer still.
+        if (errore->riga < 1 || errore->riga > righe(byte) || errore->atteso.empty()) {
+            fuzz::fail("an error names no line of the file");
+        }
+        return 0;
+    }
+    const textgrid::TextGrid& letta = std::get<textgrid::TextGrid>(lettura);
+    const textgrid::Lettura riletta = textgrid::leggi_textgrid(textgrid::scrivi_textgrid(letta));
+    if (!std::holds_alternative<textgrid::TextGrid>(riletta)) {
+        fuzz::fail("a written grid was refused");
+    }
+    confronta(letta, std::get<textgrid::TextGrid>(riletta));
+    return 0;
+}

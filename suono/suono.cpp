@@ -1,0 +1,341 @@
+#include "suono/suono.hpp"
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/names.hpp"
+
+namespace suono {
+
+namespace {
+
+constexpr std::size_t frame_per_blocco = 8192;
+
+struct ChiudiSndfile {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using FileSuono = std::unique_ptr<SNDFILE, ChiudiSndfile>;
+
+struct CancellaSoxr {
+    void operator()(soxr* s) const { soxr_delete(s); }
+};
+using Ricampionatore = std::unique_ptr<soxr, CancellaSoxr>;
+
+std::string errore_sndfile(SNDFILE* file) {
+    return std::string("file sonoro non leggibile: ") + sf_strerror(file);
+}
+
+// A resampler from `frequenza` to 10 kHz, one channel of doubles, very
+// high quality.
+Ricampionatore nuovo_ricampionatore(double da, double a, std::string& errore) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
+    const soxr_quality_spec_t qualita = soxr_quality_spec(SOXR_VHQ, 0);
+    soxr_error_t e = nullptr;
+    Ricampionatore r(soxr_create(da, a, 1, &e, &io, &qualita, nullptr));
+    if (e != nullptr) {
+        errore = std::string("ricampionamento impossibile: ") + e;
+        r.reset();
+    }
+    return r;
+}
+
+std::int16_t a_campione(double valore, std::size_t& saturati) {
+    const double scalato = std::nearbyint(valore * 32768.0);
+    if (scalato > 32767.0) {
+        ++saturati;
+        return 32767;
+    }
+    if (scalato < -32768.0) {
+        ++saturati;
+        return -32768;
+    }
+    return static_cast<std::int16_t>(scalato);
+}
+
+// Hands the 10 kHz signal, block by block, to the stretches that want it.
+class Distributore {
+  public:
+    Distributore(const std::vector<Tratto>& tratti, std::int64_t totale,
+                 const std::function<void(std::size_t, Estratto&&)>& consegna)
+        : tratti_(tratti), totale_(totale), consegna_(consegna), estratti_(tratti.size()) {}
+
+    // Takes the next samples of the signal; those past `totale` are dropped.
+    void prendi(std::span<const double> blocco) {
+        for (double valore : blocco) {
+            if (posizione_ >= totale_) {
+                return;
+            }
+            metti(valore);
+        }
+    }
+
+    // Pads with 0 up to `totale` and hands over every stretch left.
+    void finisci() {
+        while (posizione_ < totale_) {
+            metti(0.0);
+        }
+        while (primo_ < tratti_.size()) {
+            consegna_(primo_, std::move(estratti_[primo_]));
+            ++primo_;
+        }
+    }
+
+  private:
+    void metti(double valore) {
+        std::size_t saturati = 0;
+        const std::int16_t campione = a_campione(valore, saturati);
+        for (std::size_t k = primo_; k < tratti_.size() && tratti_[k].inizio <= posizione_; ++k) {
+            if (posizione_ < tratti_[k].fine) {
+                estratti_[k].campioni.push_back(campione);
+                estratti_[k].saturati += saturati;
+            }
+        }
+        ++posizione_;
+        while (primo_ < tratti_.size() && tratti_[primo_].fine <= posizione_) {
+            consegna_(primo_, std::move(estratti_[primo_]));
+            estratti_[primo_] = Estratto{};
+            ++primo_;
+        }
+    }
+
+    const std::vector<Tratto>& tratti_;
+    std::int64_t totale_;
+    const std::function<void(std::size_t, Estratto&&)>& consegna_;
+    std::vector<Estratto> estratti_;
+    std::size_t primo_ = 0;  // the first stretch not yet handed over
+    std::int64_t posizione_ = 0;
+};
+
+// Passes `ingresso` through the resampler and every sample it gives to
+// `prendi`; with `fine` the resampler is drained instead. Gives an empty
+// string, or why resampling failed.
+std::string ricampiona_blocco(soxr_t r, std::span<const double> ingresso, bool fine,
+                              const std::function<void(std::span<const double>)>& prendi) {
+    std::vector<double> uscita(4 * frame_per_blocco);
+    const double* dati = ingresso.data();
+    std::size_t resto = ingresso.size();
+    while (true) {
+        std::size_t usati = 0;
+        std::size_t prodotti = 0;
+        const soxr_error_t e =
+            soxr_process(r, fine ? nullptr : dati, resto, fine ? nullptr : &usati, uscita.data(),
+                         uscita.size(), &prodotti);
+        if (e != nullptr) {
+            return std::string("ricampionamento interrotto: ") + e;
+        }
+        prendi(std::span(uscita).first(prodotti));
+        dati += usati;
+        resto -= usati;
+        if (prodotti == 0 && (fine || resto == 0)) {
+            return "";
+        }
+        if (prodotti == 0 && usati == 0) {
+            return "ricampionamento bloccato";
+        }
+    }
+}
+
+// One channel, or the average of all, of interleaved frames.
+void canale_unico(std::span<const double> interleaved, int canali, int canale,
+                  std::vector<double>& mono) {
+    const auto n = static_cast<std::size_t>(canali);
+    mono.resize(interleaved.size() / n);
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        if (canale > 0) {
+            mono[f] = interleaved[f * n + static_cast<std::size_t>(canale - 1)];
+        } else {
+            double somma = 0.0;
+            for (std::size_t c = 0; c < n; ++c) {
+                somma += interleaved[f * n + c];
+            }
+            mono[f] = somma / static_cast<double>(canali);
+        }
+    }
+}
+
+}  // namespace
+
+std::variant<Info, std::string> leggi_info(const std::string& percorso) {
+    SF_INFO sf{};
+    FileSuono file(sf_open(percorso.c_str(), SFM_READ, &sf));
+    if (!file) {
+        return errore_sndfile(nullptr);
+    }
+    if (sf.samplerate <= 0 || sf.channels <= 0) {
+        return std::string("file sonoro senza frequenza o senza canali");
+    }
+    return Info{sf.samplerate, sf.channels, sf.frames};
+}
+
+std::int64_t campioni_corpus(const Info& info) {
+    return info.frame * frequenza_corpus / info.frequenza;
+}
+
+bool estensione_suono(const std::string& estensione) {
+    for (const char* alias : {"wave", "aif", "aiff", "aifc"}) {
+        if (platform::equal_ignoring_case(estensione, alias)) {
+            return true;
+        }
+    }
+    int formati = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &formati, sizeof formati);
+    for (int k = 0; k < formati; ++k) {
+        SF_FORMAT_INFO formato{};
+        formato.format = k;
+        sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &formato, sizeof formato);
+        if (formato.extension != nullptr &&
+            platform::equal_ignoring_case(estensione, formato.extension)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
+                   const std::function<void(std::size_t, Estratto&&)>& consegna) {
+    SF_INFO sf{};
+    FileSuono file(sf_open(percorso.c_str(), SFM_READ, &sf));
+    if (!file) {
+        return errore_sndfile(nullptr);
+    }
+    if (canale > sf.channels) {
+        return "il file ha " + std::to_string(sf.channels) + " canali, non c'e' il canale " +
+               std::to_string(canale);
+    }
+    const Info info{sf.samplerate, sf.channels, sf.frames};
+    Distributore distributore(tratti, campioni_corpus(info), consegna);
+    std::string errore;
+    Ricampionatore ricampiona;
+    if (sf.samplerate != frequenza_corpus) {
+        ricampiona = nuovo_ricampionatore(sf.samplerate, frequenza_corpus, errore);
+        if (!ricampiona) {
+            return errore;
+        }
+    }
+    const auto prendi = [&](std::span<const double> blocco) { distributore.prendi(blocco); };
+    std::vector<double> letti(frame_per_blocco * static_cast<std::size_t>(sf.channels));
+    std::vector<double> mono;
+    sf_count_t frame = 0;
+    do {
+        frame =
+            sf_readf_double(file.get(), letti.data(), static_cast<sf_count_t>(frame_per_blocco));
+        if (frame < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR) {
+            return errore_sndfile(file.get());
+        }
+        canale_unico(std::span(letti).first(static_cast<std::size_t>(frame) *
+                                            static_cast<std::size_t>(sf.channels)),
+                     sf.channels, canale, mono);
+        if (!ricampiona) {
+            prendi(mono);
+        } else if (errore = ricampiona_blocco(ricampiona.get(), mono, frame == 0, prendi);
+                   !errore.empty()) {
+            return errore;
+        }
+    } while (frame > 0);
+    distributore.finisci();
+    return "";
+}
+
+std::string scrivi_wav_corpus(const std::string& percorso, std::span<const std::int16_t> campioni) {
+    SF_INFO sf{};
+    sf.samplerate = frequenza_corpus;
+    sf.channels = 1;
+    sf.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    FileSuono file(sf_open(percorso.c_str(), SFM_WRITE, &sf));
+    if (!file) {
+        return std::string("impossibile scrivere il file sonoro: ") + sf_strerror(nullptr);
+    }
+    const auto n = static_cast<sf_count_t>(campioni.size());
+    if (sf_write_short(file.get(), campioni.data(), n) != n) {
+        return std::string("impossibile scrivere il file sonoro: ") + sf_strerror(file.get());
+    }
+    if (sf_close(file.release()) != 0) {
+        return "impossibile chiudere il file sonoro";
+    }
+    return "";
+}
+
+Registratore::~Registratore() {
+    if (file_ != nullptr) {
+        sf_close(static_cast<SNDFILE*>(file_));
+    }
+    if (ricampiona_ != nullptr) {
+        soxr_delete(static_cast<soxr_t>(ricampiona_));
+    }
+}
+
+std::string Registratore::apri(const std::string& percorso, int frequenza, int canali,
+                               int formato) {
+    SF_INFO sf{};
+    sf.samplerate = frequenza;
+    sf.channels = canali;
+    sf.format = formato | SF_FORMAT_PCM_16;
+    file_ = sf_open(percorso.c_str(), SFM_WRITE, &sf);
+    if (file_ == nullptr) {
+        return std::string("impossibile scrivere ") + percorso + ": " + sf_strerror(nullptr);
+    }
+    canali_ = canali;
+    if (frequenza != frequenza_corpus) {
+        std::string errore;
+        ricampiona_ = nuovo_ricampionatore(frequenza_corpus, frequenza, errore).release();
+        return errore;
+    }
+    return "";
+}
+
+std::string Registratore::scrivi(std::span<const double> mono) {
+    std::vector<short> frame(mono.size() * static_cast<std::size_t>(canali_));
+    std::size_t saturati = 0;
+    for (std::size_t f = 0; f < mono.size(); ++f) {
+        for (int c = 0; c < canali_; ++c) {
+            const double guadagno = c == 0 ? 1.0 : 0.9;
+            frame[f * static_cast<std::size_t>(canali_) + static_cast<std::size_t>(c)] =
+                a_campione(mono[f] * guadagno, saturati);
+        }
+    }
+    const auto n = static_cast<sf_count_t>(mono.size());
+    if (sf_writef_short(static_cast<SNDFILE*>(file_), frame.data(), n) != n) {
+        return "scrittura del file sonoro non riuscita";
+    }
+    return "";
+}
+
+std::string Registratore::aggiungi(std::span<const std::int16_t> campioni_corpus) {
+    std::vector<double> mono(campioni_corpus.size());
+    std::transform(campioni_corpus.begin(), campioni_corpus.end(), mono.begin(),
+                   [](std::int16_t c) { return static_cast<double>(c) / 32768.0; });
+    return trasforma(mono, false);
+}
+
+std::string Registratore::trasforma(std::span<const double> mono, bool fine) {
+    if (ricampiona_ == nullptr) {
+        return scrivi(mono);
+    }
+    std::string errore;
+    const std::string fallito = ricampiona_blocco(static_cast<soxr_t>(ricampiona_), mono, fine,
+                                                  [&](std::span<const double> blocco) {
+                                                      if (errore.empty()) {
+                                                          errore = scrivi(blocco);
+                                                      }
+                                                  });
+    return fallito.empty() ? errore : fallito;
+}
+
+std::string Registratore::chiudi() {
+    std::string errore = ricampiona_ != nullptr ? trasforma({}, true) : "";
+    if (ricampiona_ != nullptr) {
+        soxr_delete(static_cast<soxr_t>(ricampiona_));
+        ricampiona_ = nullptr;
+    }
+    if (file_ != nullptr && sf_close(static_cast<SNDFILE*>(file_)) != 0 && errore.empty()) {
+        errore = "chiusura del file sonoro non riuscita";
+    }
+    file_ = nullptr;
+    return errore;
+}
+
+}  // namespace suono

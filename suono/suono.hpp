@@ -1,0 +1,87 @@
+// Sound files in every format libsndfile reads, brought to the corpus's
+// form: one channel at 10 kHz, signed 16-bit samples. Resampling is soxr's,
+// at very high quality. Everything streams: a recording is read in blocks,
+// so an hour-long session needs no more memory than the stretches taken
+// from it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace suono {
+
+inline constexpr int frequenza_corpus = 10000;  // Hz
+
+struct Info {
+    int frequenza = 0;  // Hz
+    int canali = 0;
+    std::int64_t frame = 0;  // samples per channel
+};
+
+// The header of a sound file, or why it cannot be read (in Italian).
+std::variant<Info, std::string> leggi_info(const std::string& percorso);
+
+// How many 10 kHz samples the file gives: frame · 10000 / frequenza,
+// rounded down.
+std::int64_t campioni_corpus(const Info& info);
+
+// True when `estensione` (without the dot, any case) is one libsndfile
+// reads as a sound file.
+bool estensione_suono(const std::string& estensione);
+
+// A stretch of the 10 kHz signal: samples inizio to fine - 1.
+struct Tratto {
+    std::int64_t inizio = 0;
+    std::int64_t fine = 0;
+};
+
+struct Estratto {
+    std::vector<std::int16_t> campioni;
+    std::size_t saturati = 0;  // samples clipped to -32768 or 32767
+};
+
+// Reads the file once, from start to end, and hands each stretch of
+// `tratti` (sorted by start, within the file's campioni_corpus samples) to
+// `consegna` with its index, in order, as soon as it and every stretch
+// before it are complete: only the stretches under way are held in memory. The signal is the average of the channels, or channel `canale`
+// (1 to the number of channels) when it is not 0; resampled to 10 kHz
+// unless it is at 10 kHz already; scaled so that full scale is ±32768,
+// rounded to the nearest integer and clipped. A 16-bit file at 10 kHz
+// with one channel is so copied sample for sample. Gives an empty string, or why the file could not be read.
+std::string estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
+                   const std::function<void(std::size_t, Estratto&&)>& consegna);
+
+// Writes a 10 kHz, one-channel, 16-bit PCM WAV file holding `campioni`
+// unchanged. Gives an empty string, or why it failed.
+std::string scrivi_wav_corpus(const std::string& percorso, std::span<const std::int16_t> campioni);
+
+// Writes a recording at another rate and channel count from 10 kHz
+// samples, block by block: each block is resampled and written as 16-bit
+// PCM to every channel, the second and later channels a little softer.
+class Registratore {
+  public:
+    Registratore() = default;
+    Registratore(const Registratore&) = delete;
+    Registratore& operator=(const Registratore&) = delete;
+    ~Registratore();
+
+    // `formato` is a libsndfile major format (SF_FORMAT_WAV, SF_FORMAT_FLAC,
+    // SF_FORMAT_AIFF). Gives an empty string, or why it failed.
+    std::string apri(const std::string& percorso, int frequenza, int canali, int formato);
+    std::string aggiungi(std::span<const std::int16_t> campioni_corpus);
+    std::string chiudi();
+
+  private:
+    std::string trasforma(std::span<const double> mono, bool fine);
+    std::string scrivi(std::span<const double> mono);
+
+    void* file_ = nullptr;        // SNDFILE*
+    void* ricampiona_ = nullptr;  // soxr_t
+    int canali_ = 0;
+};
+
+}  // namespace suono

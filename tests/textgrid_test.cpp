@@ -1,0 +1,158 @@
+// The TextGrid reader on files that Praat wrote and on files edited
+// elsewhere, in every layout and encoding, and on malformed files; and the
+// writer, whose output reads back the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.hpp"
+#include "textgrid/textgrid.hpp"
+
+namespace {
+
+using textgrid::Errore;
+using textgrid::TextGrid;
+
+std::string fixture(const std::string& name) {
+    return test_support::read_file(std::string(FIXTURES_DIR) + "/textgrid/" + name);
+}
+
+TextGrid read_ok(const std::string& name) {
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(fixture(name));
+    if (const auto* errore = std::get_if<Errore>(&lettura)) {
+        ADD_FAILURE() << name << ": line " << errore->riga << ": " << errore->atteso;
+        return {};
+    }
+    return std::get<TextGrid>(lettura);
+}
+
+struct CasoLetto {
+    const char* nome;
+    const char* file;
+    const char* parola;  // label of the second word interval
+    const char* vocale;  // label of the fourth phone interval
+};
+
+class LetturaTextGrid : public ::testing::TestWithParam<CasoLetto> {};
+
+TEST_P(LetturaTextGrid, ReadsTiersIntervalsAndLabels) {
+    const CasoLetto& caso = GetParam();
+    const TextGrid griglia = read_ok(caso.file);
+    EXPECT_EQ(griglia.xmin, 0.0);
+    EXPECT_EQ(griglia.xmax, 1.2);
+    ASSERT_EQ(griglia.livelli.size(), 3u);
+    EXPECT_EQ(griglia.livelli[0].nome, "words");
+    EXPECT_EQ(griglia.livelli[1].nome, "phones");
+    EXPECT_TRUE(griglia.livelli[1].a_intervalli);
+    EXPECT_EQ(griglia.livelli[2].nome, "bursts");
+    EXPECT_FALSE(griglia.livelli[2].a_intervalli);  // a point tier, read past
+    EXPECT_TRUE(griglia.livelli[2].intervalli.empty());
+    ASSERT_EQ(griglia.livelli[0].intervalli.size(), 3u);
+    EXPECT_EQ(griglia.livelli[0].intervalli[1].testo, caso.parola);
+    const auto& fonemi = griglia.livelli[1].intervalli;
+    ASSERT_EQ(fonemi.size(), 5u);
+    EXPECT_EQ(fonemi[1].xmin, 0.2);
+    EXPECT_EQ(fonemi[1].xmax, 0.35);
+    EXPECT_EQ(fonemi[2].testo, "p");
+    EXPECT_EQ(fonemi[3].testo, caso.vocale);
+    EXPECT_EQ(fonemi[4].xmax, 1.2);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Formati, LetturaTextGrid, ::testing::Values(
+    CasoLetto{"long_ascii", "praat_long.TextGrid", "apa", "a"},
+    CasoLetto{"short_ascii", "praat_short.TextGrid", "apa", "a"},
+    CasoLetto{"utf16_big_endian", "praat_utf16.TextGrid", "say \"\xc3\xa0pa\"", "\xc3\xa0"},
+    CasoLetto{"utf16_little_endian", "utf16le.TextGrid", "say \"\xc3\xa0pa\"", "\xc3\xa0"},
+    CasoLetto{"utf8_with_mark_and_crlf", "utf8_bom_crlf.TextGrid", "say \"\xc3\xa0pa\"",
+              "\xc3\xa0"},
+    CasoLetto{"utf8_without_mark", "utf8_no_mark.TextGrid", "say \"\xc3\xa0pa\"", "\xc3\xa0"}),
+    test_support::CaseName());
+// clang-format on
+
+struct CasoRifiutato {
+    const char* nome;
+    const char* file;
+    std::size_t riga;
+    const char* atteso;  // what the reason begins with
+};
+
+class RifiutoTextGrid : public ::testing::TestWithParam<CasoRifiutato> {};
+
+TEST_P(RifiutoTextGrid, NamesTheLineAndWhatWasExpected) {
+    const CasoRifiutato& caso = GetParam();
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(fixture(caso.file));
+    ASSERT_TRUE(std::holds_alternative<Errore>(lettura));
+    const Errore& errore = std::get<Errore>(lettura);
+    EXPECT_EQ(errore.riga, caso.riga);
+    EXPECT_TRUE(errore.atteso.starts_with(caso.atteso)) << errore.atteso;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Difetti, RifiutoTextGrid, ::testing::Values(
+    CasoRifiutato{"missing_xmax", "missing_xmax.TextGrid", 5, "un numero (xmax del TextGrid)"},
+    CasoRifiutato{"unterminated_label", "unterminated_label.TextGrid", 61,
+                  "la virgoletta che chiude il testo"},
+    CasoRifiutato{"unknown_tier_class", "unknown_tier_class.TextGrid", 54,
+                  "\"IntervalTier\" o \"TextTier\""},
+    CasoRifiutato{"interval_ends_before_start", "interval_ends_before_start.TextGrid", 43,
+                  "xmax non minore di xmin dell'intervallo"},
+    CasoRifiutato{"fewer_intervals_than_size", "fewer_intervals_than_size.TextGrid", 52,
+                  "un numero (xmin dell'intervallo), ma il file finisce"}),
+    test_support::CaseName());
+// clang-format on
+
+TEST(LetturaTextGrid, RefusesWhatIsNoTextGrid) {
+    struct Caso {
+        std::string byte;
+        std::size_t riga;
+    };
+    const Caso casi[] = {
+        {"", 1},
+        {"File type = \"ooTextFile\"\nObject class = \"Sound\"\n", 2},
+        {"File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n0 1 <exists> 1.5\n", 3},
+        {"File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n0 1 <exists> -1\n", 3},
+        {"File type = \"ooTextFile\"\n\nObject class = \"TextGrid\" xmin = # \n", 3},
+        {std::string("\xfe\xff\x00\x0a\xdc\x00", 6), 2},  // a lone low surrogate
+        {std::string("\xff\xfe\x41", 3), 1},              // an odd number of bytes
+    };
+    for (const Caso& caso : casi) {
+        const textgrid::Lettura lettura = textgrid::leggi_textgrid(caso.byte);
+        ASSERT_TRUE(std::holds_alternative<Errore>(lettura)) << caso.byte;
+        EXPECT_EQ(std::get<Errore>(lettura).riga, caso.riga) << caso.byte;
+    }
+}
+
+TEST(LetturaTextGrid, AQuoteInsideALabelAndALabelOverTwoLines) {
+    const std::string testo =
+        "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n0\n1\n<exists>\n1\n"
+        "\"IntervalTier\"\n\"x\"\n0\n1\n1\n0\n1\n\"a \"\"b\"\"\nc\"\n";
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
+    ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
+    EXPECT_EQ(std::get<TextGrid>(lettura).livelli[0].intervalli[0].testo, "a \"b\"\nc");
+}
+
+TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
+    TextGrid griglia;
+    griglia.xmax = 6.5535;
+    griglia.livelli.push_back(
+        {"VCV",
+         true,
+         {{0.0, 0.1234, ""}, {0.1234, 0.2, "V1"}, {0.2, 0.3, "\"C\""}, {0.3, 6.5535, "\xc3\xa0"}}});
+    const std::string testo = textgrid::scrivi_textgrid(griglia);
+    EXPECT_NE(testo.find("            xmax = 0.1234 \n"), std::string::npos);
+    EXPECT_NE(testo.find("text = \"\"\"C\"\"\" \n"), std::string::npos);
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
+    ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
+    const auto& intervalli = std::get<TextGrid>(lettura).livelli.at(0).intervalli;
+    ASSERT_EQ(intervalli.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(intervalli[k].xmin, griglia.livelli[0].intervalli[k].xmin);
+        EXPECT_EQ(intervalli[k].xmax, griglia.livelli[0].intervalli[k].xmax);
+        EXPECT_EQ(intervalli[k].testo, griglia.livelli[0].intervalli[k].testo);
+    }
+    EXPECT_EQ(textgrid::scrivi_tempo(12345 / 10000.0), "1.2345");
+    EXPECT_EQ(textgrid::scrivi_tempo(2.0), "2");
+}
+
+}  // namespace

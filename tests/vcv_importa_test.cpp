@@ -1,0 +1,288 @@
+// vcv importa: recordings and TextGrids into utterance files, with the
+// boundaries, names, cuts and refusals the tools rely on.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "labels/etichette.hpp"
+#include "pronunce/pronunce.hpp"
+#include "support/sound_fixture.hpp"
+#include "support/test_support.hpp"
+#include "support/vcv_runner.hpp"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::run_vcv;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::tier;
+using test_support::write_textgrid;
+
+std::vector<std::int16_t> rampa(std::size_t n) {
+    std::vector<std::int16_t> campioni(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        campioni[k] = static_cast<std::int16_t>(static_cast<int>(k * 37 % 20000) - 10000);
+    }
+    return campioni;
+}
+
+// The sample block of a label file: pairs 0 to 3.
+std::vector<unsigned> blocco_campioni(const std::string& nome) {
+    std::FILE* file = std::fopen(nome.c_str(), "rb");
+    EXPECT_NE(file, nullptr) << nome;
+    if (file == nullptr) {
+        return {};
+    }
+    labels::LetturaTesto testo(file);
+    labels::SegmentiMat segmenti{};
+    EXPECT_TRUE(labels::leggi_blocchi(testo, segmenti, nullptr));
+    std::fclose(file);
+    std::vector<unsigned> valori;
+    for (const labels::Coppia& c : segmenti[labels::campioni]) {
+        valori.push_back(c.inizio);
+        valori.push_back(c.fine);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(segmenti[labels::frames][k].inizio, segmenti[labels::campioni][k].inizio / 128);
+        EXPECT_EQ(segmenti[labels::frames][k].fine, segmenti[labels::campioni][k].fine / 128);
+    }
+    return valori;
+}
+
+void scrivi_registrazione(const std::string& nome, double secondi, const std::vector<double>& tempi,
+                          const std::vector<std::string>& etichette) {
+    test_support::write_corpus_wav(nome + ".wav",
+                                   rampa(static_cast<std::size_t>(std::lround(secondi * 1e4))));
+    write_textgrid(nome + ".TextGrid", secondi, {tier("phones", tempi, etichette)});
+}
+
+TEST(Importa, A10kHzRecordingIsCopiedAndABoundaryAtTIsRoundOfTTimes10000) {
+    TempDir dir;
+    const std::vector<std::int16_t> campioni = rampa(2000);
+    test_support::write_corpus_wav("uno.wav", campioni);
+    write_textgrid(
+        "uno.TextGrid", 0.2,
+        {tier("phones", {0, 0.05, 0.12344, 0.15, 0.17006, 0.2}, {"", "a", "p", "a", ""})});
+    const RunResult run = run_vcv({"importa", "uno.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output,
+              "uno\tV1 73.4 ms\tC 26.6 ms\tV2 20.1 ms\nImportate 1 pronunce; 0 non importate.\n");
+    EXPECT_EQ(read_file("uno.SIG"), pronunce::file_segnale(campioni));
+    EXPECT_EQ(blocco_campioni("uno.KEY"),
+              (std::vector<unsigned>{0, 500, 500, 1234, 1234, 1500, 1500, 1701}));
+    const std::string etichetta = read_file("uno.KEY");
+    EXPECT_TRUE(etichetta.starts_with("Frame da uno.wav, livello phones, taglio da 0 s\r\n"));
+    EXPECT_EQ(read_file("uno.FFT"), pronunce::file_spettro(campioni));
+}
+
+TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
+    TempDir dir;
+    // 2 s at 16 kHz in two channels; words apa, casa, apa, azza.
+    test_support::write_sound("sessione.wav", test_support::tone(16000, 2, 300.0, 0.3, 2.0));
+    write_textgrid(
+        "sessione.TextGrid", 2.0,
+        {tier("words", {0, 0.1, 0.5, 0.6, 0.9, 1.0, 1.4, 1.5, 1.9, 2.0},
+              {"", "Apa", "", "casa", "", "apa.", "", "AZZA", ""}),
+         tier("phones",
+              {0, 0.1, 0.2, 0.3, 0.5, 0.6, 0.9, 1.0, 1.1, 1.25, 1.4, 1.5, 1.6, 1.75, 1.9, 2.0},
+              {"", "a", "p", "a", "", "kasa", "", "a", "p", "a", "", "a", "dz", "a", ""})});
+    const RunResult run = run_vcv({"importa", "--parole", "words", "--parlante", "BK", "--tipi",
+                                   "apa,azza=az^a", "--margine", "0.05", "sessione.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output,
+              "apa1BK\tV1 100.0 ms\tC 100.0 ms\tV2 200.0 ms\ttagliata da 0.05 s\n"
+              "apa2BK\tV1 100.0 ms\tC 150.0 ms\tV2 150.0 ms\ttagliata da 0.95 s\n"
+              "az^a1BK\tV1 100.0 ms\tC 150.0 ms\tV2 150.0 ms\ttagliata da 1.45 s\n"
+              "Importate 3 pronunce; 0 non importate.\n");
+    EXPECT_EQ(blocco_campioni("apa1BK.KEY"),
+              (std::vector<unsigned>{0, 500, 500, 1500, 1500, 2500, 2500, 4500}));
+    EXPECT_EQ(blocco_campioni("az^a1BK.KEY"),
+              (std::vector<unsigned>{0, 500, 500, 1500, 1500, 3000, 3000, 4500}));
+    EXPECT_EQ(read_file("apa2BK.SIG").size(), 2u * 5000u);  // 0.95 s to 1.45 s
+}
+
+TEST(Importa, ALongRecordingIsCutAroundTheUtteranceWithTheMargin) {
+    TempDir dir;
+    scrivi_registrazione("lunga", 8.0, {0, 4.0, 4.1, 4.2, 4.3, 8.0}, {"", "a", "t", "a", ""});
+    const RunResult run = run_vcv({"importa", "lunga.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output,
+              "lunga\tV1 100.0 ms\tC 100.0 ms\tV2 100.0 ms\ttagliata da 3.7 s\n"
+              "Importate 1 pronunce; 0 non importate.\n");
+    EXPECT_EQ(blocco_campioni("lunga.KEY"),
+              (std::vector<unsigned>{0, 3000, 3000, 4000, 4000, 5000, 5000, 6000}));
+    const std::vector<std::int16_t> tutta = rampa(80000);
+    EXPECT_EQ(read_file("lunga.SIG"),
+              pronunce::file_segnale(std::span(tutta).subspan(37000, 9000)));
+    EXPECT_TRUE(read_file("lunga.KEY").find("taglio da 3.7 s") != std::string::npos);
+}
+
+TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
+    struct Caso {
+        const char* nome;
+        void (*prepara)();
+        std::vector<std::string> argomenti;
+        std::string errore;
+    };
+    const Caso casi[] = {
+        {"tier_missing",
+         [] {
+             scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+         },
+         {"--livello", "segmenti", "r.wav"},
+         "r.wav: manca il livello 'segmenti'\n"},
+        {"no_vcv",
+         [] {
+             scrivi_registrazione("r", 0.5, {0, 0.2, 0.5}, {"p", "a"});
+         },
+         {"r.wav"},
+         "r.wav: nessun V1 C V2 nel livello 'phones'\n"},
+        {"empty_segment",
+         [] {
+             scrivi_registrazione("r", 0.5, {0, 0.1, 0.10001, 0.3, 0.5}, {"", "a", "p", "a"});
+         },
+         {"r.wav"},
+         "r.wav (r): il segmento V1 e' vuoto\n"},
+        {"too_long_after_the_cut",
+         [] {
+             scrivi_registrazione("r", 9.0, {0, 1.0, 8.0, 8.1, 9.0}, {"", "a", "p", "a"});
+         },
+         {"r.wav"},
+         "r.wav (r): piu' di 65535 campioni anche dopo il taglio (83000)\n"},
+        {"sound_unreadable",
+         [] {
+             scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+             test_support::write_file("r.wav", "RIFF rotto");
+         },
+         {"r.wav"},
+         "r.wav: file sonoro non leggibile: "},
+        {"textgrid_malformed",
+         [] {
+             scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+             test_support::write_file("r.TextGrid", "File type = \"ooTextFile\"\n\"Sound\"\n");
+         },
+         {"r.wav"},
+         "r.wav: TextGrid ./r.TextGrid, riga 2: atteso Object class = \"TextGrid\"\n"},
+        {"sound_without_textgrid",
+         [] { test_support::write_corpus_wav("r.wav", rampa(10)); },
+         {"."},
+         "./r.wav: nessun TextGrid accanto\n"},
+        {"textgrid_without_sound",
+         [] {
+             write_textgrid("r.TextGrid", 1, {tier("phones", {0, 1}, {""})});
+         },
+         {"."},
+         "./r.TextGrid: nessun file sonoro accanto\n"},
+        {"missing_input", [] {}, {"nessuno.wav"}, "nessuno.wav: file non trovato\n"},
+    };
+    for (const Caso& caso : casi) {
+        TempDir dir;
+        caso.prepara();
+        std::vector<std::string> argomenti = {"importa"};
+        argomenti.insert(argomenti.end(), caso.argomenti.begin(), caso.argomenti.end());
+        const RunResult run = run_vcv(argomenti);
+        EXPECT_EQ(run.status, 1) << caso.nome;
+        EXPECT_TRUE(run.errors.starts_with(caso.errore)) << caso.nome << ": " << run.errors;
+        EXPECT_TRUE(run.output.ends_with("Importate 0 pronunce; 1 non importate.\n"))
+            << caso.nome << ": " << run.output;
+        EXPECT_FALSE(file_exists("r.KEY") || file_exists("r.SIG") || file_exists("r.FFT"))
+            << caso.nome;
+    }
+}
+
+TEST(Importa, ExistingFilesAreReplacedOnlyWhenAsked) {
+    TempDir dir;
+    scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    test_support::write_file("R.SIG", "vecchio");
+    RunResult run = run_vcv({"importa", "r.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "r.wav (r): i file di r esistono gia' (--sovrascrivi li sostituisce)\n");
+    EXPECT_FALSE(file_exists("r.KEY"));
+    test_support::write_file("r.SIG", "vecchio");
+    run = run_vcv({"importa", "--sovrascrivi", "r.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(read_file("r.SIG").size(), 2u * 5000u);
+}
+
+TEST(Importa, TheSameNameFromTwoRecordingsIsRefusedTheSecondTime) {
+    TempDir dir;
+    std::filesystem::create_directory("uno");
+    std::filesystem::create_directory("due");
+    for (const char* cartella : {"uno", "due"}) {
+        std::filesystem::current_path(cartella);
+        scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+        std::filesystem::current_path("..");
+    }
+    const RunResult run = run_vcv({"importa", "uno", "due"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "due/r.wav (r): il nome r e' gia' dato da uno/r.wav\n");
+    EXPECT_TRUE(run.output.starts_with("r\t"));
+}
+
+TEST(Importa, OutputIsTheSameWhateverTheNumberOfWorkers) {
+    TempDir dir;
+    std::filesystem::create_directory("registrazioni");
+    std::filesystem::current_path("registrazioni");
+    const int frequenze[] = {16000, 22050, 44100, 48000, 10000};
+    for (int k = 0; k < 10; ++k) {
+        const std::string nome = "r" + std::to_string(k);
+        test_support::write_sound(nome + ".wav", test_support::tone(frequenze[k % 5], 1 + k % 2,
+                                                                    200.0 + 50 * k, 0.4, 0.6));
+        write_textgrid(
+            nome + ".TextGrid", 0.6,
+            {tier("phones", {0, 0.1, 0.2 + 0.01 * k, 0.3, 0.4, 0.6}, {"", "a", "p", "a", ""})});
+    }
+    std::filesystem::current_path("..");
+    std::vector<std::string> uscite;
+    std::vector<RunResult> rapporti;
+    for (const char* lavori : {"1", "3", "8"}) {
+        const std::string cartella = std::string("fuori") + lavori;
+        std::filesystem::create_directory(cartella);
+        rapporti.push_back(
+            run_vcv({"importa", "--lavori", lavori, "-o", cartella, "registrazioni"}));
+        EXPECT_EQ(rapporti.back().status, 0) << rapporti.back().errors;
+        std::string tutto;
+        for (int k = 0; k < 10; ++k) {
+            for (const char* ext : {".KEY", ".SIG", ".FFT"}) {
+                tutto += read_file(cartella + "/r" + std::to_string(k) + ext);
+            }
+        }
+        uscite.push_back(tutto);
+    }
+    EXPECT_EQ(uscite[0], uscite[1]);
+    EXPECT_EQ(uscite[0], uscite[2]);
+    EXPECT_EQ(rapporti[0].output, rapporti[1].output);
+    EXPECT_EQ(rapporti[0].output, rapporti[2].output);
+}
+
+TEST(Importa, BadUsageIsRefusedWithStatus2) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> casi = {
+        {"importa"},
+        {"importa", "--margine", "-1", "a.wav"},
+        {"importa", "--canale", "0", "a.wav"},
+        {"importa", "--parlante", "B", "--parole", "w", "--tipi", "apa", "a.wav"},
+        {"importa", "--parole", "w", "a.wav"},
+        {"importa", "--tipi", "a/b", "--parole", "w", "--parlante", "BK", "a.wav"},
+        {"importa", "-o", "manca", "a.wav"},
+        {"importa", "--sconosciuta", "x", "a.wav"},
+        {"importa", "--livello"},
+        {"sconosciuto"},
+        {},
+    };
+    for (const auto& argomenti : casi) {
+        const RunResult run = run_vcv(argomenti);
+        EXPECT_EQ(run.status, 2) << (argomenti.size() > 1 ? argomenti[1] : "");
+        EXPECT_NE(run.errors, "");
+    }
+    EXPECT_EQ(run_vcv({"importa", "--help"}).status, 0);
+    EXPECT_TRUE(run_vcv({"--help"}).output.starts_with("Uso: vcv"));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Reading and writing TextGrid files: the segmentations that phoneticians
+// make by hand or with a forced aligner, in the long and the short text
+// layout.
+//
+// A TextGrid is read as one stream of values: the quoted strings (a quote
+// inside one is written twice), the numbers that stand alone or after "=",
+// and <exists>; the names ("xmin =", "intervals [2]:") are passed over.
+// Files may be UTF-8 (with or without a byte-order mark) or UTF-16 with its
+// mark, big- or little-endian, with LF or CR LF line ends.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace textgrid {
+
+struct Intervallo {
+    double xmin = 0.0;  // start, in seconds
+    double xmax = 0.0;  // end, in seconds
+    std::string testo;  // the label, UTF-8
+};
+
+// A tier. Point tiers ("TextTier") are read past: they keep their name and
+// no points.
+struct Livello {
+    std::string nome;
+    bool a_intervalli = false;  // an "IntervalTier"
+    std::vector<Intervallo> intervalli;
+};
+
+struct TextGrid {
+    double xmin = 0.0;
+    double xmax = 0.0;
+    std::vector<Livello> livelli;
+};
+
+// Why a file was refused: the line (counted from 1) and what was expected
+// there, in Italian ("un numero (xmax)").
+struct Errore {
+    std::size_t riga = 0;
+    std::string atteso;
+};
+
+using Lettura = std::variant<TextGrid, Errore>;
+
+// Reads the bytes of a TextGrid file.
+Lettura leggi_textgrid(std::string_view byte);
+
+// The text of a TextGrid in the long layout, UTF-8, LF line ends, as Praat
+// writes it. Times are written with up to 17 significant digits, so that
+// they read back to the same double.
+std::string scrivi_textgrid(const TextGrid& griglia);
+
+// A time written as the shortest decimal that reads back to the same double
+// (0.1234, 2, 0.5).
+std::string scrivi_tempo(double secondi);
+
+}  // namespace textgrid

@@ -1,0 +1,217 @@
+#include "vcv/esporta.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "labels/etichette.hpp"
+#include "platform/directory.hpp"
+#include "platform/input_file.hpp"
+#include "platform/names.hpp"
+#include "suono/suono.hpp"
+#include "textgrid/textgrid.hpp"
+
+namespace vcv {
+
+const char* const uso_esporta =
+    "Uso: vcv esporta [-o CARTELLA] [NOME...]\n"
+    "\n"
+    "Scrive per ogni pronuncia NOME (o NOME.SIG) un file NOME.wav (10 kHz, 16 bit,\n"
+    "i campioni del .SIG) e un NOME.TextGrid con il livello VCV: V1, C e V2 dalle\n"
+    "coppie 1, 2 e 3 del blocco dei campioni del .KEY. Senza NOME esporta ogni\n"
+    "file .SIG della cartella corrente.\n"
+    "\n"
+    "  -o CARTELLA   dove scrivere (predefinita: la cartella corrente)\n"
+    "  -h, --help    mostra questo aiuto\n"
+    "\n"
+    "Stato di uscita: 0 tutto esportato, 1 qualcosa non esportato, 2 uso errato.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rifiuto {
+    std::string file;
+    std::string motivo;
+};
+
+std::optional<std::vector<std::int16_t>> leggi_segnale(const std::string& nome) {
+    platform::InputFile file = platform::open_input(nome);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::vector<std::int16_t> campioni;
+    unsigned char coppia[2];
+    while (std::fread(coppia, 1, 2, file.get()) == 2) {
+        campioni.push_back(
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(coppia[0] | coppia[1] << 8)));
+    }
+    return campioni;
+}
+
+std::optional<Rifiuto> leggi_etichetta(const std::string& nome, labels::SegmentiMat& segmenti) {
+    platform::InputFile file = platform::open_input(nome);
+    if (!file) {
+        return Rifiuto{nome, "file non trovato"};
+    }
+    labels::LetturaTesto testo(file.get());
+    if (!labels::leggi_blocchi(testo, segmenti, nullptr)) {
+        return Rifiuto{nome, "non contiene le 16 coppie di numeri"};
+    }
+    return std::nullopt;
+}
+
+// The tier: empty intervals up to V1, between segments and after V2.
+std::optional<Rifiuto> livello_vcv(const std::string& nome_key, const labels::SegmentiMat& segmenti,
+                                   std::size_t campioni, textgrid::Livello& livello) {
+    const char* etichette[] = {"V1", "C", "V2"};
+    livello.nome = "VCV";
+    livello.a_intervalli = true;
+    const auto tempo = [](unsigned campione) {
+        return static_cast<double>(campione) / suono::frequenza_corpus;
+    };
+    unsigned fino_a = 0;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        const labels::Coppia& c = segmenti[labels::campioni][k];
+        const std::string riga = nome_key + ":" + std::to_string(7 + k);
+        if (c.fine <= c.inizio) {
+            return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
+                                     " finisce prima di cominciare o e' vuoto"};
+        }
+        if (c.inizio < fino_a) {
+            return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
+                                     " comincia prima della fine del precedente"};
+        }
+        if (c.fine > campioni) {
+            return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
+                                     " finisce oltre il segnale (" + std::to_string(campioni) +
+                                     " campioni)"};
+        }
+        if (c.inizio > fino_a) {
+            livello.intervalli.push_back({tempo(fino_a), tempo(c.inizio), ""});
+        }
+        livello.intervalli.push_back({tempo(c.inizio), tempo(c.fine), etichette[k - 1]});
+        fino_a = c.fine;
+    }
+    if (fino_a < campioni) {
+        livello.intervalli.push_back({tempo(fino_a), tempo(static_cast<unsigned>(campioni)), ""});
+    }
+    return std::nullopt;
+}
+
+bool scrivi_testo(const std::string& percorso, const std::string& testo) {
+    const std::string provvisorio = percorso + ".tmp";
+    std::FILE* file = std::fopen(provvisorio.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool scritto = std::fwrite(testo.data(), 1, testo.size(), file) == testo.size();
+    if (std::fclose(file) != 0 || !scritto || std::rename(provvisorio.c_str(), percorso.c_str())) {
+        std::remove(provvisorio.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<Rifiuto> esporta_pronuncia(const std::string& nome, const std::string& uscita) {
+    const std::optional<std::vector<std::int16_t>> campioni = leggi_segnale(nome + ".SIG");
+    if (!campioni) {
+        return Rifiuto{nome + ".SIG", "file non trovato"};
+    }
+    if (campioni->empty()) {
+        return Rifiuto{nome + ".SIG", "segnale vuoto"};
+    }
+    labels::SegmentiMat segmenti{};
+    if (auto rifiuto = leggi_etichetta(nome + ".KEY", segmenti)) {
+        return rifiuto;
+    }
+    textgrid::TextGrid griglia;
+    griglia.xmax = static_cast<double>(campioni->size()) / suono::frequenza_corpus;
+    griglia.livelli.emplace_back();
+    if (auto rifiuto =
+            livello_vcv(nome + ".KEY", segmenti, campioni->size(), griglia.livelli.back())) {
+        return rifiuto;
+    }
+    const std::string base = (fs::path(uscita) / fs::path(nome).filename()).string();
+    const std::string wav_provvisorio = base + ".wav.tmp";
+    if (const std::string errore = suono::scrivi_wav_corpus(wav_provvisorio, *campioni);
+        !errore.empty() || std::rename(wav_provvisorio.c_str(), (base + ".wav").c_str()) != 0) {
+        std::remove(wav_provvisorio.c_str());
+        return Rifiuto{base + ".wav", errore.empty() ? "impossibile scrivere" : errore};
+    }
+    if (!scrivi_testo(base + ".TextGrid", textgrid::scrivi_textgrid(griglia))) {
+        return Rifiuto{base + ".TextGrid", "impossibile scrivere"};
+    }
+    return std::nullopt;
+}
+
+std::string senza_sig(const std::string& nome) {
+    return nome.size() > 4 && platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".SIG")
+               ? nome.substr(0, nome.size() - 4)
+               : nome;
+}
+
+std::vector<std::string> tutte_le_pronunce() {
+    std::vector<std::string> nomi;
+    platform::DirectorySearch ricerca;
+    if (ricerca.first(".SIG")) {
+        do {
+            nomi.push_back(senza_sig(ricerca.current()->name));
+        } while (ricerca.next());
+    }
+    return nomi;
+}
+
+}  // namespace
+
+std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::string>& argomenti,
+                                                        std::FILE* out, std::FILE* err) {
+    OpzioniEsporta opzioni;
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(uso_esporta, out);
+            return 0;
+        }
+        if (arg == "-o" && i + 1 < argomenti.size() && !argomenti[i + 1].empty()) {
+            opzioni.uscita = argomenti[++i];
+        } else if (!arg.starts_with('-')) {
+            opzioni.nomi.push_back(senza_sig(arg));
+        } else {
+            std::fprintf(err, "vcv esporta: argomento non valido: %s\n\n%s", arg.c_str(),
+                         uso_esporta);
+            return 2;
+        }
+    }
+    std::error_code errore;
+    if (!fs::is_directory(opzioni.uscita, errore)) {
+        std::fprintf(err, "vcv esporta: la cartella di uscita %s non esiste\n",
+                     opzioni.uscita.c_str());
+        return 2;
+    }
+    return opzioni;
+}
+
+int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
+    const std::vector<std::string> nomi = opzioni.nomi.empty() ? tutte_le_pronunce() : opzioni.nomi;
+    if (nomi.empty()) {
+        std::fputs("vcv esporta: nessun file .SIG nella cartella corrente\n", err);
+        return 1;
+    }
+    std::size_t esportate = 0;
+    for (const std::string& nome : nomi) {
+        if (const std::optional<Rifiuto> rifiuto = esporta_pronuncia(nome, opzioni.uscita)) {
+            std::fflush(out);
+            std::fprintf(err, "%s: %s\n", rifiuto->file.c_str(), rifiuto->motivo.c_str());
+            std::fflush(err);
+        } else {
+            std::fprintf(out, "%s\n", nome.c_str());
+            ++esportate;
+        }
+    }
+    std::fprintf(out, "Esportate %zu pronunce; %zu non esportate.\n", esportate,
+                 nomi.size() - esportate);
+    return esportate == nomi.size() ? 0 : 1;
+}
+
+}  // namespace vcv

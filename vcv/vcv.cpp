@@ -1,0 +1,57 @@
+#include "vcv/vcv.hpp"
+
+#include "vcv/esporta.hpp"
+#include "vcv/importa.hpp"
+
+namespace vcv {
+
+namespace {
+
+const char* const uso =
+    "Uso: vcv COMANDO [opzioni]\n"
+    "\n"
+    "  importa   registrazioni e TextGrid in file di pronuncia .KEY, .SIG, .FFT\n"
+    "  esporta   file di pronuncia in WAV e TextGrid\n"
+    "\n"
+    "  vcv COMANDO --help   mostra le opzioni di un comando\n"
+    "  vcv --version        mostra la versione\n";
+
+// Parses with `leggi` and runs with `esegui` unless the options settle the
+// exit status.
+template <class Opzioni>
+int comando(std::variant<Opzioni, int> opzioni,
+            int (*esegui)(const Opzioni&, std::FILE*, std::FILE*), std::FILE* out, std::FILE* err) {
+    if (const int* stato = std::get_if<int>(&opzioni)) {
+        return *stato;
+    }
+    return esegui(std::get<Opzioni>(opzioni), out, err);
+}
+
+}  // namespace
+
+int esegui(const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
+    if (argomenti.empty()) {
+        std::fputs(uso, err);
+        return 2;
+    }
+    const std::string& nome = argomenti.front();
+    const std::vector<std::string> resto(argomenti.begin() + 1, argomenti.end());
+    if (nome == "-h" || nome == "--help") {
+        std::fputs(uso, out);
+        return 0;
+    }
+    if (nome == "--version") {
+        std::fprintf(out, "vcv %s\n", VCV_VERSION);
+        return 0;
+    }
+    if (nome == "importa") {
+        return comando(leggi_opzioni_importa(resto, out, err), importa, out, err);
+    }
+    if (nome == "esporta") {
+        return comando(leggi_opzioni_esporta(resto, out, err), esporta, out, err);
+    }
+    std::fprintf(err, "vcv: comando sconosciuto: %s\n\n%s", nome.c_str(), uso);
+    return 2;
+}
+
+}  // namespace vcv
