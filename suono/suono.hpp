@@ -47,11 +47,11 @@ struct Estratto {
 // Reads the file once, from start to end, and hands each stretch of
 // `tratti` (sorted by start, within the file's campioni_corpus samples) to
 // `consegna` with its index, in order, as soon as it and every stretch
-// before it are complete: only the stretches under way are held in memory. The signal is the average of the channels, or channel `canale`
-// (1 to the number of channels) when it is not 0; resampled to 10 kHz
-// unless it is at 10 kHz already; scaled so that full scale is ±32768,
-// rounded to the nearest integer and clipped. A 16-bit file at 10 kHz
-// with one channel is so copied sample for sample. Gives an empty string, or why the file could not be read.
+// before it are complete: only the stretches under way are held in memory. The signal is the
+// average of the channels, or channel `canale` (1 to the number of channels) when it is not 0;
+// resampled to 10 kHz unless it is at 10 kHz already; scaled so that full scale is ±32768, rounded
+// to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is so copied sample
+// for sample. Gives an empty string, or why the file could not be read.
 std::string estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
                    const std::function<void(std::size_t, Estratto&&)>& consegna);
 

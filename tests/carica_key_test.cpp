@@ -10,6 +10,7 @@
 namespace {
 
 using test_support::Capture;
+using test_support::PrintTo;
 using test_support::replace_first;
 using test_support::TempDir;
 using test_support::write_file;

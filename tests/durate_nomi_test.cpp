@@ -9,6 +9,7 @@
 namespace {
 
 using durate::Risposte;
+using test_support::PrintTo;
 
 Risposte risposte_da(const std::string& testo) {
     test_support::Input in(testo);
@@ -18,7 +19,7 @@ Risposte risposte_da(const std::string& testo) {
 }
 
 struct CasoNome {
-    const char* risposte;
+    const char* nome;  // the answers
     std::int16_t shift;
     const char* nomi_f;
     const char* file_out;
@@ -28,8 +29,8 @@ class Nomi : public ::testing::TestWithParam<CasoNome> {};
 
 TEST_P(Nomi, FoldTheAnswersAndBuildBothNames) {
     const CasoNome& caso = GetParam();
-    SCOPED_TRACE(caso.risposte);
-    Risposte risposte = risposte_da(caso.risposte);
+    SCOPED_TRACE(caso.nome);
+    Risposte risposte = risposte_da(caso.nome);
     durate::piega_risposte(risposte);
     ASSERT_TRUE(durate::nomi_sicuri(risposte));
     const durate::NomiTipo nomi = durate::costruisci_nomi(risposte);

@@ -16,6 +16,7 @@ namespace {
 using test_support::Capture;
 using test_support::label_file;
 using test_support::Pair;
+using test_support::PrintTo;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;

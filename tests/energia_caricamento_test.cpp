@@ -13,6 +13,7 @@
 namespace {
 
 using test_support::Capture;
+using test_support::PrintTo;
 using test_support::TempDir;
 using test_support::write_file;
 

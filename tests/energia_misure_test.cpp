@@ -14,6 +14,7 @@
 namespace {
 
 using energia::livello_con_segno;
+using test_support::PrintTo;
 
 TEST(LivelloDb, TruncatesTowardZeroAndKeepsTheLow16Bits) {
     struct Caso {

@@ -13,6 +13,7 @@ namespace {
 using labels::Coppia;
 using labels::LetturaTesto;
 using test_support::Input;
+using test_support::PrintTo;
 using test_support::replace_first;
 
 // A well-formed label file: the frame block, then the sample block, with

@@ -19,6 +19,7 @@ namespace {
 
 using suono::Estratto;
 using suono::Tratto;
+using test_support::PrintTo;
 using test_support::TempDir;
 
 // The whole signal of a file, as one stretch.

@@ -10,6 +10,7 @@
 
 namespace {
 
+using test_support::PrintTo;
 using textgrid::Errore;
 using textgrid::TextGrid;
 

@@ -13,6 +13,7 @@
 
 #include "pronunce/pronunce.hpp"
 #include "tools/corpus.hpp"
+#include "tools/registrazioni.hpp"
 
 namespace {
 
@@ -36,6 +37,13 @@ std::string uso() {
            "  --count N          esattamente N pronunce: oltre una passata di tutti i\n"
            "                     tipi i nomi delle passate seguenti iniziano con p1, p2, ...\n"
            "  --seed S           seme del generatore (predefinito 1)\n"
+           "  --registrazioni M  invece dei file di pronuncia scrive registrazioni con il\n"
+           "                     loro TextGrid, da importare con vcv importa:\n"
+           "                     pronunce (una per pronuncia), sessioni (una per\n"
+           "                     parlante: sessione_BK.wav, ...) o sessione (una sola)\n"
+           "  --frequenza HZ     frequenza delle registrazioni (predefinite: a turno\n"
+           "                     16000, 22050, 44100 e 48000)\n"
+           "  --canali N         canali delle registrazioni (predefiniti: 1 e 2 a turno)\n"
            "  -h, --help         mostra questo aiuto\n";
 }
 
@@ -44,7 +52,22 @@ struct Opzioni {
     unsigned long quante = 0;  // 0: one pass over every type
     std::uint64_t seme = 1;
     std::string cartella;
+    std::optional<registrazioni::Modo> registrazioni;
+    registrazioni::Formato formato;
 };
+
+std::optional<registrazioni::Modo> modo_di(const std::string& nome) {
+    if (nome == "pronunce") {
+        return registrazioni::Modo::pronunce;
+    }
+    if (nome == "sessioni") {
+        return registrazioni::Modo::sessioni;
+    }
+    if (nome == "sessione") {
+        return registrazioni::Modo::sessione;
+    }
+    return std::nullopt;
+}
 
 bool numero(const char* testo, unsigned long long& valore) {
     char* fine = nullptr;
@@ -90,6 +113,16 @@ std::optional<int> leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
         } else if (arg == "--seed" && ha_valore && numero(argv[i + 1], valore)) {
             opzioni.seme = valore;
             ++i;
+        } else if (arg == "--registrazioni" && ha_valore && modo_di(argv[i + 1])) {
+            opzioni.registrazioni = modo_di(argv[++i]);
+        } else if (arg == "--frequenza" && ha_valore && numero(argv[i + 1], valore) &&
+                   valore >= 1000 && valore <= 384000) {
+            opzioni.formato.frequenza = static_cast<int>(valore);
+            ++i;
+        } else if (arg == "--canali" && ha_valore && numero(argv[i + 1], valore) && valore >= 1 &&
+                   valore <= 8) {
+            opzioni.formato.canali = static_cast<int>(valore);
+            ++i;
         } else if (!arg.starts_with('-') && opzioni.cartella.empty()) {
             opzioni.cartella = arg;
         } else {
@@ -116,6 +149,21 @@ bool scrivi(const std::filesystem::path& percorso, const std::string& byte) {
     return true;
 }
 
+bool scrivi_pronuncia(const std::filesystem::path& base, const corpus::Pronuncia& pronuncia) {
+    return scrivi(base.string() + ".KEY", corpus::file_etichetta(pronuncia)) &&
+           scrivi(base.string() + ".SIG", pronunce::file_segnale(pronuncia.segnale)) &&
+           scrivi(base.string() + ".FFT", pronunce::file_spettro(pronuncia.segnale));
+}
+
+bool scrivi_registrazione(registrazioni::Scrittore& scrittore, const corpus::Pronuncia& pronuncia,
+                          const corpus::Tipo& tipo, int parlante) {
+    const std::string errore = scrittore.aggiungi(pronuncia, tipo, parlante);
+    if (!errore.empty()) {
+        std::fprintf(stderr, "mkcorpus: %s\n", errore.c_str());
+    }
+    return errore.empty();
+}
+
 int genera(const Opzioni& opzioni) {
     std::error_code errore;
     std::filesystem::create_directories(opzioni.cartella, errore);
@@ -127,6 +175,10 @@ int genera(const Opzioni& opzioni) {
     const unsigned long per_passata = 18ul * opzioni.tipi.size();
     const unsigned long quante = opzioni.quante == 0 ? per_passata : opzioni.quante;
     const std::filesystem::path cartella = opzioni.cartella;
+    std::optional<registrazioni::Scrittore> scrittore;
+    if (opzioni.registrazioni) {
+        scrittore.emplace(opzioni.cartella, *opzioni.registrazioni, opzioni.formato);
+    }
     for (unsigned long n = 0; n < quante; ++n) {
         const unsigned long passata = n / per_passata;
         const corpus::Tipo& tipo = opzioni.tipi[n % per_passata / 18];
@@ -137,12 +189,20 @@ int genera(const Opzioni& opzioni) {
         if (passata > 0) {
             pronuncia.nome = "p" + std::to_string(passata) + pronuncia.nome;
         }
-        const std::filesystem::path base = cartella / pronuncia.nome;
-        if (!scrivi(base.string() + ".KEY", corpus::file_etichetta(pronuncia)) ||
-            !scrivi(base.string() + ".SIG", pronunce::file_segnale(pronuncia.segnale)) ||
-            !scrivi(base.string() + ".FFT", pronunce::file_spettro(pronuncia.segnale))) {
+        const bool scritta = scrittore ? scrivi_registrazione(*scrittore, pronuncia, tipo, parlante)
+                                       : scrivi_pronuncia(cartella / pronuncia.nome, pronuncia);
+        if (!scritta) {
             return 1;
         }
+    }
+    if (scrittore) {
+        if (const std::string errore = scrittore->chiudi(); !errore.empty()) {
+            std::fprintf(stderr, "mkcorpus: %s\n", errore.c_str());
+            return 1;
+        }
+        std::printf("%lu pronunce registrate in %s; tipi per vcv importa: %s\n", quante,
+                    opzioni.cartella.c_str(), registrazioni::elenco_tipi(opzioni.tipi).c_str());
+        return 0;
     }
     std::printf("%lu pronunce scritte in %s\n", quante, opzioni.cartella.c_str());
     return 0;

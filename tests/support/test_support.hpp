@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,15 @@ struct CaseName {
         return info.param.nome;
     }
 };
+
+// Prints such a case by its name in GoogleTest's messages. A test file
+// brings it in with `using test_support::PrintTo;`, beside its cases.
+template <class Case>
+requires requires(const Case& c) {
+    std::string(c.nome);
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 }  // namespace test_support

@@ -1,0 +1,158 @@
+#include "tools/registrazioni.hpp"
+
+#include <sndfile.h>
+
+#include <array>
+
+#include "suono/suono.hpp"
+
+namespace registrazioni {
+
+namespace {
+
+constexpr std::array<const char*, 6> parlanti = {"BK", "OW", "RY", "FR", "HT", "JW"};
+constexpr std::array<int, 4> frequenze = {16000, 22050, 44100, 48000};
+
+struct TipoFile {
+    int formato;
+    const char* estensione;
+};
+constexpr std::array<TipoFile, 3> tipi_file = {
+    TipoFile{SF_FORMAT_WAV, ".wav"}, {SF_FORMAT_FLAC, ".flac"}, {SF_FORMAT_AIFF, ".aiff"}};
+
+double secondi(std::size_t campioni) {
+    return static_cast<double>(campioni) / suono::frequenza_corpus;
+}
+
+// The phones of an utterance that starts at sample `da` of its recording:
+// an empty interval up to the first vowel, the vowel, the consonant, the
+// vowel, and the room noise after it left to the next utterance.
+void aggiungi_fonemi(textgrid::Livello& fonemi, const corpus::Pronuncia& p,
+                     const corpus::Tipo& tipo, std::size_t da) {
+    const unsigned* b = p.confini;
+    const std::string vocale(1, tipo.vocale);
+    const std::string consonante = tipo.nome.substr(1, tipo.nome.size() - 2);
+    const double inizio = fonemi.intervalli.empty() ? 0.0 : fonemi.intervalli.back().xmax;
+    fonemi.intervalli.push_back({inizio, secondi(da + b[1]), ""});
+    fonemi.intervalli.push_back({secondi(da + b[1]), secondi(da + b[2]), vocale});
+    fonemi.intervalli.push_back({secondi(da + b[2]), secondi(da + b[3]), consonante});
+    fonemi.intervalli.push_back({secondi(da + b[3]), secondi(da + b[4]), vocale});
+}
+
+void chiudi_livello(textgrid::Livello& livello, double fine) {
+    const double inizio = livello.intervalli.empty() ? 0.0 : livello.intervalli.back().xmax;
+    if (fine > inizio) {
+        livello.intervalli.push_back({inizio, fine, ""});
+    }
+}
+
+}  // namespace
+
+struct Scrittore::Sessione {
+    std::string base;  // path without the extension
+    suono::Registratore registratore;
+    std::size_t campioni = 0;  // at 10 kHz, so far
+    textgrid::Livello parole{"words", true, {}};
+    textgrid::Livello fonemi{"phones", true, {}};
+
+    std::string chiudi() {
+        std::string errore = registratore.chiudi();
+        const double fine = secondi(campioni);
+        chiudi_livello(parole, fine);
+        chiudi_livello(fonemi, fine);
+        textgrid::TextGrid griglia{0.0, fine, {parole, fonemi}};
+        std::FILE* file = std::fopen((base + ".TextGrid").c_str(), "wb");
+        const std::string testo = textgrid::scrivi_textgrid(griglia);
+        if (file == nullptr || std::fwrite(testo.data(), 1, testo.size(), file) != testo.size() ||
+            std::fclose(file) != 0) {
+            errore = "impossibile scrivere " + base + ".TextGrid";
+        }
+        return errore;
+    }
+};
+
+std::string parola_di(const std::string& tipo) {
+    const std::size_t caret = tipo.find("z^");
+    return caret == std::string::npos ? tipo
+                                      : tipo.substr(0, caret) + "zz" + tipo.substr(caret + 2);
+}
+
+std::string elenco_tipi(const std::vector<corpus::Tipo>& tipi) {
+    std::string elenco;
+    for (const corpus::Tipo& tipo : tipi) {
+        const std::string parola = parola_di(tipo.nome);
+        elenco +=
+            (elenco.empty() ? "" : ",") + (parola == tipo.nome ? parola : parola + "=" + tipo.nome);
+    }
+    return elenco;
+}
+
+Scrittore::Scrittore(std::string cartella, Modo modo, Formato formato)
+    : cartella_(std::move(cartella)), modo_(modo), formato_(formato) {}
+
+Scrittore::~Scrittore() = default;
+
+Scrittore::Sessione& Scrittore::sessione_di(int parlante, std::string& errore) {
+    const std::size_t k = modo_ == Modo::sessione ? 0 : static_cast<std::size_t>(parlante);
+    if (sessioni_.size() <= k) {
+        sessioni_.resize(k + 1);
+    }
+    if (!sessioni_[k]) {
+        sessioni_[k] = std::make_unique<Sessione>();
+        Sessione& s = *sessioni_[k];
+        s.base = cartella_ + "/sessione" +
+                 (modo_ == Modo::sessione ? std::string() : std::string("_") + parlanti[k]);
+        errore = s.registratore.apri(
+            s.base + ".wav", formato_.frequenza > 0 ? formato_.frequenza : frequenze[k % 4],
+            formato_.canali > 0 ? formato_.canali : 1 + static_cast<int>(k % 2), SF_FORMAT_WAV);
+    }
+    return *sessioni_[k];
+}
+
+std::string Scrittore::aggiungi(const corpus::Pronuncia& pronuncia, const corpus::Tipo& tipo,
+                                int parlante) {
+    std::string errore;
+    if (modo_ == Modo::pronunce) {
+        const std::size_t k = scritte_++;
+        const TipoFile& tipo_file = tipi_file[k % tipi_file.size()];
+        Sessione s;
+        s.base = cartella_ + "/" + pronuncia.nome;
+        errore = s.registratore.apri(
+            s.base + tipo_file.estensione,
+            formato_.frequenza > 0 ? formato_.frequenza : frequenze[k % frequenze.size()],
+            formato_.canali > 0 ? formato_.canali : 1 + static_cast<int>(k / 4 % 2),
+            tipo_file.formato);
+        if (errore.empty()) {
+            errore = s.registratore.aggiungi(pronuncia.segnale);
+        }
+        aggiungi_fonemi(s.fonemi, pronuncia, tipo, 0);
+        s.campioni = pronuncia.segnale.size();
+        const std::string chiusura = s.chiudi();
+        return errore.empty() ? chiusura : errore;
+    }
+    Sessione& s = sessione_di(parlante, errore);
+    if (!errore.empty()) {
+        return errore;
+    }
+    const unsigned* b = pronuncia.confini;
+    chiudi_livello(s.parole, secondi(s.campioni + b[1]));
+    s.parole.intervalli.push_back(
+        {secondi(s.campioni + b[1]), secondi(s.campioni + b[4]), parola_di(tipo.nome)});
+    aggiungi_fonemi(s.fonemi, pronuncia, tipo, s.campioni);
+    s.campioni += pronuncia.segnale.size();
+    return s.registratore.aggiungi(pronuncia.segnale);
+}
+
+std::string Scrittore::chiudi() {
+    std::string errore;
+    for (std::unique_ptr<Sessione>& s : sessioni_) {
+        if (s) {
+            const std::string chiusura = s->chiudi();
+            errore = errore.empty() ? chiusura : errore;
+            s.reset();
+        }
+    }
+    return errore;
+}
+
+}  // namespace registrazioni

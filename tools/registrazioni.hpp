@@ -1,0 +1,59 @@
+// The synthetic corpus as a phonetician's recordings: sound files with a
+// TextGrid beside each, for vcv importa to bring back in. A recording holds
+// one utterance, a speaker's whole session, or every utterance at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textgrid/textgrid.hpp"
+#include "tools/corpus.hpp"
+
+namespace registrazioni {
+
+enum class Modo {
+    pronunce,  // NAME.wav (or .flac, .aiff) and NAME.TextGrid per utterance
+    sessioni,  // sessione_XX.wav and its TextGrid per speaker XX
+    sessione,  // sessione.wav and sessione.TextGrid with everything
+};
+
+// 0 lets the recordings cycle through 16, 22.05, 44.1 and 48 kHz, one and
+// two channels, and WAV, FLAC and AIFF (sessions are always WAV).
+struct Formato {
+    int frequenza = 0;
+    int canali = 0;
+};
+
+// The word spoken for a type: "azza" for az^a, the type itself otherwise.
+std::string parola_di(const std::string& tipo);
+
+// The types' words as vcv importa --tipi takes them ("apa,azza=az^a,...").
+std::string elenco_tipi(const std::vector<corpus::Tipo>& tipi);
+
+class Scrittore {
+  public:
+    Scrittore(std::string cartella, Modo modo, Formato formato);
+    ~Scrittore();
+    Scrittore(const Scrittore&) = delete;
+    Scrittore& operator=(const Scrittore&) = delete;
+
+    // Adds the utterance of speaker `parlante` (0 to 5) of `tipo`. Gives an
+    // empty string, or why it could not be written.
+    std::string aggiungi(const corpus::Pronuncia& pronuncia, const corpus::Tipo& tipo,
+                         int parlante);
+    // Ends the recordings still open and writes their TextGrids.
+    std::string chiudi();
+
+  private:
+    struct Sessione;
+    Sessione& sessione_di(int parlante, std::string& errore);
+
+    std::string cartella_;
+    Modo modo_;
+    Formato formato_;
+    std::size_t scritte_ = 0;
+    std::vector<std::unique_ptr<Sessione>> sessioni_;
+};
+
+}  // namespace registrazioni
