@@ -4,28 +4,12 @@
 # Usage: bench/throughput.sh [N]     (default N = 5000)
 set -euo pipefail
 N=${1:-5000}
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/bin
-
-need=()
-command -v hyperfine >/dev/null 2>&1 || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "throughput.sh needs: ${need[*]} (apt-get install ${need[*]})" >&2
-        exit 1
-    fi
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
-
-(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default >/dev/null)
+source "$(dirname "$0")/common.sh"
+need_packages "command -v hyperfine:hyperfine" "test -x /usr/bin/time:time"
+build_project
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-median_of() {  # the median, in seconds, of a hyperfine JSON export
-    sed -n 's/.*"median": *\([0-9.eE+-]*\).*/\1/p' "$1" | head -n 1
-}
 
 # Prints the figures of one size and leaves "per-utterance-seconds" in $per_utt.
 measure() {

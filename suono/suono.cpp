@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "platform/names.hpp"
@@ -41,6 +42,23 @@ Ricampionatore nuovo_ricampionatore(double da, double a, std::string& errore) {
         r.reset();
     }
     return r;
+}
+
+// A resampler to 10 kHz from `frequenza`, made once per thread and rate and
+// cleared for every new file: designing a very-high-quality filter costs
+// more than resampling a short recording.
+soxr_t ricampionatore_verso_corpus(int frequenza, std::string& errore) {
+    thread_local std::map<int, Ricampionatore> pronti;
+    Ricampionatore& r = pronti[frequenza];
+    if (r) {
+        if (const soxr_error_t e = soxr_clear(r.get()); e != nullptr) {
+            errore = std::string("ricampionamento impossibile: ") + e;
+            return nullptr;
+        }
+        return r.get();
+    }
+    r = nuovo_ricampionatore(frequenza, frequenza_corpus, errore);
+    return r.get();
 }
 
 std::int16_t a_campione(double valore, std::size_t& saturati) {
@@ -90,6 +108,10 @@ class Distributore {
         const std::int16_t campione = a_campione(valore, saturati);
         for (std::size_t k = primo_; k < tratti_.size() && tratti_[k].inizio <= posizione_; ++k) {
             if (posizione_ < tratti_[k].fine) {
+                if (estratti_[k].campioni.empty()) {
+                    estratti_[k].campioni.reserve(
+                        static_cast<std::size_t>(tratti_[k].fine - tratti_[k].inizio));
+                }
                 estratti_[k].campioni.push_back(campione);
                 estratti_[k].saturati += saturati;
             }
@@ -111,11 +133,14 @@ class Distributore {
 };
 
 // Passes `ingresso` through the resampler and every sample it gives to
-// `prendi`; with `fine` the resampler is drained instead. Gives an empty
-// string, or why resampling failed.
+// `prendi`, by way of `uscita`, which is kept from call to call (a buffer
+// made anew for every block costs more than the resampling when many
+// threads import at once); with `fine` the resampler is drained instead.
+// Gives an empty string, or why resampling failed.
 std::string ricampiona_blocco(soxr_t r, std::span<const double> ingresso, bool fine,
+                              std::vector<double>& uscita,
                               const std::function<void(std::span<const double>)>& prendi) {
-    std::vector<double> uscita(4 * frame_per_blocco);
+    uscita.resize(4 * frame_per_blocco);
     const double* dati = ingresso.data();
     std::size_t resto = ingresso.size();
     while (true) {
@@ -176,7 +201,7 @@ std::int64_t campioni_corpus(const Info& info) {
 }
 
 bool estensione_suono(const std::string& estensione) {
-    for (const char* alias : {"wave", "aif", "aiff", "aifc"}) {
+    for (const char* alias : {"wave", "aif", "aiff", "aifc", "ogg", "opus"}) {
         if (platform::equal_ignoring_case(estensione, alias)) {
             return true;
         }
@@ -209,16 +234,17 @@ std::string estrai(const std::string& percorso, int canale, const std::vector<Tr
     const Info info{sf.samplerate, sf.channels, sf.frames};
     Distributore distributore(tratti, campioni_corpus(info), consegna);
     std::string errore;
-    Ricampionatore ricampiona;
+    soxr_t ricampiona = nullptr;
     if (sf.samplerate != frequenza_corpus) {
-        ricampiona = nuovo_ricampionatore(sf.samplerate, frequenza_corpus, errore);
-        if (!ricampiona) {
+        ricampiona = ricampionatore_verso_corpus(sf.samplerate, errore);
+        if (ricampiona == nullptr) {
             return errore;
         }
     }
     const auto prendi = [&](std::span<const double> blocco) { distributore.prendi(blocco); };
     std::vector<double> letti(frame_per_blocco * static_cast<std::size_t>(sf.channels));
     std::vector<double> mono;
+    std::vector<double> uscita;
     sf_count_t frame = 0;
     do {
         frame =
@@ -229,9 +255,9 @@ std::string estrai(const std::string& percorso, int canale, const std::vector<Tr
         canale_unico(std::span(letti).first(static_cast<std::size_t>(frame) *
                                             static_cast<std::size_t>(sf.channels)),
                      sf.channels, canale, mono);
-        if (!ricampiona) {
+        if (ricampiona == nullptr) {
             prendi(mono);
-        } else if (errore = ricampiona_blocco(ricampiona.get(), mono, frame == 0, prendi);
+        } else if (errore = ricampiona_blocco(ricampiona, mono, frame == 0, uscita, prendi);
                    !errore.empty()) {
             return errore;
         }
@@ -317,7 +343,7 @@ std::string Registratore::trasforma(std::span<const double> mono, bool fine) {
     }
     std::string errore;
     const std::string fallito = ricampiona_blocco(static_cast<soxr_t>(ricampiona_), mono, fine,
-                                                  [&](std::span<const double> blocco) {
+                                                  uscita_, [&](std::span<const double> blocco) {
                                                       if (errore.empty()) {
                                                           errore = scrivi(blocco);
                                                       }

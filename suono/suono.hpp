@@ -79,6 +79,7 @@ class Registratore {
     std::string trasforma(std::span<const double> mono, bool fine);
     std::string scrivi(std::span<const double> mono);
 
+    std::vector<double> uscita_;  // the resampler's output, kept between blocks
     void* file_ = nullptr;        // SNDFILE*
     void* ricampiona_ = nullptr;  // soxr_t
     int canali_ = 0;

@@ -142,4 +142,61 @@ TEST(Corpus, EnergiaMeasuresEveryGeneratedUtterance) {
     EXPECT_EQ(start, table.size());
 }
 
+// The boundaries of pairs 1 to 3 of a label file's sample block, counted
+// from the first vowel's start.
+std::vector<int> segments(const std::string& label) {
+    Input file(label);
+    labels::LetturaTesto testo(file.stream());
+    labels::SegmentiMat mat{};
+    EXPECT_TRUE(labels::leggi_blocchi(testo, mat, nullptr));
+    std::vector<int> bounds;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        bounds.push_back(mat[labels::campioni][k].inizio - mat[labels::campioni][1].inizio);
+        bounds.push_back(mat[labels::campioni][k].fine - mat[labels::campioni][1].inizio);
+    }
+    bounds.push_back(mat[labels::campioni][1].inizio);
+    return bounds;
+}
+
+TEST(Mkcorpus, RecordingsImportBackToTheCorpusBoundaries) {
+    struct Case {
+        const char* mode;
+        std::vector<std::string> import;  // the options of vcv importa
+        std::vector<std::string> sources;
+    };
+    const Case cases[] = {
+        {"pronunce", {}, {"registrazioni"}},
+        {"sessioni",
+         {"--parole", "words", "--parlante", "OW", "--tipi", "apa,azza=az^a"},
+         {"registrazioni/sessione_OW.wav"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(
+            run_program(MKCORPUS_BIN, {"--types", "apa,az^a", "corpus"}, dir.path(), "").status, 0);
+        ASSERT_EQ(run_program(MKCORPUS_BIN,
+                              {"--types", "apa,az^a", "--registrazioni", c.mode, "registrazioni"},
+                              dir.path(), "")
+                      .status,
+                  0);
+        std::filesystem::create_directory("importati");
+        std::vector<std::string> args = {"importa", "-o", "importati"};
+        args.insert(args.end(), c.import.begin(), c.import.end());
+        args.insert(args.end(), c.sources.begin(), c.sources.end());
+        const auto run = run_program(VCV_BIN, args, dir.path(), "");
+        ASSERT_EQ(run.status, 0) << c.mode << ": " << run.errors;
+        for (const char* name : {"apa1OW", "apa3OW", "az^a2OW"}) {
+            // A recording of its own keeps the corpus's boundaries; a
+            // session's utterance is cut 0.3 s (3000 samples) before V1,
+            // except the session's first, apa1OW, which starts at 0.
+            std::vector<int> direct = segments(read_file("corpus/" + std::string(name) + ".KEY"));
+            if (std::string(c.mode) == "sessioni" && std::string(name) != "apa1OW") {
+                direct.back() = 3000;
+            }
+            EXPECT_EQ(segments(read_file("importati/" + std::string(name) + ".KEY")), direct)
+                << name;
+        }
+    }
+}
+
 }  // namespace

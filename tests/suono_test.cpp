@@ -152,7 +152,7 @@ TEST(Suono, AFileThatIsNoSoundIsReported) {
 }
 
 TEST(Suono, KnowsTheExtensionsOfSoundFiles) {
-    for (const char* e : {"wav", "WAV", "flac", "aiff", "aif", "au"}) {
+    for (const char* e : {"wav", "WAV", "flac", "aiff", "aif", "au", "ogg"}) {
         EXPECT_TRUE(suono::estensione_suono(e)) << e;
     }
     for (const char* e : {"TextGrid", "KEY", "SIG", "txt", ""}) {

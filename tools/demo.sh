@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The demo: generates a corpus, runs durate for a few utterance types and
-# energia once, and shows where the tables are with their first rows.
+# The demo, the whole way a user goes: recordings with TextGrids (one
+# session per speaker, from the synthetic corpus) are imported with
+# vcv importa, then durate runs for a few utterance types and energia once,
+# and the tables are shown with their first rows.
 # Usage: demo.sh BIN_DIR DEMO_DIR
 # DEMO_DIR is emptied only when it is a demo directory this script made
 # (it holds the mark file below); any other non-empty directory is refused.
@@ -17,16 +19,28 @@ if [ -e "$demo" ]; then
         exit 1
     fi
 fi
-mkdir -p "$demo"
+mkdir -p "$demo/registrazioni" "$demo/corpus"
 cd "$demo"
 : >"$mark"
-"$bin/mkcorpus" .
 
 show() {  # a table's first rows, with its CR LF line ends shown as plain lines
     echo "== $1 (first rows)"
     head -n "$2" "$1" | tr -d '\r' | sed 's/^/   | /'
 }
 
+echo "mkcorpus: one recording and one TextGrid per speaker"
+"$bin/mkcorpus" --registrazioni sessioni registrazioni | tee mkcorpus.log
+types=$(sed -n 's/.*tipi per vcv importa: //p' mkcorpus.log)
+echo
+for speaker in BK OW RY FR HT JW; do
+    echo "vcv importa registrazioni/sessione_$speaker.wav"
+    "$bin/vcv" importa --parole words --parlante "$speaker" --tipi "$types" -o corpus \
+        "registrazioni/sessione_$speaker.wav" >"importa_$speaker.log" ||
+        { cat "importa_$speaker.log"; exit 1; }
+    tail -n 1 "importa_$speaker.log" | sed 's/^/   /'
+done
+
+cd corpus
 echo
 for answers in "a p n" "a p s" "a sc n" "a z n"; do
     echo "durate, answers: $answers"
