@@ -15,4 +15,22 @@ bool livello_db(double energia, std::uint16_t& livello) {
     return true;
 }
 
+const char* descrivi(Esito esito) {
+    switch (esito) {
+        case Esito::misurata:
+            return "misurata";
+        case Esito::intervallo_vuoto:
+            return "intervallo vuoto (la fine non segue l'inizio)";
+        case Esito::fuori_dal_segnale:
+            return "fuori dal segnale";
+        case Esito::silenzio:
+            return "silenzio digitale (tutti i campioni a 0)";
+        case Esito::frame_assente:
+            return "frame assente dal file .FFT";
+        case Esito::banda_non_valida:
+            return "banda non valida";
+    }
+    return "";
+}
+
 }  // namespace energia

@@ -60,31 +60,46 @@ std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dime
     return 0;
 }
 
-std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
-                                      std::span<const std::int16_t> segnale,
-                                      std::uint16_t& energia_db, std::uint16_t& potenza_db) {
-    if (tf > segnale.size() || tf <= ti) {
-        return -1;
+Esito misura_energia_potenza(std::uint16_t ti, std::uint16_t tf,
+                             std::span<const std::int16_t> segnale, std::uint16_t& energia_db,
+                             std::uint16_t& potenza_db) {
+    if (tf <= ti) {
+        return Esito::intervallo_vuoto;
+    }
+    if (tf > segnale.size()) {
+        return Esito::fuori_dal_segnale;
     }
     const double energia = somma_quadrati(segnale.subspan(ti, static_cast<std::size_t>(tf - ti)));
     const auto n = static_cast<double>(static_cast<std::uint16_t>(tf - ti));
     std::uint16_t livello_energia = 0;
     std::uint16_t livello_potenza = 0;
     if (!livello_db(energia, livello_energia) || !livello_db(energia / n, livello_potenza)) {
-        return -1;
+        return Esito::silenzio;
     }
     energia_db = livello_energia;
     potenza_db = livello_potenza;
-    return 0;
+    return Esito::misurata;
+}
+
+std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
+                                      std::span<const std::int16_t> segnale,
+                                      std::uint16_t& energia_db, std::uint16_t& potenza_db) {
+    return misura_energia_potenza(ti, tf, segnale, energia_db, potenza_db) == Esito::misurata ? 0
+                                                                                              : -1;
+}
+
+Esito misura_finestra(std::uint16_t t, std::span<const std::int16_t> segnale,
+                      std::uint16_t& energia_db) {
+    if (t < mezza_finestra || segnale.size() < finestra || t > segnale.size() - mezza_finestra) {
+        return Esito::fuori_dal_segnale;
+    }
+    const double energia = somma_quadrati(segnale.subspan(t - mezza_finestra, finestra));
+    return livello_db(energia, energia_db) ? Esito::misurata : Esito::silenzio;
 }
 
 std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
                                  std::uint16_t& energia_db) {
-    if (t < mezza_finestra || segnale.size() < finestra || t > segnale.size() - mezza_finestra) {
-        return -1;
-    }
-    const double energia = somma_quadrati(segnale.subspan(t - mezza_finestra, finestra));
-    return livello_db(energia, energia_db) ? 0 : -1;
+    return misura_finestra(t, segnale, energia_db) == Esito::misurata ? 0 : -1;
 }
 
 double energia_relativa(std::uint16_t primo, std::uint16_t secondo) {

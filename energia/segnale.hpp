@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "energia/livello.hpp"
+
 namespace energia {
 
 // The largest signal that can be loaded: its sample numbers must fit the
@@ -57,6 +59,13 @@ std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
 // in it is 0.
 std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
                                  std::uint16_t& energia_db);
+
+// The same two measures with the reason they give no level.
+Esito misura_energia_potenza(std::uint16_t ti, std::uint16_t tf,
+                             std::span<const std::int16_t> segnale, std::uint16_t& energia_db,
+                             std::uint16_t& potenza_db);
+Esito misura_finestra(std::uint16_t t, std::span<const std::int16_t> segnale,
+                      std::uint16_t& energia_db);
 
 // Relative energy of two levels, each read as an unsigned 16-bit number:
 // 10 raised to (primo - secondo) / 10. Equal levels give 1, a first level

@@ -71,26 +71,38 @@ std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_fram
     return 0;
 }
 
-std::int16_t energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_bassa,
-                                    std::uint16_t f_alta, std::span<const std::uint8_t> fette,
-                                    std::uint16_t& energiainbanda_db,
-                                    std::uint16_t& energiatotale_db) {
+Esito misura_banda(std::uint16_t indice_frame, std::uint16_t f_bassa, std::uint16_t f_alta,
+                   std::span<const std::uint8_t> fette, std::uint16_t& energiainbanda_db,
+                   std::uint16_t& energiatotale_db) {
     const std::uint16_t bin_basso = bin_di(f_bassa);
     const std::uint16_t bin_limite = bin_di(f_alta);
     const std::size_t quante_fette = fette.size() / byte_fetta;
-    if (indice_frame >= quante_fette || bin_limite > byte_fetta || bin_basso >= bin_limite) {
-        return -1;
+    if (bin_limite > byte_fetta || bin_basso >= bin_limite) {
+        return Esito::banda_non_valida;
+    }
+    if (indice_frame >= quante_fette) {
+        return Esito::frame_assente;
     }
     const auto fetta = fette.subspan(indice_frame * byte_fetta, byte_fetta);
     std::uint16_t banda = 0;
     std::uint16_t totale = 0;
     if (!livello_db(energia_bin(fetta.subspan(bin_basso, bin_limite - bin_basso)), banda) ||
         !livello_db(energia_bin(fetta), totale)) {
-        return -1;
+        return Esito::silenzio;
     }
     energiainbanda_db = banda;
     energiatotale_db = totale;
-    return 0;
+    return Esito::misurata;
+}
+
+std::int16_t energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_bassa,
+                                    std::uint16_t f_alta, std::span<const std::uint8_t> fette,
+                                    std::uint16_t& energiainbanda_db,
+                                    std::uint16_t& energiatotale_db) {
+    return misura_banda(indice_frame, f_bassa, f_alta, fette, energiainbanda_db,
+                        energiatotale_db) == Esito::misurata
+               ? 0
+               : -1;
 }
 
 }  // namespace energia

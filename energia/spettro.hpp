@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "energia/livello.hpp"
+
 namespace energia {
 
 inline constexpr std::size_t byte_record = 384;
@@ -43,5 +45,10 @@ std::int16_t energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_
                                     std::uint16_t f_alta, std::span<const std::uint8_t> fette,
                                     std::uint16_t& energiainbanda_db,
                                     std::uint16_t& energiatotale_db);
+
+// The same measure with the reason it gives no level.
+Esito misura_banda(std::uint16_t indice_frame, std::uint16_t f_bassa, std::uint16_t f_alta,
+                   std::span<const std::uint8_t> fette, std::uint16_t& energiainbanda_db,
+                   std::uint16_t& energiatotale_db);
 
 }  // namespace energia

@@ -17,9 +17,6 @@ using labels::frames;
 using Livello = std::optional<std::uint16_t>;
 using DueLivelli = std::optional<std::pair<std::uint16_t, std::uint16_t>>;
 
-constexpr std::uint16_t banda_bassa_hz = 2000;
-constexpr std::uint16_t banda_alta_hz = 5000;
-
 void misura_fallita(std::FILE* out) {
     std::fputs("Errore nella funzione chiamata.", out);
 }
@@ -72,6 +69,13 @@ void scrivi_errore_scrittura(std::FILE* out) {
 
 std::uint16_t punto_medio(const labels::Coppia& coppia) {
     return static_cast<std::uint16_t>((std::uint32_t{coppia.inizio} + coppia.fine) / 2);
+}
+
+PuntiDiMisura punti_di_misura(const labels::SegmentiMat& segmenti_mat) {
+    const labels::Coppia& consonante = segmenti_mat[campioni][2];
+    return PuntiDiMisura{consonante, consonante.inizio, punto_medio(consonante),
+                         punto_medio(segmenti_mat[campioni][1]),
+                         punto_medio(segmenti_mat[frames][2])};
 }
 
 bool crea_tabella(std::FILE* out) {

@@ -31,9 +31,21 @@
 namespace energia {
 
 inline constexpr const char* nome_tabella = "Energie.txt";
+inline constexpr std::uint16_t banda_bassa_hz = 2000;  // the band of field 8
+inline constexpr std::uint16_t banda_alta_hz = 5000;
 
 // The midpoint of a pair, formed without a 16-bit wrap.
 std::uint16_t punto_medio(const labels::Coppia& coppia);
+
+// Where a row's measures are taken, from the label file.
+struct PuntiDiMisura {
+    labels::Coppia consonante;        // fields 2 and 3: sample pair 2
+    std::uint16_t inizio_consonante;  // field 4: the window's centre
+    std::uint16_t centro_consonante;  // field 5: the midpoint of sample pair 2
+    std::uint16_t centro_vocale;      // field 6: the midpoint of sample pair 1
+    std::uint16_t frame_consonante;   // fields 8 and 9: the midpoint of frame pair 2
+};
+PuntiDiMisura punti_di_misura(const labels::SegmentiMat& segmenti_mat);
 
 // Creates (or empties) the table and writes its header. False after
 // "Errore nell'apertura del file energie." or

@@ -1,5 +1,7 @@
 #include "labels/etichette.hpp"
 
+#include <algorithm>
+
 #include "platform/input_file.hpp"
 
 namespace labels {
@@ -32,24 +34,36 @@ bool converti_numero(LetturaTesto& testo, std::uint16_t& valore) {
     while (spazio_bianco(byte)) {
         byte = testo.leggi();
     }
+    NumeroLetto letto;
+    letto.riga = testo.riga();
     if (byte == LetturaTesto::fine_dati) {
+        letto.fine_dati = true;
+        testo.annota(letto);
         return false;
     }
     bool negativo = false;
     if (byte == '+' || byte == '-') {
         negativo = byte == '-';
+        letto.segno = true;
+        letto.testo += static_cast<char>(byte);
         byte = testo.leggi();
         if (byte == LetturaTesto::fine_dati) {
+            letto.fine_dati = true;
+            testo.annota(letto);
             return false;
         }
     }
     if (!cifra(byte)) {
         testo.rimetti(byte);
+        testo.annota(letto);
         return false;
     }
     std::uint32_t accumulo = 0;
+    std::uint32_t senza_giro = 0;  // the value, held at 65536 once above 65535
     while (cifra(byte)) {
         accumulo = accumulo * 10u + static_cast<std::uint32_t>(byte - '0');
+        senza_giro = std::min(senza_giro * 10u + static_cast<std::uint32_t>(byte - '0'), 65536u);
+        letto.testo += static_cast<char>(byte);
         byte = testo.leggi();
     }
     if (byte != LetturaTesto::fine_dati) {
@@ -59,6 +73,10 @@ bool converti_numero(LetturaTesto& testo, std::uint16_t& valore) {
         accumulo = 0u - accumulo;
     }
     valore = static_cast<std::uint16_t>(accumulo & 0xFFFFu);
+    letto.convertito = true;
+    letto.oltre_16_bit = senza_giro > 0xFFFFu;
+    letto.valore = valore;
+    testo.annota(letto);
     return true;
 }
 

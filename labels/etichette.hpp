@@ -40,6 +40,7 @@ bool salta_riga(LetturaTesto& testo);
 // digits accumulate in unsigned 32-bit arithmetic, a minus sign negates, and
 // the low 16 bits are the result. The byte after the digits is pushed back.
 // False, with nothing stored, when no digit stands where the number should be.
+// Either way the conversion is reported to the reading's observer, if any.
 bool converti_numero(LetturaTesto& testo, std::uint16_t& valore);
 
 // Reads one boundary pair: the start, then (when the start was converted) the

@@ -11,6 +11,7 @@ int LetturaTesto::leggi() {
     if (rimesso_ != nessuno) {
         int byte = rimesso_;
         rimesso_ = nessuno;
+        righe_ += byte == '\n' ? 1 : 0;
         return byte;
     }
     if (finito_) {
@@ -24,7 +25,13 @@ int LetturaTesto::leggi() {
         finito_ = true;
         return fine_dati;
     }
+    righe_ += byte == '\n' ? 1 : 0;
     return byte;
+}
+
+void LetturaTesto::rimetti(int byte) {
+    rimesso_ = byte;
+    righe_ -= byte == '\n' ? 1 : 0;
 }
 
 }  // namespace labels

@@ -5,9 +5,24 @@
 // again.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace labels {
+
+// One number conversion as a checker sees it: where it stood, what was
+// written, and what the tools take from it.
+struct NumeroLetto {
+    std::size_t riga = 0;       // the line the number (or the failure) stands on
+    bool convertito = false;    // digits were found
+    bool fine_dati = false;     // the data ended where the number should be
+    bool segno = false;         // a sign stood before the digits
+    bool oltre_16_bit = false;  // the digits are above 65535
+    std::string testo;          // the sign and digits as written
+    std::uint16_t valore = 0;   // the value the tools use
+};
 
 class LetturaTesto {
   public:
@@ -19,12 +34,28 @@ class LetturaTesto {
     // The next byte (0 to 255), or fine_dati at the end of the data.
     int leggi();
     // Pushes `byte` back; the next leggi() delivers it again.
-    void rimetti(int byte) { rimesso_ = byte; }
+    void rimetti(int byte);
+
+    // The line the reading stands on, counted from 1: one more than the line
+    // feeds delivered so far.
+    std::size_t riga() const { return righe_ + 1; }
+
+    // Has every number conversion on this data reported to `osservatore`.
+    void osserva(std::function<void(const NumeroLetto&)> osservatore) {
+        osservatore_ = std::move(osservatore);
+    }
+    void annota(const NumeroLetto& numero) const {
+        if (osservatore_) {
+            osservatore_(numero);
+        }
+    }
 
   private:
     std::FILE* file_;
     int rimesso_ = nessuno;
     bool finito_ = false;
+    std::size_t righe_ = 0;
+    std::function<void(const NumeroLetto&)> osservatore_;
 
     static constexpr int nessuno = -2;
 };

@@ -336,11 +336,11 @@ Lettura leggi_valori(std::string_view testo) {
     TextGrid griglia;
     const std::optional<std::string> tipo = lettore.testo("File type");
     if (tipo && *tipo != "ooTextFile" && *tipo != "ooTextFile short") {
-        return Errore{1, "File type = \"ooTextFile\""};
+        return Errore{lettore.riga(), "File type = \"ooTextFile\""};
     }
     const std::optional<std::string> classe = lettore.testo("Object class");
     if (classe && *classe != "TextGrid") {
-        return Errore{2, "Object class = \"TextGrid\""};
+        return Errore{lettore.riga(), "Object class = \"TextGrid\""};
     }
     if (!lettore.intervallo_di_tempo(griglia.xmin, griglia.xmax, "del TextGrid")) {
         return *lettore.errore;

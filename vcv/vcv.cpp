@@ -2,6 +2,7 @@
 
 #include "vcv/esporta.hpp"
 #include "vcv/importa.hpp"
+#include "vcv/verifica.hpp"
 
 namespace vcv {
 
@@ -12,6 +13,7 @@ const char* const uso =
     "\n"
     "  importa   registrazioni e TextGrid in file di pronuncia .KEY, .SIG, .FFT\n"
     "  esporta   file di pronuncia in WAV e TextGrid\n"
+    "  verifica  tutti i problemi di un corpus, prima di durate ed energia\n"
     "\n"
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
     "  vcv --version        mostra la versione\n";
@@ -49,6 +51,9 @@ int esegui(const std::vector<std::string>& argomenti, std::FILE* out, std::FILE*
     }
     if (nome == "esporta") {
         return comando(leggi_opzioni_esporta(resto, out, err), esporta, out, err);
+    }
+    if (nome == "verifica") {
+        return comando(leggi_opzioni_verifica(resto, out, err), verifica, out, err);
     }
     std::fprintf(err, "vcv: comando sconosciuto: %s\n\n%s", nome.c_str(), uso);
     return 2;

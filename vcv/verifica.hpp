@@ -1,0 +1,48 @@
+// vcv verifica: every problem of a corpus in one report, before a run of
+// durate or energia. It reads the directory as the two tools would (the
+// same case-blind matching, the same label reading, the same loaders and
+// measures) and writes nothing.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "durate/disegno.hpp"
+
+namespace vcv {
+
+struct OpzioniVerifica {
+    bool tsv = false;         // --tsv
+    durate::Disegno disegno;  // --parlanti, --ripetizioni
+    std::string cartella = ".";
+};
+
+extern const char* const uso_verifica;
+
+std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std::string>& argomenti,
+                                                          std::FILE* out, std::FILE* err);
+
+struct Problema {
+    std::string file;
+    std::size_t riga = 0;  // 0: the file as a whole
+    bool errore = false;   // an error; otherwise a warning
+    std::string codice;    // a short stable identifier of the kind of problem
+    std::string messaggio;
+};
+
+struct Rapporto {
+    std::size_t pronunce = 0;        // utterances checked: the .SIG files energia takes
+    std::vector<Problema> problemi;  // sorted by file, then line
+};
+
+// Checks the current directory.
+Rapporto controlla(const durate::Disegno& disegno);
+
+// Checks `opzioni.cartella` and prints the report on `out`: one line per
+// problem ("NAME.KEY:9: errore: ..."), or a table with --tsv, then a
+// summary. Gives 0 without errors, 1 with errors.
+int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err);
+
+}  // namespace vcv
