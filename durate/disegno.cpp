@@ -19,24 +19,18 @@ std::string minuscole(std::string testo) {
     return testo;
 }
 
-Risposta risposta(const std::string& testo) {
-    Risposta r{};
-    std::copy_n(testo.begin(), std::min<std::size_t>(testo.size(), 4), r.begin());
-    return r;
-}
-
 // The answers that would give the consonant part `parte` after `vocale`.
 std::vector<Risposte> risposte_per(char vocale, const std::string& parte) {
     const std::string v(1, vocale);
-    std::vector<Risposte> candidate = {{risposta(v), risposta(parte), risposta("n")}};
+    std::vector<Risposte> candidate = {risposte_da({v, parte, "n"})};
     if (parte.size() == 2 && parte[0] == parte[1]) {
-        candidate.push_back({risposta(v), risposta(parte.substr(0, 1)), risposta("s")});
+        candidate.push_back(risposte_da({v, parte.substr(0, 1), "s"}));
     }
     if (parte == "sci") {
-        candidate.push_back({risposta(v), risposta("sc"), risposta("n")});
+        candidate.push_back(risposte_da({v, "sc", "n"}));
     }
     if (parte == "z^") {
-        candidate.push_back({risposta(v), risposta("z"), risposta("n")});
+        candidate.push_back(risposte_da({v, "z", "n"}));
     }
     return candidate;
 }
@@ -44,7 +38,7 @@ std::vector<Risposte> risposte_per(char vocale, const std::string& parte) {
 }  // namespace
 
 std::optional<std::string> imposta_parlanti(const std::string& elenco, Disegno& disegno) {
-    std::vector<std::string> parlanti;
+    std::vector<std::string> codici;
     std::size_t inizio = 0;
     while (inizio <= elenco.size()) {
         const std::size_t virgola = std::min(elenco.find(',', inizio), elenco.size());
@@ -52,13 +46,13 @@ std::optional<std::string> imposta_parlanti(const std::string& elenco, Disegno& 
         if (codice.size() != 2 || !alfanumerico(codice[0]) || !alfanumerico(codice[1])) {
             return "il codice di parlante '" + codice + "' non e' di due lettere o cifre";
         }
-        if (std::find(parlanti.begin(), parlanti.end(), codice) != parlanti.end()) {
+        if (std::find(codici.begin(), codici.end(), codice) != codici.end()) {
             return "il parlante " + codice + " e' dato due volte";
         }
-        parlanti.push_back(codice);
+        codici.push_back(codice);
         inizio = virgola + 1;
     }
-    disegno.parlanti = parlanti;
+    disegno.parlanti = codici;
     return std::nullopt;
 }
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "durate/risposte.hpp"
+
 namespace durate {
 
 struct Disegno {
-    std::vector<std::string> parlanti = {"BK", "OW", "RY", "FR", "HT", "JW"};
+    std::vector<std::string> parlanti{durate::parlanti.begin(), durate::parlanti.end()};
     int ripetizioni = 3;  // 1 to 9
 };
 

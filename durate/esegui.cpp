@@ -1,57 +1,223 @@
 #include "durate/esegui.hpp"
 
+#include <cstdio>
+#include <set>
+
 #include "durate/risposte.hpp"
 #include "durate/tabella_durate.hpp"
 #include "platform/console.hpp"
+#include "platform/directory.hpp"
+#include "platform/names.hpp"
 
 namespace durate {
 
 namespace {
 
-constexpr int ripetizioni = 3;
+const char* const uso =
+    "\n"
+    "Calcola le durate dei segmenti (prima vocale, consonante, seconda vocale)\n"
+    "delle pronunce di un tipo VCV, leggendo i file .KEY della cartella\n"
+    "corrente, e le scrive nella tabella <tipo>.DUR.\n"
+    "\n"
+    "  durate                         chiede vocale, consonante e se la\n"
+    "                                 consonante e' geminata (s/n)\n"
+    "  durate VOCALE CONSONANTE GEMINATA   le tre risposte come argomenti\n"
+    "  durate --tutti                 ogni tipo che ha file .KEY nella cartella\n"
+    "\n"
+    "  --parlanti BK,OW,...   parlanti, nell'ordine delle righe (predefiniti:\n"
+    "                         BK,OW,RY,FR,HT,JW)\n"
+    "  --ripetizioni N        ripetizioni per parlante, da 1 a 9 (predefinite: 3)\n"
+    "  --continua             un file mancante o non valido non ferma il lavoro:\n"
+    "                         la sua riga resta vuota e la tabella sostituisce\n"
+    "                         quella vecchia solo alla fine\n"
+    "\n"
+    "Stato di uscita: 0 tutto scritto; 1 finito con file non elaborati\n"
+    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro.\n";
 
-void mostra_titolo(std::FILE* out) {
-    platform::clear_screen(out);
-    std::fputs("\nCalcolo delle DURATE di segmenti di voce:", out);
-    std::fputs("\n\nInserire vocale, consonante", out);
-    std::fputs(" e se geminata (s/n)\n", out);
-    std::fflush(out);
+constexpr const char* titolo = "\nCalcolo delle DURATE di segmenti di voce:";
+
+struct Fallimento {
+    std::string file;
+    std::string motivo;
+};
+
+// The types that have label files here: type + one repetition digit + a
+// speaker code of the design, matched case-blind; in byte order.
+std::set<std::string> tipi_presenti(const Disegno& disegno) {
+    std::set<std::string> tipi;
+    platform::DirectorySearch ricerca;
+    if (ricerca.first(".KEY")) {
+        do {
+            const std::string& nome = ricerca.current()->name;
+            if (auto parti = scomponi_nome(nome.substr(0, nome.size() - 4), disegno)) {
+                tipi.insert(parti->tipo);
+            }
+        } while (ricerca.next());
+    }
+    return tipi;
 }
 
-// The first call of a run creates the table; the others append to it.
-platform::TextFile::Mode modo_tabella(int parlante, int ripetizione) {
-    return parlante == 0 && ripetizione == 1 ? platform::TextFile::Mode::create
-                                             : platform::TextFile::Mode::append;
-}
-
-}  // namespace
-
-std::int16_t esegui(std::FILE* in, std::FILE* out) {
-    mostra_titolo(out);
+// The names of the type that the answers give, or nothing after the
+// reason on `out`.
+std::optional<NomiTipo> nomi_dalle_risposte(const Opzioni& opzioni, std::FILE* in, std::FILE* out) {
     Risposte risposte;
-    if (!leggi_risposte(in, risposte)) {
+    if (opzioni.risposte) {
+        risposte = risposte_da(*opzioni.risposte);
+    } else if (!leggi_risposte(in, risposte)) {
         std::fputs("\nRisposte incomplete: servono vocale, consonante e geminazione (s/n).\n", out);
-        return -1;
+        return std::nullopt;
     }
     piega_risposte(risposte);
     if (!nomi_sicuri(risposte)) {
         std::fputs("\nVocale o consonante non valida: non da' un nome di file.\n", out);
+        return std::nullopt;
+    }
+    return costruisci_nomi(risposte);
+}
+
+// Writes the table of one type. Gives its number of rows, or nothing when
+// the run is to end (the message printed).
+std::optional<std::size_t> scrivi_tabella(NomiTipo nomi, const Opzioni& opzioni, std::FILE* out,
+                                          std::vector<Fallimento>& fallimenti) {
+    // With --continua the rows go to a file of their own, which replaces the
+    // table only once it is complete.
+    const std::string tabella = opzioni.continua ? "." + nomi.file_out + ".tmp" : nomi.file_out;
+    std::size_t righe = 0;
+    for (const std::string& parlante : opzioni.disegno.parlanti) {
+        for (int j = 1; j <= opzioni.disegno.ripetizioni; ++j) {
+            imposta_pronuncia(nomi, parlante, j);
+            std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
+            const platform::TextFile::Mode modo =
+                righe == 0 ? platform::TextFile::Mode::create : platform::TextFile::Mode::append;
+            const EsitoRiga esito =
+                appendi_riga(nomi.nomi_f, tabella, nomi.shift, modo, opzioni.continua, out);
+            if (esito == EsitoRiga::tabella_fallita) {
+                if (opzioni.continua) {
+                    std::remove(tabella.c_str());
+                    std::fprintf(out, "\nLa tabella %s di prima resta com'era.\n",
+                                 nomi.file_out.c_str());
+                }
+                return std::nullopt;
+            }
+            if (esito != EsitoRiga::scritta) {
+                if (!opzioni.continua) {
+                    return std::nullopt;
+                }
+                fallimenti.push_back({nomi.nomi_f, esito == EsitoRiga::etichetta_mancante
+                                                       ? "non trovato"
+                                                       : "non valido"});
+            }
+            ++righe;
+        }
+    }
+    if (opzioni.continua &&
+        std::rename(tabella.c_str(), platform::resolve_name(nomi.file_out).c_str()) != 0) {
+        std::remove(tabella.c_str());
+        std::fprintf(out,
+                     "\nErrore nella scrittura del file .DUR\nLa tabella %s di prima resta "
+                     "com'era.\n",
+                     nomi.file_out.c_str());
+        return std::nullopt;
+    }
+    return righe;
+}
+
+}  // namespace
+
+const platform::ProgramInfo info = {"durate", uso, VCV_VERSION};
+
+std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomenti,
+                                         std::FILE* err) {
+    Opzioni opzioni;
+    std::vector<std::string> parole;
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        const bool con_valore = i + 1 < argomenti.size();
+        if (arg == "--tutti") {
+            opzioni.tutti = true;
+        } else if (arg == "--continua") {
+            opzioni.continua = true;
+        } else if ((arg == "--parlanti" || arg == "--ripetizioni") && con_valore) {
+            const std::string& valore = argomenti[++i];
+            if (const auto motivo = arg == "--parlanti"
+                                        ? imposta_parlanti(valore, opzioni.disegno)
+                                        : imposta_ripetizioni(valore, opzioni.disegno)) {
+                return platform::bad_usage(info, *motivo, err);
+            }
+        } else if (arg.starts_with("-")) {
+            return platform::bad_usage(info, "opzione sconosciuta o senza valore: " + arg, err);
+        } else {
+            parole.push_back(arg);
+        }
+    }
+    if (!parole.empty() && parole.size() != 3) {
+        return platform::bad_usage(info, "servono tre risposte: vocale, consonante e geminazione",
+                                   err);
+    }
+    if (!parole.empty() && opzioni.tutti) {
+        return platform::bad_usage(info, "--tutti non vuole risposte", err);
+    }
+    if (parole.size() == 3) {
+        opzioni.risposte = std::array<std::string, 3>{parole[0], parole[1], parole[2]};
+    }
+    return opzioni;
+}
+
+std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
+    std::FILE* out = streams.out;
+    platform::clear_screen(out);
+    std::fputs(titolo, out);
+    if (!opzioni.risposte && !opzioni.tutti) {
+        std::fputs("\n\nInserire vocale, consonante", out);
+        std::fputs(" e se geminata (s/n)\n", out);
+    }
+    std::fflush(out);
+
+    std::vector<NomiTipo> tipi;
+    if (opzioni.tutti) {
+        for (const std::string& tipo : tipi_presenti(opzioni.disegno)) {
+            tipi.push_back(nomi_del_tipo(tipo));
+        }
+        if (tipi.empty()) {
+            std::fputs("\nNessun file .KEY di un tipo e di un parlante del disegno.\n", out);
+            return -1;
+        }
+    } else if (std::optional<NomiTipo> nomi = nomi_dalle_risposte(opzioni, streams.in, out)) {
+        tipi.push_back(*nomi);
+    } else {
         return -1;
     }
-    NomiTipo nomi = costruisci_nomi(risposte);
 
-    for (int i = 0; i < static_cast<int>(parlanti.size()); ++i) {
-        for (int j = 1; j <= ripetizioni; ++j) {
-            imposta_pronuncia(nomi, i, j);
-            std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
-            if (calcoladurate_e_appendi(nomi.nomi_f, nomi.file_out, nomi.shift, modo_tabella(i, j),
-                                        out) != 0) {
-                return -1;
-            }
+    std::vector<Fallimento> fallimenti;
+    for (const NomiTipo& nomi : tipi) {
+        const std::optional<std::size_t> righe = scrivi_tabella(nomi, opzioni, out, fallimenti);
+        if (!righe) {
+            return -1;
         }
+        if (opzioni.tutti) {
+            std::fprintf(out, "\nTabella %s: %zu righe", nomi.file_out.c_str(), *righe);
+        }
+    }
+    if (!fallimenti.empty()) {
+        std::fprintf(out, "\nEsecuzione terminata con %zu file non elaborati.\nFine.\n",
+                     fallimenti.size());
+        std::fflush(out);
+        std::fputs("File non elaborati:\n", streams.err);
+        for (const Fallimento& f : fallimenti) {
+            std::fprintf(streams.err, "  %s: %s\n", f.file.c_str(), f.motivo.c_str());
+        }
+        return 1;
     }
     std::fputs("\nEsecuzione riuscita.\nFine.\n", out);
     return 0;
+}
+
+int esegui_programma(const std::vector<std::string>& argomenti, const platform::Streams& streams) {
+    const std::variant<Opzioni, int> opzioni = leggi_opzioni(argomenti, streams.err);
+    if (const int* stato = std::get_if<int>(&opzioni)) {
+        return *stato;
+    }
+    return esegui(std::get<Opzioni>(opzioni), streams);
 }
 
 }  // namespace durate

@@ -33,12 +33,9 @@ bool leggi_parola(std::FILE* in, Risposta& risposta) {
     return true;
 }
 
-bool sotto_la_a(unsigned char byte) {
-    return static_cast<signed char>(byte) < 97;
-}
-
-unsigned char alza(unsigned char byte) {
-    return static_cast<unsigned char>(byte + 32u);
+// An ASCII capital to its small letter; every other byte as it is.
+unsigned char minuscola(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
 bool byte_sicuro(unsigned char byte) {
@@ -47,25 +44,27 @@ bool byte_sicuro(unsigned char byte) {
 
 }  // namespace
 
+Risposte risposte_da(const std::array<std::string, 3>& parole) {
+    Risposte risposte;
+    Risposta* campi[] = {&risposte.pvoc, &risposte.pcons, &risposte.pgem};
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t i = 0; i < parole[k].size() && i < campi[k]->size() - 1; ++i) {
+            (*campi[k])[i] = static_cast<unsigned char>(parole[k][i]);
+        }
+    }
+    return risposte;
+}
+
 bool leggi_risposte(std::FILE* in, Risposte& risposte) {
     return leggi_parola(in, risposte.pvoc) && leggi_parola(in, risposte.pcons) &&
            leggi_parola(in, risposte.pgem);
 }
 
 void piega_risposte(Risposte& risposte) {
-    Risposta& cons = risposte.pcons;
-    if (sotto_la_a(cons[0])) {
-        cons[0] = alza(cons[0]);
-        if (cons[1] != 0) {
-            cons[1] = alza(cons[1]);
-        }
-    }
-    if (sotto_la_a(risposte.pvoc[0])) {
-        risposte.pvoc[0] = alza(risposte.pvoc[0]);
-    }
-    if (sotto_la_a(risposte.pgem[0])) {
-        risposte.pgem[0] = alza(risposte.pgem[0]);
-    }
+    risposte.pvoc[0] = minuscola(risposte.pvoc[0]);
+    risposte.pcons[0] = minuscola(risposte.pcons[0]);
+    risposte.pcons[1] = minuscola(risposte.pcons[1]);
+    risposte.pgem[0] = minuscola(risposte.pgem[0]);
 }
 
 bool nomi_sicuri(const Risposte& risposte) {
@@ -79,29 +78,28 @@ NomiTipo costruisci_nomi(const Risposte& risposte) {
     const char g = static_cast<char>(risposte.pgem[0]);
 
     std::string consonante(1, c1);
-    std::int16_t shift = 0;
     if (g == 's') {
         consonante = {c1, c1};
-        shift = 1;
     }
     if (c1 == 's' && c2 == 'c') {
-        const bool con_i = v == 'a' || v == 'u';
-        consonante = con_i ? "sci" : "sc";
-        shift = con_i ? 2 : 1;
+        consonante = v == 'a' || v == 'u' ? "sci" : "sc";
     }
     if (c1 == 'z') {
         consonante = "z^";
-        shift = 1;
     }
-    const std::string tipo = v + consonante + v;
+    return nomi_del_tipo(v + consonante + v);
+}
+
+NomiTipo nomi_del_tipo(const std::string& tipo) {
+    const auto shift = static_cast<std::int16_t>(tipo.size() - 3);
     return NomiTipo{tipo + "1" + parlanti[0] + ".KEY", tipo + ".DUR", shift};
 }
 
-void imposta_pronuncia(NomiTipo& nomi, int i, int j) {
+void imposta_pronuncia(NomiTipo& nomi, const std::string& parlante, int j) {
     const auto posizione = static_cast<std::size_t>(nomi.shift);
     nomi.nomi_f[posizione + 3] = static_cast<char>('0' + j);
-    nomi.nomi_f[posizione + 4] = parlanti[static_cast<std::size_t>(i)][0];
-    nomi.nomi_f[posizione + 5] = parlanti[static_cast<std::size_t>(i)][1];
+    nomi.nomi_f[posizione + 4] = parlante[0];
+    nomi.nomi_f[posizione + 5] = parlante[1];
 }
 
 }  // namespace durate

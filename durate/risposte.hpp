@@ -19,16 +19,21 @@ struct Risposte {
     Risposta pgem{};   // the gemination answer, 's' for geminate
 };
 
-// The six speakers, in the order in which their label files are read.
+// The six speakers of the design when no other is given, in the order in
+// which their label files are read.
 inline constexpr std::array<const char*, 6> parlanti = {"BK", "OW", "RY", "FR", "HT", "JW"};
+
+// The answers given as three words, each kept cut to its first 4 bytes.
+Risposte risposte_da(const std::array<std::string, 3>& parole);
 
 // Reads three words separated by white space, each of any length and kept cut
 // to its first 4 bytes. False when the input ends before the third word.
 bool leggi_risposte(std::FILE* in, Risposte& risposte);
 
-// Folds the answers towards small letters: an answer whose first byte, read
-// as a signed 8-bit number, is below 97 ('a') has 32 added to it (modulo 256);
-// for the consonant, to its second byte too, when it has one.
+// Folds the four bytes that build the names (the vowel's first byte, the
+// consonant's first two and the gemination answer's first) to small letters:
+// each that is an ASCII capital A-Z becomes its small letter, independently
+// of the others; every other byte stays as it is.
 void piega_risposte(Risposte& risposte);
 
 // False when the folded vowel or consonant would put a NUL or a '/' into the
@@ -48,8 +53,12 @@ struct NomiTipo {
 // "z^" for 'z'.
 NomiTipo costruisci_nomi(const Risposte& risposte);
 
-// Writes repetition `j` (1 to 3) and the code of speaker `i` (0 to 5) into
-// the label-file name, in place.
-void imposta_pronuncia(NomiTipo& nomi, int i, int j);
+// Both names of the type `tipo` (apa, az^a, ascia: vowel, consonant part,
+// vowel) for the first speaker and repetition 1.
+NomiTipo nomi_del_tipo(const std::string& tipo);
+
+// Writes repetition `j` (1 to 9) and the two letters of speaker `parlante`
+// into the label-file name, in place.
+void imposta_pronuncia(NomiTipo& nomi, const std::string& parlante, int j);
 
 }  // namespace durate

@@ -1,6 +1,8 @@
 #include "durate/tabella_durate.hpp"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "labels/etichette.hpp"
 #include "platform/input_file.hpp"
@@ -61,19 +63,24 @@ float durata_segmento(std::uint16_t inizio, std::uint16_t fine) {
     return static_cast<float>(static_cast<double>(campioni) * 0.1);
 }
 
-std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
-                                     const std::string& nome_tabella, std::int16_t shift,
-                                     platform::TextFile::Mode modo_tabella, std::FILE* out) {
+namespace {
+
+// The three durations and their sum, or nothing after the label file's
+// message.
+std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
+    const std::string& nome_etichetta, EsitoRiga& esito, std::FILE* out) {
     platform::InputFile file_etichetta = platform::open_input(nome_etichetta);
     if (!file_etichetta) {
         std::fprintf(out, "\nFile %s non trovato\n", nome_etichetta.c_str());
-        return -1;
+        esito = EsitoRiga::etichetta_mancante;
+        return std::nullopt;
     }
     labels::LetturaTesto testo(file_etichetta.get());
     std::array<labels::Coppia, 3> segmenti;
     if (!labels::leggi_segmenti(testo, segmenti)) {
         std::fprintf(out, "\nFile %s non valido\n", nome_etichetta.c_str());
-        return -1;
+        esito = EsitoRiga::etichetta_non_valida;
+        return std::nullopt;
     }
     std::array<float, 3> durate{};
     float durata_totale = 0.0f;
@@ -81,17 +88,43 @@ std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
         durate[line] = durata_segmento(segmenti[line].inizio, segmenti[line].fine);
         durata_totale = durate[line] + durata_totale;
     }
+    return std::pair{durate, durata_totale};
+}
 
+}  // namespace
+
+EsitoRiga appendi_riga(const std::string& nome_etichetta, const std::string& nome_tabella,
+                       std::int16_t shift, platform::TextFile::Mode modo_tabella, bool riga_vuota,
+                       std::FILE* out) {
+    EsitoRiga esito = EsitoRiga::scritta;
+    const auto durate = leggi_durate(nome_etichetta, esito, out);
+    if (!durate && !riga_vuota) {
+        return esito;
+    }
     platform::TextFile tabella;
     if (!apri_tabella(tabella, nome_tabella, modo_tabella, out)) {
-        return -1;
+        return EsitoRiga::tabella_fallita;
     }
-    scrivi_riga(tabella, nome_etichetta, shift, durate, durata_totale);
+    if (durate) {
+        scrivi_riga(tabella, nome_etichetta, shift, durate->first, durate->second);
+    } else {
+        tabella.print(formato_nome(shift), nome_etichetta.c_str());
+        tabella.write("\t\t\t\t\t\n");
+    }
     if (!tabella.close()) {
         std::fputs("\nErrore nella scrittura del file .DUR", out);
-        return -1;
+        return EsitoRiga::tabella_fallita;
     }
-    return 0;
+    return esito;
+}
+
+std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
+                                     const std::string& nome_tabella, std::int16_t shift,
+                                     platform::TextFile::Mode modo_tabella, std::FILE* out) {
+    return appendi_riga(nome_etichetta, nome_tabella, shift, modo_tabella, false, out) ==
+                   EsitoRiga::scritta
+               ? 0
+               : -1;
 }
 
 }  // namespace durate

@@ -36,6 +36,21 @@ float durata_segmento(std::uint16_t inizio, std::uint16_t fine);
 //   "\nErrore nella apertura del file .DUR"      the table can't be created
 //   "\nErrore nella lettura del file .DUR"       the table can't be opened to append
 //   "\nErrore nella scrittura del file .DUR"     the row can't be written
+// How appendi_riga went.
+enum class EsitoRiga {
+    scritta,               // the row was written
+    etichetta_mancante,    // the label file can't be opened (or is no regular file)
+    etichetta_non_valida,  // it holds no three pairs
+    tabella_fallita,       // the table can't be opened or written
+};
+
+// calcoladurate_e_appendi with its outcome told apart. With `riga_vuota`, a
+// label file that fails still gets its row: the utterance name and five
+// empty fields, each followed by its tab, so the columns stay aligned.
+EsitoRiga appendi_riga(const std::string& nome_etichetta, const std::string& nome_tabella,
+                       std::int16_t shift, platform::TextFile::Mode modo_tabella, bool riga_vuota,
+                       std::FILE* out);
+
 std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
                                      const std::string& nome_tabella, std::int16_t shift,
                                      platform::TextFile::Mode modo_tabella, std::FILE* out);

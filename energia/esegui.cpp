@@ -7,62 +7,195 @@
 #include "energia/spettro.hpp"
 #include "energia/tabella_energie.hpp"
 #include "platform/console.hpp"
+#include "platform/names.hpp"
 
 namespace energia {
 
-bool elabora_pronuncia(const platform::FoundFile& file_sig, std::uint16_t cont,
-                       labels::SegmentiMat& segmenti_mat, std::FILE* out) {
-    const std::string pronuncia = file_sig.name.substr(0, file_sig.name.size() - 4);
-    if (labels::carica_key(pronuncia + ".KEY", cont, segmenti_mat, out) != 0) {
-        return false;
+namespace {
+
+const char* const uso =
+    "\n"
+    "Per ogni file .SIG della cartella corrente legge i file .KEY, .SIG e .FFT\n"
+    "della stessa pronuncia e scrive una riga di livelli di energia (dB) nella\n"
+    "tabella Energie.txt. Dopo ogni 18 pronunce attende un tasto.\n"
+    "\n"
+    "  --continua         una pronuncia che non si puo' misurare non ferma il\n"
+    "                     lavoro: la sua riga ha i campi vuoti, e la tabella\n"
+    "                     sostituisce quella vecchia solo alla fine\n"
+    "  --senza-pausa      non attende mai un tasto\n"
+    "  -q, --silenzioso   scrive solo gli errori e la riga finale\n"
+    "\n"
+    "Stato di uscita: 0 tutto scritto; 1 finito con pronunce non misurate\n"
+    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro.\n";
+
+const char* motivo(Passo passo) {
+    switch (passo) {
+        case Passo::etichetta:
+            return "file .KEY mancante o non valido";
+        case Passo::segnale:
+            return "file .SIG vuoto, troppo lungo o non leggibile";
+        case Passo::spettro:
+            return "file .FFT mancante, corto o non leggibile";
+        default:
+            return "";
     }
+}
+
+struct Fallimento {
+    std::string pronuncia;
+    Passo passo;
+};
+
+// Ends the table written aside: it replaces Energie.txt. False after the
+// message.
+bool sostituisci_tabella(const std::string& provvisoria, std::FILE* out) {
+    if (std::rename(provvisoria.c_str(), platform::resolve_name(nome_tabella).c_str()) == 0) {
+        return true;
+    }
+    std::fputs("Errore nella scrittura del file Energie.txt\n", out);
+    return false;
+}
+
+}  // namespace
+
+const platform::ProgramInfo info = {"energia", uso, VCV_VERSION};
+
+std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomenti,
+                                         std::FILE* err) {
+    Opzioni opzioni;
+    for (const std::string& arg : argomenti) {
+        if (arg == "--continua") {
+            opzioni.continua = true;
+        } else if (arg == "--senza-pausa") {
+            opzioni.senza_pausa = true;
+        } else if (arg == "-q" || arg == "--silenzioso") {
+            opzioni.silenzioso = true;
+        } else {
+            return platform::bad_usage(info, "argomento non valido: " + arg, err);
+        }
+    }
+    return opzioni;
+}
+
+Passo elabora_pronuncia(const platform::FoundFile& file_sig, std::uint16_t cont,
+                        labels::SegmentiMat& segmenti_mat, const std::string& tabella,
+                        bool righe_intere, const Console& console) {
+    const std::string pronuncia = file_sig.name.substr(0, file_sig.name.size() - 4);
     platform::TextFile fenergia;
+    // With whole rows, a failing step still ends the row: the fields from
+    // `primo` on are left empty.
+    const auto riga_vuota = [&](int primo, Passo passo) {
+        if (!righe_intere) {
+            return passo;
+        }
+        if (primo == 2) {
+            if (!apri_tabella(fenergia, tabella, console.out)) {
+                return Passo::tabella;
+            }
+            fenergia.write(pronuncia + "\t");
+        }
+        scrivi_campi_vuoti(fenergia, primo);
+        return chiudi_riga(fenergia, console.out) ? passo : Passo::tabella;
+    };
+    if (labels::carica_key(pronuncia + ".KEY", cont, segmenti_mat, console.out, console.eco) != 0) {
+        return riga_vuota(2, Passo::etichetta);
+    }
     std::uint16_t num_frame = 0;
     {
         // The samples live only in this block: they are released before the
         // spectrum is loaded.
         Segnale segnale;
-        if (carica_segnale(file_sig.name, file_sig.size, segnale, out) != 0 ||
-            !apri_tabella(fenergia, out)) {
-            return false;
+        if (carica_segnale(file_sig.name, file_sig.size, segnale, console.out, console.eco) != 0) {
+            return riga_vuota(2, Passo::segnale);
+        }
+        if (!apri_tabella(fenergia, tabella, console.out)) {
+            return Passo::tabella;
         }
         fenergia.write(pronuncia + "\t");
-        scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, out);
+        scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, console.out);
         num_frame = segnale.num_frame;
     }
 
     std::vector<std::uint8_t> fftvett;
-    if (carica_fft(pronuncia + ".FFT", num_frame, fftvett, out) != 0) {
-        return false;
+    if (carica_fft(pronuncia + ".FFT", num_frame, fftvett, console.out, console.eco) != 0) {
+        return riga_vuota(8, Passo::spettro);
     }
-    scrivi_misure_spettro(fenergia, segmenti_mat, fftvett, out);
-    return chiudi_riga(fenergia, out);
+    scrivi_misure_spettro(fenergia, segmenti_mat, fftvett, console.out);
+    return chiudi_riga(fenergia, console.out) ? Passo::nessuno : Passo::tabella;
 }
 
-std::int16_t esegui(std::FILE* in, std::FILE* out) {
-    platform::clear_screen(out);
-    if (!crea_tabella(out)) {
-        return -1;
+std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
+    std::FILE* out = streams.out;
+    const Console console{out, opzioni.silenzioso ? nullptr : out};
+    if (!opzioni.silenzioso) {
+        platform::clear_screen(out);
     }
+    // The search comes first, so that a directory without signal files
+    // leaves an existing table as it was.
     platform::DirectorySearch info_sig;
     if (!info_sig.first(".SIG")) {
-        std::fputs("Errore:non esistono file .sig", out);
+        std::fputs("Errore:non esistono file .sig\n", out);
         return -1;
+    }
+    const std::string tabella = opzioni.continua ? std::string(".") + nome_tabella + ".tmp"
+                                                 : platform::resolve_name(nome_tabella);
+    // With --continua a table that cannot be written ends the run, and the
+    // table of an earlier run stays as it was.
+    const auto interrotta = [&] {
+        if (opzioni.continua) {
+            std::remove(tabella.c_str());
+            std::fputs("La tabella Energie.txt di prima resta com'era.\n", out);
+        }
+        return std::int16_t{-1};
+    };
+    if (!crea_tabella(tabella, out)) {
+        return interrotta();
     }
     std::uint16_t cont = 0;
     labels::SegmentiMat segmenti_mat{};
+    std::vector<Fallimento> fallimenti;
     do {
-        platform::clear_screen(out);
+        if (!opzioni.silenzioso) {
+            platform::clear_screen(out);
+        }
         ++cont;
-        if (!elabora_pronuncia(*info_sig.current(), cont, segmenti_mat, out)) {
+        const platform::FoundFile& file_sig = *info_sig.current();
+        const Passo passo =
+            elabora_pronuncia(file_sig, cont, segmenti_mat, tabella, opzioni.continua, console);
+        if (passo == Passo::tabella) {
+            return interrotta();
+        }
+        if (passo != Passo::nessuno && !opzioni.continua) {
             return -1;
         }
-        if (cont % pronunce_per_pausa == 0) {
-            platform::pause(out, in);
+        if (passo != Passo::nessuno) {
+            fallimenti.push_back({file_sig.name.substr(0, file_sig.name.size() - 4), passo});
+        }
+        if (cont % pronunce_per_pausa == 0 && !opzioni.senza_pausa) {
+            platform::pause(out, streams.in);
         }
     } while (info_sig.next());
+    if (opzioni.continua && !sostituisci_tabella(tabella, out)) {
+        return interrotta();
+    }
     std::fputs("Fine dell'elaborazione.", out);
-    return 0;
+    if (fallimenti.empty()) {
+        return 0;
+    }
+    std::fflush(out);
+    std::fputs("\nPronunce non misurate:\n", streams.err);
+    for (const Fallimento& f : fallimenti) {
+        std::fprintf(streams.err, "  %s: %s\n", f.pronuncia.c_str(), motivo(f.passo));
+    }
+    return 1;
+}
+
+int esegui_programma(const std::vector<std::string>& argomenti, const platform::Streams& streams) {
+    const std::variant<Opzioni, int> opzioni = leggi_opzioni(argomenti, streams.err);
+    if (const int* stato = std::get_if<int>(&opzioni)) {
+        return *stato;
+    }
+    return esegui(std::get<Opzioni>(opzioni), streams);
 }
 
 }  // namespace energia

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "energia/livello.hpp"
+#include "platform/console.hpp"
 #include "platform/input_file.hpp"
 
 namespace energia {
@@ -29,7 +30,7 @@ constexpr std::size_t finestra = 256;
 }  // namespace
 
 std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dimensione,
-                            Segnale& segnale, std::FILE* out) {
+                            Segnale& segnale, std::FILE* out, std::FILE* eco) {
     const std::uint64_t num_byte = dimensione;
     const std::uint64_t campioni = num_byte / 2;
     if (campioni == 0 || campioni > max_campioni) {
@@ -39,7 +40,7 @@ std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dime
     segnale.num_campioni = static_cast<std::uint16_t>(campioni);
     segnale.num_frame = static_cast<std::uint16_t>(segnale.num_campioni / 128);
 
-    std::fprintf(out, "Lettura del file %s \n", nome_file_sig.c_str());
+    platform::print_on(eco, "Lettura del file %s \n", nome_file_sig.c_str());
     platform::InputFile file = platform::open_input(nome_file_sig);
     if (!file) {
         std::fputs("Errore nella apertura del file .sig\n", out);
@@ -55,8 +56,8 @@ std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dime
         segnale.signalvett[k] = campione_da_byte(byte[2 * k], byte[2 * k + 1]);
     }
     file.reset();
-    std::fprintf(out, "Num. di frame: %d\tNum. di campioni: %d\t\nFatto.\n\n", segnale.num_frame,
-                 segnale.num_campioni);
+    platform::print_on(eco, "Num. di frame: %d\tNum. di campioni: %d\t\nFatto.\n\n",
+                       segnale.num_frame, segnale.num_campioni);
     return 0;
 }
 

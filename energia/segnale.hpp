@@ -42,7 +42,7 @@ struct Segnale {
 //   "Errore nella apertura del file .sig\n"       the file can't be opened
 //   "Errore nella lettura del file .sig\n"        fewer samples than the size says
 std::int16_t carica_segnale(const std::string& nome_file_sig, std::uint64_t dimensione,
-                            Segnale& segnale, std::FILE* out);
+                            Segnale& segnale, std::FILE* out, std::FILE* eco);
 
 // Energy and mean power of the samples ti to tf-1: energia_db receives the
 // level of their energy, potenza_db the level of the energy divided by the

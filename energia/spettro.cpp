@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "energia/livello.hpp"
+#include "platform/console.hpp"
 #include "platform/input_file.hpp"
 
 namespace energia {
@@ -42,13 +43,13 @@ double energia_bin(std::span<const std::uint8_t> fetta) {
 }  // namespace
 
 std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_frame,
-                        std::vector<std::uint8_t>& fftvett, std::FILE* out) {
+                        std::vector<std::uint8_t>& fftvett, std::FILE* out, std::FILE* eco) {
     platform::InputFile file = platform::open_input(nome_file_fft);
     if (!file) {
         std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_fft.c_str());
         return -1;
     }
-    std::fprintf(out, "Lettura del file %s \n", nome_file_fft.c_str());
+    platform::print_on(eco, "Lettura del file %s \n", nome_file_fft.c_str());
     if (num_frame < 2) {
         std::fputs("Spazio insufficente in memoria.", out);
         return -1;
@@ -67,7 +68,7 @@ std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_fram
                   fftvett.begin() + static_cast<std::ptrdiff_t>(r * byte_fetta));
     }
     file.reset();
-    std::fputs("Fatto.\n\n", out);
+    platform::print_on(eco, "Fatto.\n\n");
     return 0;
 }
 

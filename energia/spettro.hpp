@@ -25,14 +25,14 @@ inline constexpr std::size_t byte_fetta = 128;
 inline constexpr double larghezza_bin_hz = 39.0625;
 
 // Loads the slices of the first num_frame - 1 records of `nome_file_fft`
-// into `fftvett`: slice r at offset 128·r. Prints "Lettura del file %s \n"
-// once the file is open, and "Fatto.\n\n" at the end. Gives 0, or -1 after
-// one of these messages on `out`:
+// into `fftvett`: slice r at offset 128·r. Prints on `eco` (nothing when it
+// is null) "Lettura del file %s \n" once the file is open, and "Fatto.\n\n"
+// at the end. Gives 0, or -1 after one of these messages on `out`:
 //   "Errore nell'apertura del file %s \n"   the file can't be opened
 //   "Spazio insufficente in memoria."        num_frame below 2: no record to load
 //   "Errore nella lettura del file %s \n"   the file ends before the last record
 std::int16_t carica_fft(const std::string& nome_file_fft, std::uint16_t num_frame,
-                        std::vector<std::uint8_t>& fftvett, std::FILE* out);
+                        std::vector<std::uint8_t>& fftvett, std::FILE* out, std::FILE* eco);
 
 // Band and total energy of the slice of record `indice_frame` in `fette`
 // (the slices as carica_fft loads them). energiainbanda_db receives the

@@ -6,7 +6,6 @@
 #include "energia/livello.hpp"
 #include "energia/segnale.hpp"
 #include "energia/spettro.hpp"
-#include "platform/names.hpp"
 
 namespace energia {
 
@@ -78,9 +77,9 @@ PuntiDiMisura punti_di_misura(const labels::SegmentiMat& segmenti_mat) {
                          punto_medio(segmenti_mat[frames][2])};
 }
 
-bool crea_tabella(std::FILE* out) {
+bool crea_tabella(const std::string& nome, std::FILE* out) {
     platform::TextFile fenergia;
-    if (!fenergia.open(platform::resolve_name(nome_tabella), platform::TextFile::Mode::create)) {
+    if (!fenergia.open(nome, platform::TextFile::Mode::create)) {
         std::fputs("Errore nell'apertura del file energie.", out);
         return false;
     }
@@ -92,8 +91,8 @@ bool crea_tabella(std::FILE* out) {
     return true;
 }
 
-bool apri_tabella(platform::TextFile& fenergia, std::FILE* out) {
-    if (!fenergia.open(platform::resolve_name(nome_tabella), platform::TextFile::Mode::append)) {
+bool apri_tabella(platform::TextFile& fenergia, const std::string& nome, std::FILE* out) {
+    if (!fenergia.open(nome, platform::TextFile::Mode::append)) {
         std::fputs("Errore nell'apertura del file Energie.txt", out);
         return false;
     }
@@ -130,6 +129,12 @@ void scrivi_misure_spettro(platform::TextFile& fenergia, const labels::SegmentiM
         energiaist_infrequenza(punto_medio(segmenti_mat[frames][2]), banda_bassa_hz, banda_alta_hz,
                                fftvett, livello_banda, livello_totale);
     scrivi_due_livelli(fenergia, due_livelli(stato, livello_banda, livello_totale, out));
+}
+
+void scrivi_campi_vuoti(platform::TextFile& fenergia, int primo) {
+    for (int campo = primo; campo <= 9; ++campo) {
+        fenergia.write("\t");
+    }
 }
 
 bool chiudi_riga(platform::TextFile& fenergia, std::FILE* out) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "labels/etichette.hpp"
 #include "platform/text_file.hpp"
@@ -47,14 +48,18 @@ struct PuntiDiMisura {
 };
 PuntiDiMisura punti_di_misura(const labels::SegmentiMat& segmenti_mat);
 
-// Creates (or empties) the table and writes its header. False after
-// "Errore nell'apertura del file energie." or
-// "Errore nella scrittura del file Energie.txt\n" on `out`.
-bool crea_tabella(std::FILE* out);
+// Creates (or empties) the table file `nome` (Energie.txt as found
+// case-blind, or the file a run writes before it replaces the table) and
+// writes its header. False after "Errore nell'apertura del file energie."
+// or "Errore nella scrittura del file Energie.txt\n" on `out`.
+bool crea_tabella(const std::string& nome, std::FILE* out);
 
-// Opens the table to append a row. False after
+// Opens the table file `nome` to append a row. False after
 // "Errore nell'apertura del file Energie.txt" on `out`.
-bool apri_tabella(platform::TextFile& fenergia, std::FILE* out);
+bool apri_tabella(platform::TextFile& fenergia, const std::string& nome, std::FILE* out);
+
+// Fields `primo` to 9 left empty, each with its tab.
+void scrivi_campi_vuoti(platform::TextFile& fenergia, int primo);
 
 // Fields 2 to 7, from the sample block. A failed measure prints
 // "Errore nella funzione chiamata." on `out` and leaves its fields empty.

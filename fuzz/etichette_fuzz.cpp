@@ -58,7 +58,7 @@ void energia(const std::uint8_t* data, std::size_t size, const std::string& test
     std::size_t lunghezza = 0;
     std::FILE* out = open_memstream(&eco, &lunghezza);
     labels::SegmentiMat segmenti_mat{};
-    const std::int16_t risultato = labels::carica_key(nome, 1, segmenti_mat, out);
+    const std::int16_t risultato = labels::carica_key(nome, 1, segmenti_mat, out, out);
     std::fclose(out);
     const std::string console(eco, lunghezza);
     std::free(eco);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("cannot open /dev/null");
     }
     energia::Segnale segnale;
-    if (energia::carica_segnale(nome_sig, byte_segnale, segnale, scarto) != 0) {
+    if (energia::carica_segnale(nome_sig, byte_segnale, segnale, scarto, scarto) != 0) {
         return 0;
     }
     if (segnale.signalvett.size() != segnale.num_campioni ||
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     energia::scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, scarto);
     std::vector<std::uint8_t> fftvett;
-    if (energia::carica_fft(nome_fft, segnale.num_frame, fftvett, scarto) != 0) {
+    if (energia::carica_fft(nome_fft, segnale.num_frame, fftvett, scarto, scarto) != 0) {
         return 0;
     }
     if (fftvett.size() != (segnale.num_frame - 1u) * 128u) {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int i = 0; i < 6; ++i) {
         for (int j = 1; j <= 3; ++j) {
-            durate::imposta_pronuncia(nomi, i, j);
+            durate::imposta_pronuncia(nomi, durate::parlanti[static_cast<std::size_t>(i)], j);
             const std::string& nome = nomi.nomi_f;
             if (!nome_semplice(nome) || nome.size() != 10 + lunghezza || !nome.ends_with(".KEY") ||
                 nome.compare(0, 3 + lunghezza, nomi.file_out, 0, 3 + lunghezza) != 0 ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/console.hpp"
 #include "platform/input_file.hpp"
 
 namespace labels {
@@ -116,23 +117,23 @@ bool leggi_blocchi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* ec
 }
 
 std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
-                        SegmentiMat& segmenti_mat, std::FILE* out) {
+                        SegmentiMat& segmenti_mat, std::FILE* out, std::FILE* eco) {
     platform::InputFile file = platform::open_input(nome_file_key);
     if (!file) {
         std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_key.c_str());
         return -1;
     }
-    std::fprintf(out, "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n", nome_file_key.c_str(),
-                 cont);
+    platform::print_on(eco, "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n", nome_file_key.c_str(),
+                       cont);
     LetturaTesto testo(file.get());
     SegmentiMat letti{};
-    if (!leggi_blocchi(testo, letti, out)) {
+    if (!leggi_blocchi(testo, letti, eco)) {
         std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
         return -1;
     }
     file.reset();
     segmenti_mat = letti;
-    std::fputs("Fatto.\n\n", out);
+    platform::print_on(eco, "Fatto.\n\n");
     return 0;
 }
 

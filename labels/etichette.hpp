@@ -68,16 +68,16 @@ inline constexpr std::size_t campioni = 1;  // index of the sample block
 bool leggi_blocchi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* eco);
 
 // The energy tool's reading: both blocks, each a heading line and four pairs,
-// into `segmenti_mat`. Prints on `out`
+// into `segmenti_mat`. Prints its progress on `eco` (nothing when it is null)
 //   "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n"   with the name and `cont`,
 //   "%u\t%u\n" for every pair as it is read, then "Fatto.\n\n".
-// Gives 0, or -1 after one of these messages:
+// Gives 0, or -1 after one of these messages on `out`:
 //   "Errore nell'apertura del file %s \n"   the file can't be opened
 //   "Errore nella lettura del file %s \n"   it ends before all 16 numbers are
 //                                           read, or one is not a number
 // A missing line feed after the last number is accepted. On failure
 // `segmenti_mat` keeps what it held.
 std::int16_t carica_key(const std::string& nome_file_key, std::uint16_t cont,
-                        SegmentiMat& segmenti_mat, std::FILE* out);
+                        SegmentiMat& segmenti_mat, std::FILE* out, std::FILE* eco);
 
 }  // namespace labels

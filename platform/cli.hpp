@@ -1,14 +1,16 @@
-// What both programs do with their command line and around their main.
+// What every program does with its command line and around its main.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
 struct ProgramInfo {
     const char* name;     // program name, as in the usage text
-    const char* usage;    // what the program does, in Italian; the options
+    const char* usage;    // what the program does and its options, in Italian;
                           // -h, --help and --version are added after it
     const char* version;  // version string
 };
@@ -21,15 +23,22 @@ struct Streams {
     std::FILE* err;
 };
 
-// A program's run: reads from `in`, prints on `out`, gives the exit status.
-using Body = std::function<int(std::FILE* in, std::FILE* out)>;
+// A program's run: its arguments (without the program's name), its streams,
+// and the exit status it gives.
+using Body = std::function<int(const std::vector<std::string>& args, const Streams& streams)>;
 
-// The whole of a program's main. The programs need no arguments: "--help"
-// or "-h" prints the usage on `out` and gives 0, "--version" prints the
-// version on `out` and gives 0, any other argument prints the usage on `err`
-// and gives 2. Without arguments it runs `body` and gives its status; an
-// exception that would otherwise leave main is reported on `err` ("Errore
-// interno: ...") and the run ends with -1.
+// Prints "Uso: NAME", the usage text and the common options.
+void print_usage(std::FILE* stream, const ProgramInfo& info);
+
+// Prints "NAME: reason", an empty line and the usage on `err`, and gives 2,
+// the status of bad usage.
+int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err);
+
+// The whole of a program's main. "--help" or "-h" alone prints the usage on
+// `out` and gives 0, "--version" alone prints the version and gives 0; any
+// other arguments go to `body`, whose status is given. An exception that
+// would otherwise leave main is reported on `err` ("Errore interno: ...")
+// and the run ends with -1.
 int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,
              const Streams& streams);
 

@@ -2,6 +2,7 @@
 
 #include <termios.h>
 #include <unistd.h>
+#include <cstdarg>
 
 namespace platform {
 
@@ -30,6 +31,16 @@ void read_one_key(int fd) {
 }
 
 }  // namespace
+
+void print_on(std::FILE* stream, const char* format, ...) {
+    if (stream == nullptr) {
+        return;
+    }
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stream, format, args);
+    va_end(args);
+}
 
 void clear_screen(std::FILE* out) {
     if (is_terminal(out)) {

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Prints on `stream` as fprintf does, unless `stream` is null: where a
+// program's progress is not wanted, its printers get no stream for it.
+void print_on(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Clears the screen: writes ESC[H ESC[2J and flushes, but only when `out`
 // is a terminal; into a file or a pipe nothing is written.
 void clear_screen(std::FILE* out);

@@ -15,7 +15,9 @@ struct CloseFile {
 using InputFile = std::unique_ptr<std::FILE, CloseFile>;
 
 // Opens `name`, resolved with resolve_name, for reading bytes as stored;
-// empty when it cannot be opened.
+// empty when it cannot be opened or is not a regular file (a directory, a
+// FIFO, a device): the tools treat such a file as missing, and never wait
+// on it.
 InputFile open_input(const std::string& name);
 
 }  // namespace platform

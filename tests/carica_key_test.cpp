@@ -34,7 +34,8 @@ TEST_P(CaricaKey, EchoesEveryPairAsRead) {
     write_file("a.KEY", caso.byte);
     Capture out;
     labels::SegmentiMat segmenti_mat{};
-    EXPECT_EQ(labels::carica_key("a.KEY", 7, segmenti_mat, out.stream()), caso.risultato);
+    EXPECT_EQ(labels::carica_key("a.KEY", 7, segmenti_mat, out.stream(), out.stream()),
+              caso.risultato);
     EXPECT_EQ(out.text(), intestazione + caso.console);
 }
 
@@ -67,7 +68,7 @@ TEST(CaricaKey, FillsBothBlocks) {
     write_file("a.KEY", ben_fatto);
     Capture out;
     labels::SegmentiMat segmenti_mat{};
-    ASSERT_EQ(labels::carica_key("a.KEY", 1, segmenti_mat, out.stream()), 0);
+    ASSERT_EQ(labels::carica_key("a.KEY", 1, segmenti_mat, out.stream(), out.stream()), 0);
     EXPECT_EQ(segmenti_mat[labels::frames][2].inizio, 16);
     EXPECT_EQ(segmenti_mat[labels::frames][2].fine, 27);
     EXPECT_EQ(segmenti_mat[labels::campioni][1].inizio, 1200);
@@ -82,7 +83,7 @@ TEST(CaricaKey, ARefusedFileLeavesTheArrayAsItWas) {
     segmenti_mat[labels::frames][0] = {11, 22};
     segmenti_mat[labels::campioni][3] = {33, 44};
     const labels::SegmentiMat prima = segmenti_mat;
-    ASSERT_EQ(labels::carica_key("a.KEY", 1, segmenti_mat, out.stream()), -1);
+    ASSERT_EQ(labels::carica_key("a.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
     for (std::size_t blocco = 0; blocco < 2; ++blocco) {
         for (std::size_t coppia = 0; coppia < 4; ++coppia) {
             EXPECT_EQ(segmenti_mat[blocco][coppia].inizio, prima[blocco][coppia].inizio);
@@ -95,7 +96,7 @@ TEST(CaricaKey, AMissingFileIsReportedByName) {
     TempDir dir;
     Capture out;
     labels::SegmentiMat segmenti_mat{};
-    EXPECT_EQ(labels::carica_key("X.KEY", 1, segmenti_mat, out.stream()), -1);
+    EXPECT_EQ(labels::carica_key("X.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
     EXPECT_EQ(out.text(), "Errore nell'apertura del file X.KEY \n");
 }
 

@@ -154,8 +154,8 @@ TEST(Durate, EndOfInputOrAnUnsafeAnswerTouchesNoFile) {
     const Case cases[] = {
         {"", "\nRisposte incomplete: servono vocale, consonante e geminazione (s/n).\n"},
         {"a p", "\nRisposte incomplete: servono vocale, consonante e geminazione (s/n).\n"},
-        {"\x0f p n", "\nVocale o consonante non valida: non da' un nome di file.\n"},
-        {"a \xe0 n", "\nVocale o consonante non valida: non da' un nome di file.\n"},
+        {"/ p n", "\nVocale o consonante non valida: non da' un nome di file.\n"},
+        {std::string("a \0 n", 5), "\nVocale o consonante non valida: non da' un nome di file.\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -176,7 +176,7 @@ TEST(Durate, ATableOnAFullDiskIsReported) {
               prompt + "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR");
 }
 
-TEST(Programmi, CommandLineNeedsNoArguments) {
+TEST(Programmi, HelpVersionAndBadUsage) {
     for (const std::string program : {DURATE_BIN, ENERGIA_BIN}) {
         const std::string name = std::filesystem::path(program).filename().string();
         TempDir dir;
@@ -184,6 +184,9 @@ TEST(Programmi, CommandLineNeedsNoArguments) {
             const RunResult run = run_program(program, {help}, dir.path(), "");
             EXPECT_EQ(run.status, 0) << name;
             EXPECT_TRUE(run.output.starts_with("Uso: " + name + "\n")) << name;
+            EXPECT_NE(run.output.find("Stato di uscita: 0 tutto scritto; 1 finito con"),
+                      std::string::npos)
+                << name;
         }
         RunResult run = run_program(program, {"--version"}, dir.path(), "");
         EXPECT_EQ(run.status, 0) << name;
@@ -193,7 +196,8 @@ TEST(Programmi, CommandLineNeedsNoArguments) {
             run = run_program(program, args, dir.path(), "a p n");
             EXPECT_EQ(run.status, 2) << name;
             EXPECT_EQ(run.output, "") << name;
-            EXPECT_TRUE(run.errors.starts_with("Uso: " + name + "\n")) << name;
+            EXPECT_TRUE(run.errors.starts_with(name + ": ")) << name;
+            EXPECT_NE(run.errors.find("\n\nUso: " + name + "\n"), std::string::npos) << name;
         }
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
     }

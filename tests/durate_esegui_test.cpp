@@ -48,12 +48,18 @@ std::string righe(const std::string& tipo, std::size_t quante) {
     return tabella;
 }
 
+// The run with the answers on `in`, its messages on `out`.
+std::int16_t esegui(const Input& in, const Capture& out) {
+    Capture err;
+    return durate::esegui(durate::Opzioni{}, {in.stream(), out.stream(), err.stream()});
+}
+
 TEST(EseguiDurate, ReadsTheAnswersAndWritesEighteenRows) {
     TempDir dir;
     scrivi_tipo("appa");
     Input in("a p s\nresto");
     Capture out;
-    EXPECT_EQ(durate::esegui(in.stream(), out.stream()), 0);
+    EXPECT_EQ(esegui(in, out), 0);
     EXPECT_EQ(out.text(), titolo + letture("appa", 18) + "\nEsecuzione riuscita.\nFine.\n");
     EXPECT_EQ(read_file("appa.DUR"), righe("appa", 18));
     EXPECT_EQ(std::fgetc(in.stream()), '\n');  // nothing is read past the third answer
@@ -65,7 +71,7 @@ TEST(EseguiDurate, StopsAtTheFirstFailingLabelFileWithoutTheClosingLine) {
     unlink("apa2OW.KEY");
     Input in("a p n");
     Capture out;
-    EXPECT_EQ(durate::esegui(in.stream(), out.stream()), -1);
+    EXPECT_EQ(esegui(in, out), -1);
     EXPECT_EQ(out.text(), titolo + letture("apa", 5) + "\nFile apa2OW.KEY non trovato\n");
     EXPECT_EQ(read_file("apa.DUR"), righe("apa", 4));
 }
@@ -74,7 +80,7 @@ TEST(EseguiDurate, IncompleteAnswersTouchNoFile) {
     TempDir dir;
     Input in("a p");
     Capture out;
-    EXPECT_EQ(durate::esegui(in.stream(), out.stream()), -1);
+    EXPECT_EQ(esegui(in, out), -1);
     EXPECT_EQ(out.text(),
               titolo + "\nRisposte incomplete: servono vocale, consonante e geminazione (s/n).\n");
     EXPECT_FALSE(test_support::file_exists("apa.DUR"));

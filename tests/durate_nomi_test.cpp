@@ -1,6 +1,7 @@
 // Folding of the operator's answers and the names built from them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "durate/risposte.hpp"
@@ -53,34 +54,39 @@ INSTANTIATE_TEST_SUITE_P(Risposte, Nomi,
                                            CasoNome{"e sc n", 1, "esce1BK.KEY", "esce.DUR"},
                                            CasoNome{"o sc s", 1, "osco1BK.KEY", "osco.DUR"},
                                            CasoNome{"i sce n", 1, "isci1BK.KEY", "isci.DUR"},
-                                           CasoNome{"a Sc n", 0, "asa1BK.KEY", "asa.DUR"},
-                                           CasoNome{"a Sc s", 1, "assa1BK.KEY", "assa.DUR"},
-                                           CasoNome{"a sC n", 0, "asa1BK.KEY", "asa.DUR"},
+                                           CasoNome{"a Sc n", 2, "ascia1BK.KEY", "ascia.DUR"},
+                                           CasoNome{"a Sc s", 2, "ascia1BK.KEY", "ascia.DUR"},
+                                           CasoNome{"a sC n", 2, "ascia1BK.KEY", "ascia.DUR"},
                                            CasoNome{"a pp n", 0, "apa1BK.KEY", "apa.DUR"},
                                            CasoNome{"o z s", 1, "oz^o1BK.KEY", "oz^o.DUR"},
                                            CasoNome{"a Z n", 1, "az^a1BK.KEY", "az^a.DUR"},
-                                           CasoNome{"1 p n", 0, "QpQ1BK.KEY", "QpQ.DUR"},
-                                           CasoNome{"a 1x n", 0, "aQa1BK.KEY", "aQa.DUR"},
+                                           CasoNome{"1 p n", 0, "1p11BK.KEY", "1p1.DUR"},
+                                           CasoNome{"a 1x n", 0, "a1a1BK.KEY", "a1a.DUR"},
                                            CasoNome{"a p 1", 0, "apa1BK.KEY", "apa.DUR"},
                                            CasoNome{"averylongvowel p n", 0, "apa1BK.KEY",
                                                     "apa.DUR"}));
 
-TEST(Piegatura, RaisesTheConsonantsSecondByteOnlyWithTheFirst) {
-    Risposte risposte = risposte_da("A Sc n");
-    durate::piega_risposte(risposte);
-    EXPECT_EQ(risposte.pcons[0], 's');
-    EXPECT_EQ(risposte.pcons[1], 131);  // 'c' + 32
-    Risposte una_lettera = risposte_da("a P n");
-    durate::piega_risposte(una_lettera);
-    EXPECT_EQ(una_lettera.pcons[1], 0);  // the terminator is kept
-}
-
-TEST(Piegatura, HighBytesReadAsNegativeAndWrap) {
-    Risposte risposte = risposte_da("\x80 \xe0 \x7f");
-    durate::piega_risposte(risposte);
-    EXPECT_EQ(risposte.pvoc[0], 160);
-    EXPECT_EQ(risposte.pcons[0], 0);
-    EXPECT_EQ(risposte.pgem[0], 127);
+TEST(Piegatura, FoldsEachAsciiCapitalOnItsOwnAndNothingElse) {
+    struct Caso {
+        const char* risposte;
+        std::array<int, 4> byte;  // V, C1, C2, G after folding
+    };
+    const Caso casi[] = {
+        {"A Sc N", {'a', 's', 'c', 'n'}},
+        {"a sC s", {'a', 's', 'c', 's'}},
+        {"a P n", {'a', 'p', 0, 'n'}},  // the consonant's terminator is kept
+        {"1 / @", {'1', '/', 0, '@'}},  // digits and punctuation stay as they are
+        {"[ Z` \x7f", {'[', 'z', '`', 127}},
+        {"\x80 \xe0\xc0 \xff", {0x80, 0xe0, 0xc0, 0xff}},  // high bytes too
+    };
+    for (const Caso& caso : casi) {
+        Risposte risposte = risposte_da(caso.risposte);
+        durate::piega_risposte(risposte);
+        EXPECT_EQ(risposte.pvoc[0], caso.byte[0]) << caso.risposte;
+        EXPECT_EQ(risposte.pcons[0], caso.byte[1]) << caso.risposte;
+        EXPECT_EQ(risposte.pcons[1], caso.byte[2]) << caso.risposte;
+        EXPECT_EQ(risposte.pgem[0], caso.byte[3]) << caso.risposte;
+    }
 }
 
 TEST(Risposte, KeepOnlyTheFirstFourBytesOfAWord) {
@@ -103,13 +109,14 @@ TEST(NomiSicuri, RefuseANulOrASlashInTheNames) {
         bool sicuro;
     };
     const Caso casi[] = {
-        {"\x0f p n", false},               // the vowel folds to '/'
-        {"a \x0f n", false},               // the consonant folds to '/'
-        {"\xe0 p n", false},               // the vowel folds to NUL
-        {"a \xe0 n", false},               // the consonant folds to NUL
-        {std::string("a \0 n", 5), true},  // NUL folds to a blank
-        {"a p \x0f", true},                // the gemination answer is never in a name
-        {"a p\x0f n", true},               // nor is the consonant's second byte
+        {"/ p n", false},                   // a slash as the vowel
+        {"a / n", false},                   // or as the consonant
+        {std::string("\0 p n", 5), false},  // a NUL as the vowel
+        {std::string("a \0 n", 5), false},  // or as the consonant
+        {"\x0f p n", true},                 // other bytes stay as they are, and give names
+        {"a \xe0 n", true},
+        {"a p /", true},   // the gemination answer is never in a name
+        {"a p/ n", true},  // nor is the consonant's second byte
         {"\x7f \xff n", true},
     };
     for (const Caso& caso : casi) {
@@ -122,11 +129,11 @@ TEST(NomiSicuri, RefuseANulOrASlashInTheNames) {
 TEST(ImpostaPronuncia, OverwritesDigitAndSpeakerInPlace) {
     Risposte risposte = risposte_da("a sc n");
     durate::NomiTipo nomi = durate::costruisci_nomi(risposte);
-    durate::imposta_pronuncia(nomi, 5, 3);
+    durate::imposta_pronuncia(nomi, "JW", 3);
     EXPECT_EQ(nomi.nomi_f, "ascia3JW.KEY");
     risposte = risposte_da("a p s");
     nomi = durate::costruisci_nomi(risposte);
-    durate::imposta_pronuncia(nomi, 1, 3);
+    durate::imposta_pronuncia(nomi, "OW", 3);
     EXPECT_EQ(nomi.nomi_f, "appa3OW.KEY");
 }
 

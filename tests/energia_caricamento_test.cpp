@@ -35,7 +35,8 @@ TEST_P(CaricaSegnale, LoadsTheWholeFile) {
     write_file("APA1BK.SIG", byte);
     Capture out;
     energia::Segnale segnale;
-    ASSERT_EQ(energia::carica_segnale("APA1BK.SIG", caso.byte, segnale, out.stream()), 0);
+    ASSERT_EQ(energia::carica_segnale("APA1BK.SIG", caso.byte, segnale, out.stream(), out.stream()),
+              0);
     EXPECT_EQ(segnale.num_campioni, caso.num_campioni);
     EXPECT_EQ(segnale.num_frame, caso.num_frame);
     ASSERT_EQ(segnale.signalvett.size(), static_cast<std::size_t>(caso.num_campioni));
@@ -59,7 +60,7 @@ TEST(CaricaSegnale, SamplesAreSignedLittleEndian) {
     write_file("x.SIG", test_support::signal_file({1, -1, 300, -32768, 32767}));
     Capture out;
     energia::Segnale segnale;
-    ASSERT_EQ(energia::carica_segnale("x.SIG", 10, segnale, out.stream()), 0);
+    ASSERT_EQ(energia::carica_segnale("x.SIG", 10, segnale, out.stream(), out.stream()), 0);
     EXPECT_EQ(segnale.signalvett, (std::vector<std::int16_t>{1, -1, 300, -32768, 32767}));
 }
 
@@ -88,19 +89,21 @@ TEST(CaricaSegnale, FailuresPrintTheirMessages) {
         }
         Capture out;
         energia::Segnale segnale;
-        EXPECT_EQ(energia::carica_segnale("a.SIG", caso.riportati, segnale, out.stream()), -1)
+        EXPECT_EQ(
+            energia::carica_segnale("a.SIG", caso.riportati, segnale, out.stream(), out.stream()),
+            -1)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
     }
 }
 
-TEST(CaricaSegnale, ADirectoryCannotBeRead) {
+TEST(CaricaSegnale, ADirectoryIsRefusedAsMissing) {
     TempDir dir;
     ASSERT_EQ(mkdir("a.SIG", 0755), 0);
     Capture out;
     energia::Segnale segnale;
-    EXPECT_EQ(energia::carica_segnale("a.SIG", 4096, segnale, out.stream()), -1);
-    EXPECT_EQ(out.text(), "Lettura del file a.SIG \nErrore nella lettura del file .sig\n");
+    EXPECT_EQ(energia::carica_segnale("a.SIG", 4096, segnale, out.stream(), out.stream()), -1);
+    EXPECT_EQ(out.text(), "Lettura del file a.SIG \nErrore nella apertura del file .sig\n");
 }
 
 TEST(CaricaFft, ReadsTheSliceOfEveryRecordButTheLast) {
@@ -113,7 +116,7 @@ TEST(CaricaFft, ReadsTheSliceOfEveryRecordButTheLast) {
     write_file("a.FFT", test_support::spectrum_file(slices, '\xff'));
     Capture out;
     std::vector<std::uint8_t> fftvett;
-    ASSERT_EQ(energia::carica_fft("a.FFT", 3, fftvett, out.stream()), 0);
+    ASSERT_EQ(energia::carica_fft("a.FFT", 3, fftvett, out.stream(), out.stream()), 0);
     EXPECT_EQ(out.text(), "Lettura del file a.FFT \nFatto.\n\n");
     ASSERT_EQ(fftvett.size(), 256u);
     EXPECT_EQ(fftvett[0], 10);
@@ -127,7 +130,7 @@ TEST(CaricaFft, ExactlyTheRecordsNeededIsEnough) {
     write_file("a.FFT", std::string(384, '\0'));
     Capture out;
     std::vector<std::uint8_t> fftvett;
-    EXPECT_EQ(energia::carica_fft("a.FFT", 2, fftvett, out.stream()), 0);
+    EXPECT_EQ(energia::carica_fft("a.FFT", 2, fftvett, out.stream(), out.stream()), 0);
     EXPECT_EQ(fftvett.size(), 128u);
 }
 
@@ -155,7 +158,9 @@ TEST(CaricaFft, FailuresPrintTheirMessages) {
         }
         Capture out;
         std::vector<std::uint8_t> fftvett;
-        EXPECT_EQ(energia::carica_fft("NAME.FFT", caso.num_frame, fftvett, out.stream()), -1)
+        EXPECT_EQ(
+            energia::carica_fft("NAME.FFT", caso.num_frame, fftvett, out.stream(), out.stream()),
+            -1)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
     }

@@ -81,7 +81,7 @@ TEST(Energia, ConsoleAndRowOfOneUtteranceByteForByte) {
     EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t" + default_levels + "\r\n");
 }
 
-TEST(Energia, NoSignalFilesLeavesTheHeaderOnly) {
+TEST(Energia, NoSignalFilesLeaveAnExistingTableUntouched) {
     TempDir dir;
     write_file("Energie.txt", "old rows\r\n");
     write_file("AMA1BK.KEY", Utterance().label());
@@ -89,8 +89,11 @@ TEST(Energia, NoSignalFilesLeavesTheHeaderOnly) {
     write_file(".hidden.SIG", "xx");
     const RunResult run = energia(dir);
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.output, "Errore:non esistono file .sig");
-    EXPECT_EQ(read_file("Energie.txt"), "NOME\r\n");
+    EXPECT_EQ(run.output, "Errore:non esistono file .sig\n");
+    EXPECT_EQ(read_file("Energie.txt"), "old rows\r\n");
+    unlink("Energie.txt");
+    EXPECT_EQ(energia(dir).status, 255);
+    EXPECT_FALSE(test_support::file_exists("Energie.txt"));  // nor is one created
 }
 
 TEST(Energia, PausesAfterEvery18thUtterance) {

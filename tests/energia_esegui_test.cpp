@@ -55,12 +55,17 @@ std::string console(unsigned k) {
            n + ".FFT \nFatto.\n\n";
 }
 
+std::int16_t esegui(const Input& in, const Capture& out) {
+    Capture err;
+    return energia::esegui(energia::Opzioni{}, {in.stream(), out.stream(), err.stream()});
+}
+
 TEST(EseguiEnergia, PausesAfterThe18thUtteranceTakingOneByte) {
     TempDir dir;
     scrivi_pronunce(19);
     Input in("ab");
     Capture out;
-    EXPECT_EQ(energia::esegui(in.stream(), out.stream()), 0);
+    EXPECT_EQ(esegui(in, out), 0);
     std::string atteso;
     for (unsigned k = 1; k <= 19; ++k) {
         atteso += console(k) + (k == 18 ? pausa : "");
@@ -93,7 +98,7 @@ TEST(EseguiEnergia, AFailingUtteranceEndsTheRunWithItsMessage) {
         for (unsigned k = 1; k <= 4; ++k) {
             prima += console(k);
         }
-        EXPECT_EQ(energia::esegui(in.stream(), out.stream()), -1) << caso.file;
+        EXPECT_EQ(esegui(in, out), -1) << caso.file;
         EXPECT_EQ(out.text(), prima + caso.messaggio) << caso.file;
         EXPECT_EQ(read_file("Energie.txt"), tabella(4) + caso.riga) << caso.file;
     }

@@ -66,7 +66,7 @@ TEST(TabellaEnergie, ARowThatCannotBeWrittenIsReported) {
     ASSERT_EQ(symlink("/dev/full", "Energie.txt"), 0);
     Capture out;
     platform::TextFile fenergia;
-    ASSERT_TRUE(energia::apri_tabella(fenergia, out.stream()));
+    ASSERT_TRUE(energia::apri_tabella(fenergia, "Energie.txt", out.stream()));
     fenergia.write("AMA1BK\t");
     EXPECT_FALSE(energia::chiudi_riga(fenergia, out.stream()));
     EXPECT_EQ(out.text(), "Errore nella scrittura del file Energie.txt\n");

@@ -44,12 +44,20 @@ TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
          "\nLettura del file apa1BK.KEY\nErrore nella apertura del file .DUR"},
         {"table_on_a_full_disk", [] { symlink("/dev/full", "apa.DUR"); },
          "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR"},
+        // A label file that is no regular file is missing: a FIFO is never
+        // waited on.
         {"label_is_a_directory",
          [] {
              unlink("apa1BK.KEY");
              mkdir("apa1BK.KEY", 0755);
          },
-         "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non valido\n"},
+         "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non trovato\n"},
+        {"label_is_a_fifo",
+         [] {
+             unlink("apa1BK.KEY");
+             mkfifo("apa1BK.KEY", 0644);
+         },
+         "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non trovato\n"},
         {"label_is_empty", [] { write_file("apa1BK.KEY", ""); },
          "\nLettura del file apa1BK.KEY\nFile apa1BK.KEY non valido\n"},
     };
@@ -68,18 +76,25 @@ TEST(GuastiDurate, UnusualAnswerBytes) {
         unsigned char byte;  // given as the vowel
         const char* label;   // the first label-file name, or nullptr when refused
     };
+    // Only the capitals A-Z are folded: every other byte names its files as
+    // it is, and a NUL or a slash is refused.
     const Case cases[] = {
-        {0, " p 1BK.KEY"},
-        {15, nullptr},
+        {0, nullptr},
+        {15,
+         "\x0fp\x0f"
+         "1BK.KEY"},
+        {'/', nullptr},
         {127,
          "\x7fp\x7f"
          "1BK.KEY"},
         {128,
-         "\xa0p\xa0"
+         "\x80p\x80"
          "1BK.KEY"},
-        {224, nullptr},
+        {224,
+         "\xe0p\xe0"
+         "1BK.KEY"},
         {255,
-         "\x1fp\x1f"
+         "\xffp\xff"
          "1BK.KEY"},
     };
     for (const Case& c : cases) {
@@ -95,13 +110,24 @@ TEST(GuastiDurate, UnusualAnswerBytes) {
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << int{c.byte};
     }
     // The same bytes as the consonant and the gemination answer.
-    for (int byte : {0, 15, 127, 128, 224, 255}) {
+    for (int byte : {0, 15, 47, 127, 128, 224, 255}) {
         TempDir dir;
         const std::string b(1, static_cast<char>(byte));
         const RunResult run = run_durate(dir, "a " + b + " " + b);
         EXPECT_EQ(run.status, 255) << int{byte};
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << int{byte};
     }
+}
+
+TEST(GuastiDurate, FoldedAnswersThatOnceNamedOtherFilesNowNameTheirOwn) {
+    // "a Sc n" once looked for asa1BK.KEY and wrote asa.DUR with status 0.
+    TempDir dir;
+    write_labels("ascia");
+    write_labels("asa");
+    const RunResult run = run_durate(dir, "a Sc n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(test_support::file_exists("ascia.DUR"));
+    EXPECT_FALSE(test_support::file_exists("asa.DUR"));
 }
 
 TEST(GuastiDurate, AnUnusualVowelByteNamesItsFiles) {
@@ -130,7 +156,13 @@ TEST(GuastiEnergia, InputsThatCannotBeUsedEndTheRun) {
              unlink("AMA1BK.KEY");
              mkdir("AMA1BK.KEY", 0755);
          },
-         "PRONUNCIA NUMERO: 1\nErrore nella lettura del file AMA1BK.KEY \n"},
+         "Errore nell'apertura del file AMA1BK.KEY \n"},
+        {"label_is_a_fifo",
+         [] {
+             unlink("AMA1BK.KEY");
+             mkfifo("AMA1BK.KEY", 0644);
+         },
+         "Errore nell'apertura del file AMA1BK.KEY \n"},
         {"label_is_empty", [] { write_file("AMA1BK.KEY", ""); },
          "PRONUNCIA NUMERO: 1\nErrore nella lettura del file AMA1BK.KEY \n"},
         {"signal_is_empty", [] { write_file("AMA1BK.SIG", ""); },
@@ -142,13 +174,19 @@ TEST(GuastiEnergia, InputsThatCannotBeUsedEndTheRun) {
              unlink("AMA1BK.SIG");
              mkdir("AMA1BK.SIG", 0755);
          },
-         "Errore:non esistono file .sig"},
+         "Errore:non esistono file .sig\n"},
         {"spectrum_is_a_directory",
          [] {
              unlink("AMA1BK.FFT");
              mkdir("AMA1BK.FFT", 0755);
          },
-         "Lettura del file AMA1BK.FFT \nErrore nella lettura del file AMA1BK.FFT \n"},
+         "Fatto.\n\nErrore nell'apertura del file AMA1BK.FFT \n"},
+        {"spectrum_is_a_fifo",
+         [] {
+             unlink("AMA1BK.FFT");
+             mkfifo("AMA1BK.FFT", 0644);
+         },
+         "Fatto.\n\nErrore nell'apertura del file AMA1BK.FFT \n"},
         {"spectrum_is_empty", [] { write_file("AMA1BK.FFT", ""); },
          "Lettura del file AMA1BK.FFT \nErrore nella lettura del file AMA1BK.FFT \n"},
         {"spectrum_one_byte_short",

@@ -83,7 +83,8 @@ TEST(Corpus, LabelFilesReadBackThroughTheToolsReader) {
         test_support::write_file(p.nome + ".KEY", corpus::file_etichetta(p));
         labels::SegmentiMat mat{};
         Capture out;
-        ASSERT_EQ(labels::carica_key(p.nome + ".KEY", 1, mat, out.stream()), 0) << nome;
+        ASSERT_EQ(labels::carica_key(p.nome + ".KEY", 1, mat, out.stream(), out.stream()), 0)
+            << nome;
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(mat[labels::campioni][k].inizio, p.confini[k]);
             EXPECT_EQ(mat[labels::frames][k].inizio, p.confini[k] / 128);

@@ -172,9 +172,14 @@ TEST(RunMain, AnExceptionFromTheBodyIsReportedAndEndsTheRunWithMinusOne) {
         std::string message;
     };
     const Case cases[] = {
-        {"standard", [](std::FILE*, std::FILE*) -> int { throw std::runtime_error("disco pieno"); },
+        {"standard",
+         [](const std::vector<std::string>&, const platform::Streams&) -> int {
+             throw std::runtime_error("disco pieno");
+         },
          "\nErrore interno: disco pieno\n"},
-        {"other", [](std::FILE*, std::FILE*) -> int { throw 42; }, "\nErrore interno.\n"},
+        {"other",
+         [](const std::vector<std::string>&, const platform::Streams&) -> int { throw 42; },
+         "\nErrore interno.\n"},
     };
     for (const Case& c : cases) {
         Capture out;
@@ -185,32 +190,41 @@ TEST(RunMain, AnExceptionFromTheBodyIsReportedAndEndsTheRunWithMinusOne) {
     }
 }
 
-TEST(RunMain, ArgumentsSettleTheRunWithoutTheBody) {
+TEST(RunMain, HelpAndVersionAloneSettleTheRunAndAnyOtherArgumentsGoToTheBody) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string out, err;
+        std::string out;
     };
     const std::string usage =
         "Uso: prova\n\nProva.\n\n  -h, --help   mostra questo aiuto\n  --version    mostra la "
         "versione\n";
     const Case cases[] = {
-        {{}, 7, "", ""},
-        {{"--help"}, 0, usage, ""},
-        {{"-h"}, 0, usage, ""},
-        {{"--version"}, 0, "prova 9.9\n", ""},
-        {{"--versione"}, 2, "", usage},
-        {{"-h", "-h"}, 2, "", usage},
+        {{}, 7, "body:"},
+        {{"--help"}, 0, usage},
+        {{"-h"}, 0, usage},
+        {{"--version"}, 0, "prova 9.9\n"},
+        {{"--versione"}, 7, "body: --versione"},
+        {{"-h", "-h"}, 7, "body: -h -h"},
     };
     for (const Case& c : cases) {
         Capture out;
         Capture err;
-        EXPECT_EQ(run(
-                      c.args, [](std::FILE*, std::FILE*) { return 7; }, out, err),
-                  c.status);
+        const platform::Body body = [](const std::vector<std::string>& args,
+                                       const platform::Streams& streams) {
+            std::fputs("body:", streams.out);
+            for (const std::string& arg : args) {
+                std::fprintf(streams.out, " %s", arg.c_str());
+            }
+            return 7;
+        };
+        EXPECT_EQ(run(c.args, body, out, err), c.status);
         EXPECT_EQ(out.text(), c.out);
-        EXPECT_EQ(err.text(), c.err);
+        EXPECT_EQ(err.text(), "");
     }
+    Capture err;
+    EXPECT_EQ(platform::bad_usage(prova, "troppi argomenti", err.stream()), 2);
+    EXPECT_EQ(err.text(), "prova: troppi argomenti\n\n" + usage);
 }
 
 }  // namespace

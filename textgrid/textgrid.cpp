@@ -76,6 +76,7 @@ std::variant<std::string, Errore> decodifica(std::string_view byte) {
 // ---- Text to a stream of values ------------------------------------------
 
 struct Valore {
+    // cppcheck-suppress unusedStructMember ; compared in Lettore::atteso
     enum class Tipo { testo, numero, marca } tipo;
     std::string testo;  // a string, or the mark without its brackets
     double numero = 0.0;
@@ -179,12 +180,12 @@ class Flusso {
 
     std::variant<std::optional<Valore>, Errore> marca() {
         const std::size_t inizio = pos_ + 1;
-        const std::size_t riga = riga_;
+        const std::size_t dove = riga_;
         if (!salta_fino('>')) {
-            return Errore{riga, "\">\" dopo \"<\""};
+            return Errore{dove, "\">\" dopo \"<\""};
         }
         return std::optional<Valore>{Valore{
-            Valore::Tipo::marca, std::string(testo_.substr(inizio, pos_ - 1 - inizio)), 0.0, riga}};
+            Valore::Tipo::marca, std::string(testo_.substr(inizio, pos_ - 1 - inizio)), 0.0, dove}};
     }
 
     std::variant<std::optional<Valore>, Errore> numero() {
@@ -255,13 +256,13 @@ class Lettore {
 
     // A count: a whole number from 0 up.
     std::optional<std::size_t> conteggio(const std::string& cosa) {
-        const std::size_t riga = flusso_.riga();
+        const std::size_t dove = flusso_.riga();
         const std::optional<double> valore = numero(cosa);
         if (!valore) {
             return std::nullopt;
         }
         if (*valore < 0.0 || *valore != std::floor(*valore) || *valore > 1e9) {
-            errore = Errore{riga, "un numero intero non negativo (" + cosa + ")"};
+            errore = Errore{dove, "un numero intero non negativo (" + cosa + ")"};
             return std::nullopt;
         }
         return static_cast<std::size_t>(*valore);
@@ -271,12 +272,12 @@ class Lettore {
     bool intervallo_di_tempo(double& xmin, double& xmax, const char* cosa) {
         const auto inizio = numero(std::string("xmin ") + cosa);
         const auto fine = numero(std::string("xmax ") + cosa);
-        const std::size_t riga = flusso_.riga();
+        const std::size_t dove = flusso_.riga();
         if (!inizio || !fine) {
             return false;
         }
         if (*fine < *inizio) {
-            errore = Errore{riga, std::string("xmax non minore di xmin ") + cosa};
+            errore = Errore{dove, std::string("xmax non minore di xmin ") + cosa};
             return false;
         }
         xmin = *inizio;

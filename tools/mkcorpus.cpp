@@ -196,8 +196,8 @@ int genera(const Opzioni& opzioni) {
         }
     }
     if (scrittore) {
-        if (const std::string errore = scrittore->chiudi(); !errore.empty()) {
-            std::fprintf(stderr, "mkcorpus: %s\n", errore.c_str());
+        if (const std::string chiusura = scrittore->chiudi(); !chiusura.empty()) {
+            std::fprintf(stderr, "mkcorpus: %s\n", chiusura.c_str());
             return 1;
         }
         std::printf("%lu pronunce registrate in %s; tipi per vcv importa: %s\n", quante,

@@ -31,7 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Rifiuto {
+    // cppcheck-suppress unusedStructMember ; read through std::optional
     std::string file;
+    // cppcheck-suppress unusedStructMember ; read through std::optional
     std::string motivo;
 };
 

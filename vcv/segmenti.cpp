@@ -68,14 +68,15 @@ std::optional<Vcv> per_vocali(const std::vector<const textgrid::Intervallo*>& in
         return vocali.inizia_vocale(i->testo);
     };
     const auto v1 = std::find_if(intervalli.begin(), intervalli.end(), vocale);
-    if (v1 == intervalli.end()) {
+    if (v1 == intervalli.end() || v1 + 1 == intervalli.end()) {
         return std::nullopt;
     }
-    const auto v2 = std::find_if(v1 + 1, intervalli.end(), vocale);
-    if (v2 == intervalli.end() || v2 == v1 + 1) {
+    const auto consonante = v1 + 1;
+    const auto v2 = std::find_if(consonante, intervalli.end(), vocale);
+    if (v2 == intervalli.end() || v2 == consonante) {
         return std::nullopt;
     }
-    return Vcv{Segmento{(*v1)->xmin, (*v1)->xmax}, Segmento{(*(v1 + 1))->xmin, (*(v2 - 1))->xmax},
+    return Vcv{Segmento{(*v1)->xmin, (*v1)->xmax}, Segmento{(*consonante)->xmin, (*(v2 - 1))->xmax},
                Segmento{(*v2)->xmin, (*v2)->xmax}};
 }
 

@@ -230,7 +230,9 @@ std::size_t riga_energia(const Etichetta& e, std::size_t blocco, std::size_t cop
 }
 
 struct Rifiuto {
+    // cppcheck-suppress unusedStructMember ; read through std::optional
     const char* codice;
+    // cppcheck-suppress unusedStructMember ; read through std::optional
     std::size_t riga;
 };
 
@@ -515,7 +517,7 @@ std::optional<energia::Segnale> controlla_segnale(const platform::FoundFile& sig
                         "il file ha un numero dispari di byte: l'ultimo non viene letto");
     }
     energia::Segnale segnale;
-    if (energia::carica_segnale(sig.name, sig.size, segnale, scarto) != 0) {
+    if (energia::carica_segnale(sig.name, sig.size, segnale, scarto, nullptr) != 0) {
         raccolta.errore(sig.name, 0, "segnale_illeggibile",
                         "il segnale non si legge per intero: energia si ferma qui");
         return std::nullopt;
@@ -555,7 +557,7 @@ std::optional<std::vector<std::uint8_t>> controlla_spettro(const std::string& no
                             " byte oltre i record che il segnale vuole: non vengono letti");
     }
     std::vector<std::uint8_t> fftvett;
-    if (energia::carica_fft(nome, num_frame, fftvett, scarto) != 0) {
+    if (energia::carica_fft(nome, num_frame, fftvett, scarto, nullptr) != 0) {
         raccolta.errore(nome, 0, "spettro_illeggibile", "lo spettro non si legge");
         return std::nullopt;
     }

@@ -1,0 +1,245 @@
+// The batch options of both built programs: answers on the command line,
+// every type at once, a design of one's own, keeping going past failures,
+// no pauses and a quiet console.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/label_fixture.hpp"
+#include "support/programs.hpp"
+#include "support/test_support.hpp"
+#include "support/utterance_fixture.hpp"
+
+namespace {
+
+using test_support::durate_prompt;
+using test_support::file_exists;
+using test_support::label_file;
+using test_support::Pair;
+using test_support::read_file;
+using test_support::run_durate;
+using test_support::run_energia;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::Utterance;
+using test_support::write_file;
+
+const std::string titolo = "\nCalcolo delle DURATE di segmenti di voce:";
+const std::string riga_piena = "\t10.0\t10.0\t10.0\t30.0\t1.000\t\r\n";
+
+void scrivi_tipo(const std::string& tipo) {
+    test_support::write_type_labels(tipo, [](unsigned) {
+        return label_file({Pair{100, 200}, {200, 300}, {300, 400}});
+    });
+}
+
+std::string letture(const std::vector<std::string>& nomi) {
+    std::string testo;
+    for (const std::string& nome : nomi) {
+        testo += "\nLettura del file " + nome + ".KEY";
+    }
+    return testo;
+}
+
+TEST(DurateInBatch, AnswersAsArgumentsGiveThePipedRunWithoutThePrompt) {
+    TempDir dir;
+    scrivi_tipo("appa");
+    const RunResult piped = run_durate(dir, "a P s\n");
+    ASSERT_EQ(piped.status, 0);
+    const std::string tabella = read_file("appa.DUR");
+    unlink("appa.DUR");
+    const RunResult run = run_durate(dir, "questo non viene letto", {"a", "P", "s"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, titolo + piped.output.substr(durate_prompt.size()));
+    EXPECT_EQ(read_file("appa.DUR"), tabella);
+    // The same refusals and statuses as piped answers.
+    EXPECT_EQ(run_durate(dir, "", {"a", "/", "n"}).status, 255);
+    EXPECT_EQ(run_durate(dir, "", {"e", "p", "n"}).output,
+              titolo + "\nLettura del file epe1BK.KEY\nFile epe1BK.KEY non trovato\n");
+}
+
+TEST(DurateInBatch, EveryTypePresentGetsItsTableInByteOrder) {
+    TempDir dir;
+    scrivi_tipo("az^a");
+    scrivi_tipo("apa");
+    write_file("prova.KEY", label_file({Pair{1, 2}, {2, 3}, {3, 4}}));   // no type's name
+    write_file("apa1XX.KEY", label_file({Pair{1, 2}, {2, 3}, {3, 4}}));  // no speaker's
+    const RunResult run = run_durate(dir, "", {"--tutti"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.starts_with(titolo + "\nLettura del file apa1BK.KEY"));
+    EXPECT_NE(run.output.find("\nLettura del file apa3JW.KEY\nTabella apa.DUR: 18 righe"
+                              "\nLettura del file az^a1BK.KEY"),
+              std::string::npos);
+    EXPECT_TRUE(
+        run.output.ends_with("\nTabella az^a.DUR: 18 righe\nEsecuzione riuscita.\nFine.\n"));
+    EXPECT_EQ(read_file("apa.DUR").substr(8, 6 + riga_piena.size()), "apa1BK" + riga_piena);
+    EXPECT_TRUE(file_exists("az^a.DUR"));
+    TempDir vuota;
+    EXPECT_EQ(run_durate(vuota, "", {"--tutti"}).status, 255);
+}
+
+TEST(DurateInBatch, TheDesignSetsTheSpeakersTheirOrderAndTheRepetitions) {
+    TempDir dir;
+    for (const char* nome : {"apa1ZZ", "apa2ZZ", "apa1A1", "apa2A1"}) {
+        write_file(std::string(nome) + ".KEY",
+                   label_file({Pair{100, 200}, {200, 300}, {300, 400}}));
+    }
+    const RunResult run =
+        run_durate(dir, "", {"--parlanti", "ZZ,A1", "--ripetizioni", "2", "a", "p", "n"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, titolo + letture({"apa1ZZ", "apa2ZZ", "apa1A1", "apa2A1"}) +
+                              "\nEsecuzione riuscita.\nFine.\n");
+    EXPECT_EQ(read_file("apa.DUR"), "\r\n\r\n\r\n\r\napa1ZZ" + riga_piena + "apa2ZZ" + riga_piena +
+                                        "apa1A1" + riga_piena + "apa2A1" + riga_piena);
+}
+
+TEST(DurateInBatch, BadUsageIsRefusedWithTheReason) {
+    struct Caso {
+        std::vector<std::string> argomenti;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {{"a", "p"}, "servono tre risposte"},
+        {{"a", "p", "n", "x"}, "servono tre risposte"},
+        {{"--tutti", "a", "p", "n"}, "--tutti non vuole risposte"},
+        {{"--parlanti", "B"}, "il codice di parlante 'B' non e' di due lettere o cifre"},
+        {{"--parlanti", "BK,B!"}, "il codice di parlante 'B!'"},
+        {{"--parlanti", "BK,,OW"}, "il codice di parlante ''"},
+        {{"--parlanti", "BK,BK"}, "il parlante BK e' dato due volte"},
+        {{"--ripetizioni", "0"}, "le ripetizioni vanno da 1 a 9"},
+        {{"--ripetizioni", "10"}, "le ripetizioni vanno da 1 a 9"},
+        {{"--ripetizioni", "x"}, "le ripetizioni vanno da 1 a 9"},
+        {{"--ripetizioni"}, "opzione sconosciuta o senza valore: --ripetizioni"},
+        {{"--senza-pausa"}, "opzione sconosciuta o senza valore: --senza-pausa"},
+    };
+    for (const Caso& caso : casi) {
+        TempDir dir;
+        const RunResult run = run_durate(dir, "a p n", caso.argomenti);
+        EXPECT_EQ(run.status, 2) << caso.motivo;
+        EXPECT_TRUE(run.errors.starts_with(std::string("durate: ") + caso.motivo)) << run.errors;
+        EXPECT_EQ(run.output, "") << caso.motivo;
+    }
+}
+
+TEST(DurateInBatch, KeepGoingWritesEveryRowAndListsTheFailures) {
+    TempDir dir;
+    scrivi_tipo("apa");
+    write_file("apa.DUR", "vecchia\r\n");
+    unlink("apa2OW.KEY");                            // in the middle
+    write_file("apa3JW.KEY", "frames\n0 1\n1 2\n");  // at the end
+    const RunResult run = run_durate(dir, "a p n", {"--continua"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("\nLettura del file apa2OW.KEY\nFile apa2OW.KEY non trovato\n"
+                              "\nLettura del file apa3OW.KEY"),
+              std::string::npos);
+    EXPECT_TRUE(run.output.ends_with(
+        "\nFile apa3JW.KEY non valido\n\nEsecuzione terminata con 2 file non elaborati.\nFine.\n"));
+    EXPECT_EQ(run.errors,
+              "File non elaborati:\n  apa2OW.KEY: non trovato\n"
+              "  apa3JW.KEY: non valido\n");
+    std::string attesa = "\r\n\r\n\r\n\r\n";
+    for (const std::string& nome : test_support::label_names("apa", "")) {
+        attesa += nome + (nome == "apa2OW" || nome == "apa3JW" ? "\t\t\t\t\t\t\r\n" : riga_piena);
+    }
+    EXPECT_EQ(read_file("apa.DUR"), attesa);
+    EXPECT_FALSE(file_exists(".apa.DUR.tmp"));
+}
+
+TEST(DurateInBatch, AnInterruptedRunLeavesTheOlderTableIntact) {
+    TempDir dir;
+    scrivi_tipo("apa");
+    write_file("apa.DUR", "vecchia\r\n");
+    ASSERT_EQ(symlink("/dev/full", ".apa.DUR.tmp"), 0);  // the disk is full
+    const RunResult run = run_durate(dir, "a p n", {"--continua"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(
+        run.output.ends_with("\nErrore nella scrittura del file .DUR\nLa tabella apa.DUR "
+                             "di prima resta com'era.\n"))
+        << run.output;
+    EXPECT_EQ(read_file("apa.DUR"), "vecchia\r\n");
+}
+
+// ---- energia ------------------------------------------------------------------
+
+const std::string livelli = test_support::utterance_levels;
+
+void scrivi_pronunce(unsigned quante) {
+    for (unsigned k = 1; k <= quante; ++k) {
+        Utterance u;
+        u.name = "u" + std::to_string(k) + "AA";
+        u.write();
+    }
+}
+
+TEST(EnergiaInBatch, KeepGoingFillsTheRowsOfWhatCouldNotBeMeasured) {
+    TempDir dir;
+    scrivi_pronunce(5);
+    write_file("Energie.txt", "vecchia\r\n");
+    unlink("u2AA.FFT");          // fields 8 and 9 cannot be taken
+    write_file("u3AA.SIG", "");  // no field can be taken
+    unlink("u5AA.KEY");          // at the end: no field either
+    const RunResult run = run_energia(dir, "", {"--continua"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nu1AA\t" + livelli + "\r\nu2AA\t" +
+                                            livelli.substr(0, livelli.size() - 6) +
+                                            "\t\t\r\nu3AA\t\t\t\t\t\t\t\t\t\r\nu4AA\t" + livelli +
+                                            "\r\nu5AA\t\t\t\t\t\t\t\t\t\r\n");
+    EXPECT_NE(run.output.find("Errore nell'apertura del file u2AA.FFT \n"), std::string::npos);
+    EXPECT_TRUE(
+        run.output.ends_with("Errore nell'apertura del file u5AA.KEY \n"
+                             "Fine dell'elaborazione."));
+    EXPECT_EQ(run.errors,
+              "\nPronunce non misurate:\n"
+              "  u2AA: file .FFT mancante, corto o non leggibile\n"
+              "  u3AA: file .SIG vuoto, troppo lungo o non leggibile\n"
+              "  u5AA: file .KEY mancante o non valido\n");
+    EXPECT_FALSE(file_exists(".Energie.txt.tmp"));
+}
+
+TEST(EnergiaInBatch, AnInterruptedRunLeavesTheOlderTableIntact) {
+    TempDir dir;
+    scrivi_pronunce(2);
+    write_file("Energie.txt", "vecchia\r\n");
+    ASSERT_EQ(symlink("/dev/full", ".Energie.txt.tmp"), 0);
+    const RunResult run = run_energia(dir, "", {"--continua"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(run.output.ends_with("La tabella Energie.txt di prima resta com'era.\n"))
+        << run.output;
+    EXPECT_EQ(read_file("Energie.txt"), "vecchia\r\n");
+}
+
+TEST(EnergiaInBatch, NoPauseAndAQuietConsole) {
+    TempDir dir;
+    scrivi_pronunce(19);
+    unlink("u7AA.FFT");
+    RunResult run = run_energia(dir, "", {"--senza-pausa", "--continua"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.find("Premere un tasto"), std::string::npos);
+    const std::string tabella = read_file("Energie.txt");
+    run = run_energia(dir, "", {"-q", "--continua"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "Errore nell'apertura del file u7AA.FFT \n"
+              "Premere un tasto per continuare . . .\nFine dell'elaborazione.");
+    EXPECT_EQ(read_file("Energie.txt"), tabella);  // the same table, whatever is printed
+    run = run_energia(dir, "", {"--silenzioso", "--senza-pausa"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, "Errore nell'apertura del file u7AA.FFT \n");
+}
+
+TEST(EnergiaInBatch, BadUsage) {
+    TempDir dir;
+    for (const std::vector<std::string>& argomenti :
+         {std::vector<std::string>{"--tutti"}, {"-x"}, {"apa"}, {"--continua", "q"}}) {
+        const RunResult run = run_energia(dir, "", argomenti);
+        EXPECT_EQ(run.status, 2) << argomenti.back();
+        EXPECT_TRUE(run.errors.starts_with("energia: argomento non valido: ")) << run.errors;
+    }
+}
+
+}  // namespace
