@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demo, the whole way a user goes: recordings with TextGrids (one
 # session per speaker, from the synthetic corpus) are imported with
-# vcv importa, then durate runs for a few utterance types and energia once,
-# and the tables are shown with their first rows.
+# vcv importa and checked with vcv verifica, durate writes every type's
+# table and energia the energy table, the tables are shown with their first
+# rows, and vcv draws one utterance and the study's summary.
 # Usage: demo.sh BIN_DIR DEMO_DIR
 # DEMO_DIR is emptied only when it is a demo directory this script made
 # (it holds the mark file below); any other non-empty directory is refused.
@@ -42,10 +43,10 @@ done
 
 cd corpus
 echo
-for answers in "a p n" "a p s" "a sc n" "a z n"; do
-    echo "durate, answers: $answers"
-    "$bin/durate" <<<"$answers" >durate.log || { cat durate.log; exit 1; }
-done
+echo "vcv verifica"
+"$bin/vcv" verifica | tail -n 1 | sed 's/^/   /'
+echo "durate --tutti"
+"$bin/durate" --tutti >durate.log || { cat durate.log; exit 1; }
 echo "energia"
 "$bin/energia" </dev/null >energia.log || { cat energia.log; exit 1; }
 echo
@@ -55,3 +56,7 @@ echo
 show appa.DUR 8
 echo
 show Energie.txt 6
+echo
+echo "Pictures:"
+"$bin/vcv" mostra assa2OW | sed 's/^/   /'
+"$bin/vcv" riepilogo | sed 's/^/   /'

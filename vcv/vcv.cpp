@@ -2,6 +2,8 @@
 
 #include "vcv/esporta.hpp"
 #include "vcv/importa.hpp"
+#include "vcv/mostra.hpp"
+#include "vcv/riepilogo.hpp"
 #include "vcv/verifica.hpp"
 
 namespace vcv {
@@ -14,6 +16,8 @@ const char* const uso =
     "  importa   registrazioni e TextGrid in file di pronuncia .KEY, .SIG, .FFT\n"
     "  esporta   file di pronuncia in WAV e TextGrid\n"
     "  verifica  tutti i problemi di un corpus, prima di durate ed energia\n"
+    "  mostra    una pronuncia come la misurano gli strumenti, in SVG\n"
+    "  riepilogo le tabelle di uno studio riassunte in una tabella e in un disegno\n"
     "\n"
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
     "  vcv --version        mostra la versione\n";
@@ -51,6 +55,12 @@ int esegui(const std::vector<std::string>& argomenti, std::FILE* out, std::FILE*
     }
     if (nome == "esporta") {
         return comando(leggi_opzioni_esporta(resto, out, err), esporta, out, err);
+    }
+    if (nome == "mostra") {
+        return comando(leggi_opzioni_mostra(resto, out, err), mostra, out, err);
+    }
+    if (nome == "riepilogo") {
+        return comando(leggi_opzioni_riepilogo(resto, out, err), riepilogo, out, err);
     }
     if (nome == "verifica") {
         return comando(leggi_opzioni_verifica(resto, out, err), verifica, out, err);

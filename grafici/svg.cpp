@@ -1,0 +1,152 @@
+#include "grafici/svg.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace grafici {
+
+std::string testo_xml(const std::string& testo) {
+    std::string scritto;
+    for (char c : testo) {
+        switch (c) {
+            case '&':
+                scritto += "&amp;";
+                break;
+            case '<':
+                scritto += "&lt;";
+                break;
+            case '>':
+                scritto += "&gt;";
+                break;
+            case '"':
+                scritto += "&quot;";
+                break;
+            default:
+                // Control bytes have no place in XML text.
+                scritto += static_cast<unsigned char>(c) < 32 ? '?' : c;
+        }
+    }
+    return scritto;
+}
+
+std::string numero(double valore, int decimali) {
+    char testo[64];
+    std::snprintf(testo, sizeof testo, "%.*f", decimali, valore);
+    std::string scritto = testo;
+    if (scritto.find('.') != std::string::npos) {
+        scritto.erase(scritto.find_last_not_of('0') + 1);
+        if (scritto.back() == '.') {
+            scritto.pop_back();
+        }
+    }
+    return scritto == "-0" ? "0" : scritto;
+}
+
+std::vector<double> tacche(double minimo, double massimo, int quanti) {
+    std::vector<double> valori;
+    if (!(massimo > minimo) || quanti < 1) {
+        return {minimo};
+    }
+    const double grezzo = (massimo - minimo) / quanti;
+    const double potenza = std::pow(10.0, std::floor(std::log10(grezzo)));
+    double passo = potenza;
+    for (double fattore : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        passo = fattore * potenza;
+        if (passo >= grezzo) {
+            break;
+        }
+    }
+    for (double v = std::ceil(minimo / passo) * passo; v <= massimo + passo * 1e-9; v += passo) {
+        valori.push_back(std::abs(v) < passo * 1e-9 ? 0.0 : v);
+    }
+    return valori;
+}
+
+Svg::Svg(double larghezza, double altezza) : larghezza_(larghezza), altezza_(altezza) {}
+
+void Svg::rettangolo(double x, double y, double l, double a, const std::string& stile) {
+    corpo_ += "<rect x=\"" + numero(x) + "\" y=\"" + numero(y) + "\" width=\"" + numero(l) +
+              "\" height=\"" + numero(a) + "\" style=\"" + stile + "\"/>\n";
+}
+
+void Svg::linea(double x1, double y1, double x2, double y2, const std::string& stile) {
+    corpo_ += "<line x1=\"" + numero(x1) + "\" y1=\"" + numero(y1) + "\" x2=\"" + numero(x2) +
+              "\" y2=\"" + numero(y2) + "\" style=\"" + stile + "\"/>\n";
+}
+
+void Svg::spezzata(const std::vector<std::pair<double, double>>& punti, const std::string& stile) {
+    corpo_ += "<polyline points=\"";
+    for (const auto& [x, y] : punti) {
+        corpo_ += numero(x, 1) + "," + numero(y, 1) + " ";
+    }
+    corpo_ += "\" style=\"fill:none;" + stile + "\"/>\n";
+}
+
+void Svg::scritta(double x, double y, const std::string& testo, const std::string& stile,
+                  const char* ancora) {
+    corpo_ += "<text x=\"" + numero(x) + "\" y=\"" + numero(y) + "\" text-anchor=\"" + ancora +
+              "\" style=\"" + stile + "\">" + testo_xml(testo) + "</text>\n";
+}
+
+void Svg::scritta_verticale(double x, double y, const std::string& testo) {
+    corpo_ += "<text x=\"" + numero(x) + "\" y=\"" + numero(y) + "\" transform=\"rotate(-90 " +
+              numero(x) + " " + numero(y) + ")\" text-anchor=\"middle\">" + testo_xml(testo) +
+              "</text>\n";
+}
+
+void Svg::simbolo(int forma, double x, double y, double r, const std::string& stile) {
+    const std::string s = "\" style=\"" + stile + "\"/>\n";
+    const auto p = [](double px, double py) { return numero(px) + "," + numero(py) + " "; };
+    switch (forma % 6) {
+        case 0:
+            corpo_ +=
+                "<circle cx=\"" + numero(x) + "\" cy=\"" + numero(y) + "\" r=\"" + numero(r) + s;
+            break;
+        case 1:
+            rettangolo(x - r, y - r, 2 * r, 2 * r, stile);
+            break;
+        case 2:
+            corpo_ += "<polygon points=\"" + p(x, y - r) + p(x + r, y + r) + p(x - r, y + r) + s;
+            break;
+        case 3:
+            corpo_ +=
+                "<polygon points=\"" + p(x, y - r) + p(x + r, y) + p(x, y + r) + p(x - r, y) + s;
+            break;
+        case 4:
+            corpo_ += "<polygon points=\"" + p(x - r, y - r) + p(x + r, y - r) + p(x, y + r) + s;
+            break;
+        default:
+            linea(x - r, y - r, x + r, y + r, stile + ";stroke-width:2");
+            linea(x - r, y + r, x + r, y - r, stile + ";stroke-width:2");
+    }
+}
+
+std::string Svg::testo() const {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           numero(larghezza_) + "\" height=\"" + numero(altezza_) + "\" viewBox=\"0 0 " +
+           numero(larghezza_) + " " + numero(altezza_) +
+           "\" style=\"font-family:sans-serif;font-size:12px\">\n"
+           "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" style=\"fill:white\"/>\n" +
+           corpo_ + "</svg>\n";
+}
+
+void assi(Svg& svg, const Scala& x, const Scala& y, const std::vector<double>& tacche_x,
+          const std::vector<double>& tacche_y, const std::string& titolo_x,
+          const std::string& titolo_y) {
+    const std::string tratto = "stroke:black;stroke-width:1";
+    svg.linea(x.a_min, y.a_min, x.a_max, y.a_min, tratto);
+    svg.linea(x.a_min, y.a_min, x.a_min, y.a_max, tratto);
+    for (double v : tacche_x) {
+        svg.linea(x(v), y.a_min, x(v), y.a_min + 5, tratto);
+        svg.scritta(x(v), y.a_min + 18, numero(v), "", "middle");
+    }
+    for (double v : tacche_y) {
+        svg.linea(x.a_min - 5, y(v), x.a_min, y(v), tratto);
+        svg.scritta(x.a_min - 8, y(v) + 4, numero(v), "", "end");
+    }
+    svg.scritta((x.a_min + x.a_max) / 2, y.a_min + 36, titolo_x, "", "middle");
+    svg.scritta_verticale(x.a_min - 48, (y.a_min + y.a_max) / 2, titolo_y);
+}
+
+}  // namespace grafici

@@ -1,0 +1,62 @@
+// Pictures as SVG: plain text that opens in any browser and goes into a
+// paper as it is. Text is real <text>, so it can be searched and edited.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace grafici {
+
+// V1, C and V2: light, dark and middle, so they stay apart in greyscale.
+inline constexpr const char* colori_vcv[3] = {"#fdd49e", "#2b8cbe", "#a6bddb"};
+
+// Text with &, <, > and " written as XML entities.
+std::string testo_xml(const std::string& testo);
+
+// A number as the pictures write it: at most `decimali` decimals, without
+// trailing zeros (12.5, 3, 0.25).
+std::string numero(double valore, int decimali = 2);
+
+// Round tick values covering [minimo, massimo], about `quanti` of them.
+std::vector<double> tacche(double minimo, double massimo, int quanti = 5);
+
+// A picture under construction.
+class Svg {
+  public:
+    Svg(double larghezza, double altezza);
+
+    void rettangolo(double x, double y, double l, double a, const std::string& stile);
+    void linea(double x1, double y1, double x2, double y2, const std::string& stile);
+    void spezzata(const std::vector<std::pair<double, double>>& punti, const std::string& stile);
+    // `ancora` is start, middle or end.
+    void scritta(double x, double y, const std::string& testo, const std::string& stile,
+                 const char* ancora = "start");
+    // Text that reads upwards, centred on (x, y): an axis title.
+    void scritta_verticale(double x, double y, const std::string& testo);
+    // A marker of one of six shapes, so that series stay apart in greyscale.
+    void simbolo(int forma, double x, double y, double raggio, const std::string& stile);
+
+    std::string testo() const;
+
+  private:
+    double larghezza_;
+    double altezza_;
+    std::string corpo_;
+};
+
+// A linear mapping from data to picture coordinates.
+struct Scala {
+    double da_min, da_max;  // data
+    double a_min, a_max;    // picture
+    double operator()(double valore) const {
+        return da_max == da_min ? a_min
+                                : a_min + (valore - da_min) * (a_max - a_min) / (da_max - da_min);
+    }
+};
+
+// Draws the two axes of a panel with their ticks, tick labels and titles.
+void assi(Svg& svg, const Scala& x, const Scala& y, const std::vector<double>& tacche_x,
+          const std::vector<double>& tacche_y, const std::string& titolo_x,
+          const std::string& titolo_y);
+
+}  // namespace grafici

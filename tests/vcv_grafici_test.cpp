@@ -1,0 +1,178 @@
+// vcv mostra and vcv riepilogo: the numbers the pictures show, against what
+// the tools measure and what the tables hold; and pictures that are
+// well-formed XML with real text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "support/label_fixture.hpp"
+#include "support/test_support.hpp"
+#include "support/utterance_fixture.hpp"
+#include "support/vcv_runner.hpp"
+#include "support/xml_check.hpp"
+#include "vcv/mostra.hpp"
+#include "vcv/riepilogo.hpp"
+
+namespace {
+
+using test_support::read_file;
+using test_support::run_vcv;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::Utterance;
+using test_support::write_file;
+
+bool contiene(const std::string& testo, const std::string& parte) {
+    return testo.find(parte) != std::string::npos;
+}
+
+TEST(Mostra, ShowsTheDurationsAndLevelsTheToolsWrite) {
+    TempDir dir;
+    Utterance().write();  // the row 76 40 81 64 84 100 81 84
+    const RunResult run = run_vcv({"mostra", "AMA1BK"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "AMA1BK.svg\n");
+    const std::string svg = read_file("AMA1BK.svg");
+    EXPECT_EQ(test_support::xml_fault(svg), "");
+    for (const char* testo :
+         {">AMA1BK</text>", ">V1 400.0 ms</text>", ">C 400.0 ms</text>", ">V2 400.0 ms</text>",
+          "campi 2 e 3 (energia e potenza della consonante): 76 dB, 40 dB</text>",
+          "campo 4 (finestra sull'inizio della consonante): 81 dB</text>",
+          "campo 5 (finestra sul centro della consonante): 64 dB</text>",
+          "campo 6 (finestra sul centro della prima vocale): 84 dB</text>",
+          "Spettro al frame 77 (campi 8 e 9)</text>",
+          "banda 2000-5000 Hz e totale: 81 dB, 84 dB</text>", ">tempo (ms)</text>",
+          ">frequenza (Hz)</text>"}) {
+        EXPECT_TRUE(contiene(svg, testo)) << testo;
+    }
+}
+
+TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
+    TempDir dir;
+    Utterance u;
+    u.bounds = {0, 50, 100, 12000, 16000};  // no window fits around samples 75 and 100
+    u.write();
+    unlink("AMA1BK.FFT");
+    const std::optional<vcv::Pronuncia> p = vcv::raccogli("AMA1BK", stderr);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(vcv::etichetta(p->finestre[0]), "nessun valore (fuori dal segnale)");
+    EXPECT_EQ(vcv::etichetta(p->finestre[1]), "64 dB");
+    EXPECT_EQ(vcv::etichetta(p->finestre[2]), "nessun valore (fuori dal segnale)");
+    EXPECT_EQ(vcv::etichetta(p->spettro), "nessun valore (file .FFT mancante o corto)");
+    const std::string svg = vcv::disegna(*p);
+    EXPECT_EQ(test_support::xml_fault(svg), "");
+    EXPECT_TRUE(contiene(svg,
+                         "campo 4 (finestra sull'inizio della consonante): nessun valore "
+                         "(fuori dal segnale)</text>"));
+    Utterance muta;
+    muta.name = "MUTA";
+    muta.consonant_amplitude = 0;
+    muta.write();
+    const std::optional<vcv::Pronuncia> m = vcv::raccogli("MUTA", stderr);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(vcv::etichetta(m->intervallo),
+              "nessun valore (silenzio digitale (tutti i campioni a 0))");
+}
+
+TEST(Mostra, RefusesWhatCannotBeRead) {
+    TempDir dir;
+    EXPECT_EQ(run_vcv({"mostra", "nessuno"}).status, 1);
+    EXPECT_EQ(run_vcv({"mostra"}).status, 2);
+    Utterance().write();
+    EXPECT_EQ(run_vcv({"mostra", "-o", "altrove/x.svg", "AMA1BK"}).status, 1);
+    EXPECT_EQ(run_vcv({"mostra", "-o", "x.svg", "AMA1BK.SIG"}).output, "x.svg\n");
+}
+
+// Two speakers of apa, one of appa; one empty cell in each table.
+void scrivi_tabelle() {
+    write_file("apa.DUR",
+               "\r\n\r\n\r\n\r\n"
+               "apa1BK\t100.0\t50.0\t100.0\t250.0\t0.500\t\r\n"
+               "apa2BK\t120.0\t60.0\t100.0\t280.0\t0.500\t\r\n"
+               "apa1OW\t\t\t\t\t\t\r\n"
+               "apa2OW\t80.0\t40.0\t90.0\t210.0\t0.500\t\r\n");
+    write_file("APPA.dur", "\r\n\r\n\r\n\r\nappa1BK\t90.0\t120.0\t100.0\t310.0\t1.333\t\r\n");
+    write_file("Energie.txt",
+               "NOME\r\n"
+               "apa1BK\t70\t40\t60\t62\t80\t  2\t21\t24\t\r\n"
+               "APA2BK\t72\t42\t61\t63\t81\t  3\t\t\t\r\n"
+               "prova\t1\t1\t1\t1\t1\t1\t1\t1\t\r\n");
+}
+
+TEST(Riepilogo, CountsMeansAndDeviationsOfTheTablesLeavingEmptyCellsOut) {
+    TempDir dir;
+    scrivi_tabelle();
+    std::size_t tabelle = 0;
+    const std::vector<vcv::Riga> righe = vcv::leggi_tabelle(durate::Disegno{}, tabelle);
+    EXPECT_EQ(tabelle, 3u);
+    ASSERT_EQ(righe.size(), 5u);  // prova is no name of the design
+    const std::string tsv = vcv::tabella_riepilogo(righe);
+    std::vector<std::string> linee;
+    for (std::size_t at = 0; at < tsv.size();) {
+        const std::size_t fine = tsv.find('\n', at);
+        linee.push_back(tsv.substr(at, fine - at));
+        at = fine + 1;
+    }
+    ASSERT_EQ(linee.size(), 1u + 3u + 2u);  // apa: BK, OW, tutti; appa: BK, tutti
+    EXPECT_TRUE(linee[0].starts_with("tipo\tparlante\tn_V1\tmedia_V1\tds_V1\tn_C\t"));
+    EXPECT_TRUE(linee[0].ends_with("\tn_campo9\tmedia_campo9\tds_campo9"));
+    // apa by BK: V1 100 and 120; field 8 only in one row.
+    EXPECT_TRUE(linee[1].starts_with("apa\tBK\t2\t110.000\t14.142\t2\t55.000\t7.071\t"));
+    EXPECT_TRUE(contiene(linee[1], "\t2\t71.000\t1.414\t"));        // field 2
+    EXPECT_TRUE(linee[1].ends_with("\t1\t21.000\t\t1\t24.000\t"));  // fields 8 and 9
+    // apa by OW: the empty row is left out of the counts.
+    EXPECT_TRUE(linee[2].starts_with("apa\tOW\t1\t80.000\t\t1\t40.000\t\t"));
+    EXPECT_TRUE(contiene(linee[2], "\t0\t\t\t0\t\t\t"));  // no energy row
+    EXPECT_TRUE(linee[3].starts_with("apa\ttutti\t3\t100.000\t20.000\t"));
+    EXPECT_TRUE(linee[5].starts_with("appa\ttutti\t1\t90.000\t\t1\t120.000\t"));
+    for (const std::string& linea : linee) {
+        EXPECT_EQ(std::count(linea.begin(), linea.end(), '\t'), 2 + 13 * 3 - 1) << linea;
+    }
+}
+
+TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
+    TempDir dir;
+    scrivi_tabelle();
+    std::filesystem::create_directory("fuori");
+    const RunResult run = run_vcv({"riepilogo", "-o", "fuori", "."});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(
+        run.output.ends_with("fuori/riepilogo.tsv\n" + dir.path() + "/fuori/riepilogo.svg\n"))
+        << run.output;
+    const std::string svg = read_file("fuori/riepilogo.svg");
+    EXPECT_EQ(test_support::xml_fault(svg), "");
+    for (const char* testo : {">durata media (ms)</text>", ">apa</text>", ">appa</text>",
+                              ">V1</text>", ">C</text>", ">V2</text>", ">BK</text>", ">OW</text>",
+                              ">247</text>", ">310</text>", "Riepilogo dello studio: 5 pronunce"}) {
+        EXPECT_TRUE(contiene(svg, testo)) << testo;
+    }
+    EXPECT_EQ(read_file("fuori/riepilogo.tsv"), vcv::tabella_riepilogo([] {
+                  std::size_t n = 0;
+                  return vcv::leggi_tabelle(durate::Disegno{}, n);
+              }()));
+}
+
+TEST(Riepilogo, SingletonsStandBesideTheirGeminates) {
+    EXPECT_EQ(vcv::ordine_dei_tipi({"atta", "ascia", "appa", "ata", "apa", "az^a", "amma"}),
+              (std::vector<std::string>{"amma", "apa", "appa", "ascia", "ata", "atta", "az^a"}));
+}
+
+TEST(Riepilogo, NoTableAndBadUsage) {
+    TempDir dir;
+    EXPECT_EQ(run_vcv({"riepilogo"}).status, 1);
+    EXPECT_EQ(run_vcv({"riepilogo", "--ripetizioni", "0"}).status, 2);
+    EXPECT_EQ(run_vcv({"riepilogo", "-o", "manca"}).status, 2);
+    EXPECT_EQ(run_vcv({"riepilogo", "a", "b"}).status, 2);
+}
+
+TEST(Statistica, SampleDeviationOverTheValuesThatExist) {
+    const vcv::Statistica s = vcv::statistica({2.0, std::nullopt, 4.0, 6.0});
+    EXPECT_EQ(s.n, 3u);
+    EXPECT_DOUBLE_EQ(*s.media, 4.0);
+    EXPECT_DOUBLE_EQ(*s.ds, 2.0);
+    EXPECT_FALSE(vcv::statistica({1.0}).ds);
+    EXPECT_FALSE(vcv::statistica({std::nullopt}).media);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "vcv/mostra.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "durate/tabella_durate.hpp"
+#include "energia/livello.hpp"
+#include "energia/segnale.hpp"
+#include "energia/spettro.hpp"
+#include "energia/tabella_energie.hpp"
+#include "grafici/svg.hpp"
+#include "platform/input_file.hpp"
+#include "platform/names.hpp"
+
+namespace vcv {
+
+const char* const uso_mostra =
+    "Uso: vcv mostra [-o FILE.svg] NOME\n"
+    "\n"
+    "Disegna la pronuncia NOME come la misurano gli strumenti: la forma d'onda con\n"
+    "V1, C e V2 e le loro durate, l'intervallo dei campi 2 e 3 e le finestre dei\n"
+    "campi 4, 5 e 6 con i loro livelli, e lo spettro al frame centrale della\n"
+    "consonante con la banda 2000-5000 Hz (campi 8 e 9). Il file predefinito e'\n"
+    "NOME.svg.\n"
+    "\n"
+    "  -o FILE.svg   dove scrivere il disegno\n"
+    "  -h, --help    mostra questo aiuto\n"
+    "\n"
+    "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato.\n";
+
+namespace {
+
+using grafici::numero;
+using grafici::Scala;
+using grafici::Svg;
+
+ValoreMisurato valore(energia::Esito esito, std::vector<int> livelli) {
+    if (esito != energia::Esito::misurata) {
+        return ValoreMisurato{{}, energia::descrivi(esito)};
+    }
+    return ValoreMisurato{std::move(livelli), ""};
+}
+
+std::string senza_sig(const std::string& nome) {
+    return nome.size() > 4 && platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".SIG")
+               ? nome.substr(0, nome.size() - 4)
+               : nome;
+}
+
+// The three segments as shaded bands with their names and durations.
+constexpr std::array<const char*, 3> nomi_segmenti = {"V1", "C", "V2"};
+
+void disegna_onda(Svg& svg, const Pronuncia& p, const Scala& x, const Scala& y) {
+    const double larghezza = x.a_max - x.a_min;
+    std::vector<std::pair<double, double>> punti;
+    const std::size_t n = p.campioni.size();
+    for (int colonna = 0; colonna < static_cast<int>(larghezza); ++colonna) {
+        const std::size_t da =
+            n * static_cast<std::size_t>(colonna) / static_cast<std::size_t>(larghezza);
+        const std::size_t a = std::max(da + 1, n * static_cast<std::size_t>(colonna + 1) /
+                                                   static_cast<std::size_t>(larghezza));
+        if (da >= n) {
+            break;
+        }
+        const auto [minimo, massimo] =
+            std::minmax_element(p.campioni.begin() + static_cast<std::ptrdiff_t>(da),
+                                p.campioni.begin() + static_cast<std::ptrdiff_t>(std::min(a, n)));
+        punti.emplace_back(x.a_min + colonna, y(*massimo));
+        punti.emplace_back(x.a_min + colonna, y(*minimo));
+    }
+    svg.spezzata(punti, "stroke:#333333;stroke-width:1");
+}
+
+void disegna_segmenti(Svg& svg, const Pronuncia& p, const Scala& ms, double alto, double basso) {
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double da = ms(p.segmenti[k].inizio / 10.0);
+        const double a = ms(p.segmenti[k].fine / 10.0);
+        if (a > da) {
+            svg.rettangolo(da, alto, a - da, basso - alto,
+                           std::string("fill:") + grafici::colori_vcv[k] + ";fill-opacity:0.6");
+        }
+        char testo[64];
+        std::snprintf(testo, sizeof testo, "%s %.1f ms", nomi_segmenti[k],
+                      static_cast<double>(p.durate_ms[k]));
+        svg.scritta((da + a) / 2, alto - 6, testo, "font-weight:bold", "middle");
+    }
+}
+
+// A bracket under the waveform from `da` to `a` (picture x) with its short
+// label.
+void parentesi(Svg& svg, double da, double a, double y, const std::string& testo) {
+    const std::string tratto = "stroke:black;stroke-width:1.5";
+    svg.linea(da, y - 5, da, y, tratto);
+    svg.linea(da, y, a, y, tratto);
+    svg.linea(a, y - 5, a, y, tratto);
+    svg.scritta(a + 4, y + 4, testo, "font-size:11px");
+}
+
+// The brackets of fields 2-3, 4, 5 and 6 under the waveform, and their
+// values in rows below them.
+void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
+    parentesi(svg, ms(p.consonante.inizio / 10.0), ms(p.consonante.fine / 10.0), y, "2-3");
+    svg.scritta(ms.a_min, y + 80,
+                "campi 2 e 3 (energia e potenza della consonante): " + etichetta(p.intervallo), "");
+    const char* nomi[] = {"campo 4 (finestra sull'inizio della consonante)",
+                          "campo 5 (finestra sul centro della consonante)",
+                          "campo 6 (finestra sul centro della prima vocale)"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double centro = p.centri[k];
+        parentesi(svg, ms((centro - 128) / 10.0), ms((centro + 127) / 10.0),
+                  y + 14.0 * static_cast<double>(k + 1), std::to_string(k + 4));
+        svg.scritta(ms.a_min, y + 80 + 16.0 * static_cast<double>(k + 1),
+                    std::string(nomi[k]) + ": " + etichetta(p.finestre[k]), "");
+    }
+}
+
+void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destra, double alto,
+                     double basso) {
+    const Scala hz{0, 5000, sinistra, destra};
+    const Scala db{0, 100, basso, alto};
+    svg.rettangolo(hz(energia::banda_bassa_hz), alto, hz(5000) - hz(energia::banda_bassa_hz),
+                   basso - alto, "fill:#dddddd");
+    grafici::assi(svg, hz, db, grafici::tacche(0, 5000), grafici::tacche(0, 100), "frequenza (Hz)",
+                  "livello (dB)");
+    svg.scritta(sinistra, alto - 24,
+                "Spettro al frame " + std::to_string(p.frame) + " (campi 8 e 9)",
+                "font-weight:bold");
+    if (!p.fetta.empty()) {
+        std::vector<std::pair<double, double>> punti;
+        for (std::size_t k = 0; k < p.fetta.size(); ++k) {
+            punti.emplace_back(hz(energia::larghezza_bin_hz * static_cast<double>(k)),
+                               db(p.fetta[k] * 3.0 / 8.0));
+        }
+        svg.spezzata(punti, "stroke:#08519c;stroke-width:1.5");
+    }
+    svg.scritta(hz(2050), alto + 14, "banda 2000-5000 Hz e totale: " + etichetta(p.spettro), "");
+}
+
+}  // namespace
+
+std::string etichetta(const ValoreMisurato& valore) {
+    if (valore.livelli.empty()) {
+        return "nessun valore (" + valore.motivo + ")";
+    }
+    std::string testo;
+    for (int livello : valore.livelli) {
+        testo += (testo.empty() ? "" : ", ") + std::to_string(livello) + " dB";
+    }
+    return testo;
+}
+
+std::optional<Pronuncia> raccogli(const std::string& nome, std::FILE* err) {
+    Pronuncia p;
+    p.nome = nome;
+    labels::SegmentiMat segmenti_mat{};
+    {
+        platform::InputFile key = platform::open_input(nome + ".KEY");
+        if (!key) {
+            std::fprintf(err, "vcv mostra: %s.KEY non trovato\n", nome.c_str());
+            return std::nullopt;
+        }
+        labels::LetturaTesto testo(key.get());
+        if (!labels::leggi_blocchi(testo, segmenti_mat, nullptr)) {
+            std::fprintf(err, "vcv mostra: %s.KEY non valido\n", nome.c_str());
+            return std::nullopt;
+        }
+    }
+    const std::string sig = platform::resolve_name(nome + ".SIG");
+    std::error_code errore;
+    const std::uintmax_t dimensione = std::filesystem::file_size(sig, errore);
+    energia::Segnale segnale;
+    if (errore || energia::carica_segnale(sig, dimensione, segnale, err, nullptr) != 0) {
+        std::fprintf(err, "\nvcv mostra: il segnale %s non si legge\n", sig.c_str());
+        return std::nullopt;
+    }
+    p.campioni = segnale.signalvett;
+    for (std::size_t k = 0; k < 3; ++k) {
+        p.segmenti[k] = segmenti_mat[labels::campioni][k + 1];
+        p.durate_ms[k] = durate::durata_segmento(p.segmenti[k].inizio, p.segmenti[k].fine);
+    }
+    const energia::PuntiDiMisura punti = energia::punti_di_misura(segmenti_mat);
+    p.consonante = punti.consonante;
+    p.centri = {punti.inizio_consonante, punti.centro_consonante, punti.centro_vocale};
+    std::uint16_t uno = 0;
+    std::uint16_t due = 0;
+    const energia::Esito esito = energia::misura_energia_potenza(
+        punti.consonante.inizio, punti.consonante.fine, p.campioni, uno, due);
+    p.intervallo =
+        valore(esito, {energia::livello_con_segno(uno), energia::livello_con_segno(due)});
+    for (std::size_t k = 0; k < 3; ++k) {
+        const energia::Esito e = energia::misura_finestra(p.centri[k], p.campioni, uno);
+        p.finestre[k] = valore(e, {energia::livello_con_segno(uno)});
+    }
+    p.frame = punti.frame_consonante;
+    std::FILE* scarto = std::fopen("/dev/null", "w");
+    std::vector<std::uint8_t> fftvett;
+    const bool spettro = scarto != nullptr && energia::carica_fft(nome + ".FFT", segnale.num_frame,
+                                                                  fftvett, scarto, nullptr) == 0;
+    if (scarto != nullptr) {
+        std::fclose(scarto);
+    }
+    if (!spettro) {
+        p.spettro = ValoreMisurato{{}, "file .FFT mancante o corto"};
+        return p;
+    }
+    const energia::Esito e = energia::misura_banda(p.frame, energia::banda_bassa_hz,
+                                                   energia::banda_alta_hz, fftvett, uno, due);
+    p.spettro = valore(e, {energia::livello_con_segno(uno), energia::livello_con_segno(due)});
+    if (static_cast<std::size_t>(p.frame + 1) * energia::byte_fetta <= fftvett.size()) {
+        const auto inizio =
+            fftvett.begin() + static_cast<std::ptrdiff_t>(p.frame * energia::byte_fetta);
+        p.fetta.assign(inizio, inizio + static_cast<std::ptrdiff_t>(energia::byte_fetta));
+    }
+    return p;
+}
+
+std::string disegna(const Pronuncia& p) {
+    Svg svg(800, 680);
+    svg.scritta(400, 24, p.nome, "font-size:18px;font-weight:bold", "middle");
+    const double durata_ms = static_cast<double>(p.campioni.size()) / 10.0;
+    const Scala ms{0, std::max(durata_ms, 1.0), 80, 780};
+    const Scala ampiezza{-32768, 32767, 250, 70};
+    disegna_segmenti(svg, p, ms, 70, 250);
+    disegna_onda(svg, p, ms, ampiezza);
+    grafici::assi(svg, ms, ampiezza, grafici::tacche(0, durata_ms), {-32768, 0, 32767},
+                  "tempo (ms)", "ampiezza");
+    disegna_misure(svg, p, ms, 306);
+    disegna_spettro(svg, p, 80, 780, 510, 630);
+    return svg.testo();
+}
+
+std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::string>& argomenti,
+                                                      std::FILE* out, std::FILE* err) {
+    OpzioniMostra opzioni;
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(uso_mostra, out);
+            return 0;
+        }
+        if (arg == "-o" && i + 1 < argomenti.size()) {
+            opzioni.uscita = argomenti[++i];
+        } else if (!arg.starts_with('-') && opzioni.nome.empty()) {
+            opzioni.nome = senza_sig(arg);
+        } else {
+            std::fprintf(err, "vcv mostra: argomento non valido: %s\n\n%s", arg.c_str(),
+                         uso_mostra);
+            return 2;
+        }
+    }
+    if (opzioni.nome.empty()) {
+        std::fprintf(err, "vcv mostra: manca il NOME della pronuncia\n\n%s", uso_mostra);
+        return 2;
+    }
+    if (opzioni.uscita.empty()) {
+        opzioni.uscita = opzioni.nome + ".svg";
+    }
+    return opzioni;
+}
+
+int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
+    const std::optional<Pronuncia> pronuncia = raccogli(opzioni.nome, err);
+    if (!pronuncia) {
+        return 1;
+    }
+    const std::string testo = disegna(*pronuncia);
+    std::FILE* file = std::fopen(opzioni.uscita.c_str(), "wb");
+    const bool scritto =
+        file != nullptr && std::fwrite(testo.data(), 1, testo.size(), file) == testo.size();
+    if (file == nullptr || std::fclose(file) != 0 || !scritto) {
+        std::fprintf(err, "vcv mostra: impossibile scrivere %s\n", opzioni.uscita.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s\n", opzioni.uscita.c_str());
+    return 0;
+}
+
+}  // namespace vcv

@@ -1,0 +1,67 @@
+// vcv mostra: one utterance as the tools measured it, as a picture: the
+// waveform with V1, C and V2 and their durations, the consonant's range and
+// the three 256-sample windows with their levels, and the spectrum slice of
+// the consonant's middle frame with the 2000-5000 Hz band.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "labels/etichette.hpp"
+
+namespace vcv {
+
+// One value of the energy table as the picture shows it: the levels, or
+// the reason there are none.
+struct ValoreMisurato {
+    std::vector<int> livelli;  // dB; empty when the measure failed
+    std::string motivo;        // why it failed
+};
+
+struct Pronuncia {
+    std::string nome;
+    std::vector<std::int16_t> campioni;
+    std::array<labels::Coppia, 3> segmenti{};  // V1, C, V2, in samples
+    std::array<float, 3> durate_ms{};          // as durate writes them
+    labels::Coppia consonante{};               // the range of fields 2 and 3
+    std::array<std::uint16_t, 3> centri{};     // the windows of fields 4, 5 and 6
+    ValoreMisurato intervallo;                 // fields 2 and 3
+    std::array<ValoreMisurato, 3> finestre;    // fields 4, 5 and 6
+    std::uint16_t frame = 0;                   // the frame of fields 8 and 9
+    std::vector<std::uint8_t> fetta;           // its 128 bins, when loaded
+    ValoreMisurato spettro;                    // fields 8 and 9
+};
+
+// Reads NAME.KEY, NAME.SIG and NAME.FFT as energia does and takes every
+// measure of the utterance's row. Nothing, after the reason on `err`, when
+// the label or signal file cannot be read; a missing spectrum file only
+// leaves fields 8 and 9 without a value.
+std::optional<Pronuncia> raccogli(const std::string& nome, std::FILE* err);
+
+// The label of a value: "76 dB, 40 dB", or "nessun valore (fuori dal
+// segnale)".
+std::string etichetta(const ValoreMisurato& valore);
+
+// The picture, as SVG text.
+std::string disegna(const Pronuncia& pronuncia);
+
+extern const char* const uso_mostra;
+
+struct OpzioniMostra {
+    std::string nome;
+    std::string uscita;  // -o; NAME.svg by default
+};
+
+std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::string>& argomenti,
+                                                      std::FILE* out, std::FILE* err);
+
+// Writes the picture and prints its path. 0, or 1 when the utterance
+// cannot be read or the picture written.
+int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err);
+
+}  // namespace vcv

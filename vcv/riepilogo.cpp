@@ -1,0 +1,482 @@
+#include "vcv/riepilogo.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "grafici/svg.hpp"
+#include "platform/names.hpp"
+
+namespace vcv {
+
+const char* const uso_riepilogo =
+    "Uso: vcv riepilogo [--parlanti BK,OW,...] [--ripetizioni N] [-o CARTELLA] [CARTELLA]\n"
+    "\n"
+    "Legge ogni tabella delle durate (*.DUR) ed Energie.txt della CARTELLA\n"
+    "(predefinita: la corrente), unisce le righe per nome di pronuncia e scrive\n"
+    "riepilogo.tsv (numero, media e deviazione standard di ogni colonna per tipo\n"
+    "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
+    "per tipo e il rapporto C/V1 di ogni pronuncia).\n"
+    "\n"
+    "  --parlanti L       codici dei parlanti (predefiniti: BK,OW,RY,FR,HT,JW)\n"
+    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: 3)\n"
+    "  -o CARTELLA        dove scrivere (predefinita: la cartella letta)\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "\n"
+    "Stato di uscita: 0 scritti, 1 nessuna tabella nella cartella, 2 uso errato.\n";
+
+namespace {
+
+using grafici::numero;
+using grafici::Scala;
+using grafici::Svg;
+
+const char* const nomi_durate[] = {"V1", "C", "V2", "totale", "C_V1"};
+const char* const nomi_energie[] = {"campo2", "campo3", "campo4", "campo5",
+                                    "campo6", "campo7", "campo8", "campo9"};
+
+std::string minuscole(std::string testo) {
+    std::transform(testo.begin(), testo.end(), testo.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return testo;
+}
+
+std::vector<std::string> righe_di(const std::string& nome) {
+    std::ifstream file(nome, std::ios::binary);
+    const std::string testo{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::string> righe;
+    std::size_t inizio = 0;
+    while (inizio < testo.size()) {
+        std::size_t fine = testo.find('\n', inizio);
+        fine = fine == std::string::npos ? testo.size() : fine;
+        std::string riga = testo.substr(inizio, fine - inizio);
+        if (!riga.empty() && riga.back() == '\r') {
+            riga.pop_back();
+        }
+        righe.push_back(riga);
+        inizio = fine + 1;
+    }
+    return righe;
+}
+
+std::vector<std::string> campi_di(const std::string& riga) {
+    std::vector<std::string> campi;
+    std::size_t inizio = 0;
+    while (true) {
+        const std::size_t tab = riga.find('\t', inizio);
+        campi.push_back(riga.substr(inizio, tab == std::string::npos ? tab : tab - inizio));
+        if (tab == std::string::npos) {
+            return campi;
+        }
+        inizio = tab + 1;
+    }
+}
+
+std::optional<double> numero_di(const std::string& testo) {
+    const std::size_t inizio = testo.find_first_not_of(' ');
+    if (inizio == std::string::npos) {
+        return std::nullopt;
+    }
+    double valore = 0.0;
+    const char* fine = testo.data() + testo.size();
+    const auto [dove, errore] = std::from_chars(testo.data() + inizio, fine, valore);
+    return errore == std::errc() && dove == fine && std::isfinite(valore)
+               ? std::optional<double>(valore)
+               : std::nullopt;
+}
+
+// Copies fields 2 on of `campi` into `valori`.
+template <std::size_t N>
+void prendi(const std::vector<std::string>& campi, std::array<std::optional<double>, N>& valori) {
+    for (std::size_t k = 0; k < N && k + 1 < campi.size(); ++k) {
+        valori[k] = numero_di(campi[k + 1]);
+    }
+}
+
+bool regolare(const std::string& nome) {
+    struct stat info {};
+    return stat(nome.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> tabelle_durate() {
+    std::vector<std::string> nomi;
+    DIR* cartella = opendir(".");
+    if (cartella == nullptr) {
+        return nomi;
+    }
+    while (const dirent* voce = readdir(cartella)) {
+        const std::string nome = voce->d_name;
+        if (nome.size() > 4 && !nome.starts_with('.') &&
+            minuscole(nome.substr(nome.size() - 4)) == ".dur" && regolare(nome)) {
+            nomi.push_back(nome);
+        }
+    }
+    closedir(cartella);
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
+}
+
+// The singleton form of a type: appa gives apa; the others are their own.
+std::string semplice(const std::string& tipo) {
+    const std::string parte = tipo.size() >= 3 ? tipo.substr(1, tipo.size() - 2) : "";
+    return parte.size() == 2 && parte[0] == parte[1] ? tipo.substr(0, 2) + tipo.substr(3) : tipo;
+}
+
+void scrivi_statistica(std::string& testo, const Statistica& s) {
+    testo += "\t" + std::to_string(s.n);
+    for (const std::optional<double>& v : {s.media, s.ds}) {
+        char numero_scritto[64] = "";
+        if (v) {
+            std::snprintf(numero_scritto, sizeof numero_scritto, "%.3f", *v);
+        }
+        testo += std::string("\t") + numero_scritto;
+    }
+}
+
+std::string riga_riepilogo(const std::string& tipo, const std::string& parlante,
+                           const std::vector<const Riga*>& righe) {
+    std::string testo = tipo + "\t" + parlante;
+    for (std::size_t k = 0; k < 5; ++k) {
+        std::vector<std::optional<double>> valori;
+        for (const Riga* r : righe) {
+            valori.push_back(r->durate[k]);
+        }
+        scrivi_statistica(testo, statistica(valori));
+    }
+    for (std::size_t k = 0; k < 8; ++k) {
+        std::vector<std::optional<double>> valori;
+        for (const Riga* r : righe) {
+            valori.push_back(r->energie[k]);
+        }
+        scrivi_statistica(testo, statistica(valori));
+    }
+    return testo + "\n";
+}
+
+// The types of the rows, in the pictures' order; with `colonna`, only those
+// with a value in that duration column (V1 0, C 1, V2 2, ratio 4).
+std::vector<std::string> tipi_di(const std::vector<Riga>& righe,
+                                 std::optional<std::size_t> colonna = std::nullopt) {
+    std::set<std::string> tipi;
+    for (const Riga& r : righe) {
+        if (!colonna || r.durate[*colonna]) {
+            tipi.insert(r.parti.tipo);
+        }
+    }
+    return ordine_dei_tipi({tipi.begin(), tipi.end()});
+}
+
+// The speakers of the design first, in its order, then any other.
+std::vector<std::string> parlanti_di(const std::vector<Riga>& righe,
+                                     const durate::Disegno& disegno) {
+    std::vector<std::string> parlanti;
+    for (const std::string& p : disegno.parlanti) {
+        if (std::any_of(righe.begin(), righe.end(),
+                        [&](const Riga& r) { return r.parti.parlante == p; })) {
+            parlanti.push_back(p);
+        }
+    }
+    return parlanti;
+}
+
+// Speakers apart in greyscale by luminance, and by the marker's shape.
+constexpr const char* colori_parlanti[] = {"#000000", "#e69f00", "#56b4e9",
+                                           "#009e73", "#0072b2", "#d55e00"};
+
+void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
+                     double alto, double basso) {
+    std::vector<std::array<double, 3>> medie;
+    double massimo = 1.0;
+    for (const std::string& tipo : tipi) {
+        std::array<double, 3> media{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::vector<std::optional<double>> valori;
+            for (const Riga& r : righe) {
+                if (r.parti.tipo == tipo) {
+                    valori.push_back(r.durate[k]);
+                }
+            }
+            media[k] = statistica(valori).media.value_or(0.0);
+        }
+        massimo = std::max(massimo, media[0] + media[1] + media[2]);
+        medie.push_back(media);
+    }
+    const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.05);
+    const Scala y{0, std::max(massimo * 1.05, tacche_y.back()), basso, alto};
+    const Scala x{0, 1, 90, 700};
+    svg.scritta(90, alto - 20, "(a) Durate medie di V1, C e V2 per tipo", "font-weight:bold");
+    grafici::assi(svg, x, y, {}, tacche_y, "tipo", "durata media (ms)");
+    // Bars in pairs: a singleton and its geminate side by side.
+    std::vector<double> posizioni;
+    double cursore = 0.0;
+    for (std::size_t i = 0; i < tipi.size(); ++i) {
+        const bool coppia = i > 0 && semplice(tipi[i]) == semplice(tipi[i - 1]);
+        cursore += i == 0 ? 0.6 : (coppia ? 1.0 : 1.6);
+        posizioni.push_back(cursore);
+    }
+    const double scala_x = (x.a_max - x.a_min) / (cursore + 0.6);
+    const double larghezza = 0.8 * scala_x;
+    for (std::size_t i = 0; i < tipi.size(); ++i) {
+        const double centro = x.a_min + posizioni[i] * scala_x;
+        double base = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            svg.rettangolo(centro - larghezza / 2, y(base + medie[i][k]), larghezza,
+                           y(base) - y(base + medie[i][k]),
+                           std::string("fill:") + grafici::colori_vcv[k] + ";stroke:#333333");
+            base += medie[i][k];
+        }
+        svg.scritta(centro, basso + 18, tipi[i], "", "middle");
+        svg.scritta(centro, y(base) - 4, numero(base, 0), "font-size:10px", "middle");
+    }
+    const char* nomi[] = {"V1", "C", "V2"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double ly = alto + 20.0 * static_cast<double>(2 - k);
+        svg.rettangolo(715, ly - 10, 14, 14,
+                       std::string("fill:") + grafici::colori_vcv[k] + ";stroke:#333333");
+        svg.scritta(735, ly + 1, nomi[k], "");
+    }
+}
+
+void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
+                       const std::vector<std::string>& tipi,
+                       const std::vector<std::string>& parlanti, double alto, double basso) {
+    double massimo = 0.5;
+    for (const Riga& r : righe) {
+        massimo = std::max(massimo, r.durate[4].value_or(0.0));
+    }
+    const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.1);
+    const Scala y{0, std::max(massimo * 1.1, tacche_y.back()), basso, alto};
+    const Scala x{0, static_cast<double>(std::max<std::size_t>(tipi.size(), 1)), 90, 700};
+    svg.scritta(90, alto - 20, "(b) Rapporto C/V1 di ogni pronuncia, per tipo (linea: la media)",
+                "font-weight:bold");
+    grafici::assi(svg, x, y, {}, tacche_y, "tipo", "C/V1 (durata della consonante / di V1)");
+    const double passo = (x.a_max - x.a_min) / x.da_max;
+    for (std::size_t i = 0; i < tipi.size(); ++i) {
+        const double centro = x(static_cast<double>(i) + 0.5);
+        std::vector<std::optional<double>> valori;
+        for (const Riga& r : righe) {
+            if (r.parti.tipo != tipi[i] || !r.durate[4]) {
+                continue;
+            }
+            valori.push_back(r.durate[4]);
+            const auto p = static_cast<std::size_t>(
+                std::find(parlanti.begin(), parlanti.end(), r.parti.parlante) - parlanti.begin());
+            const double scarto =
+                (static_cast<double>(p) - (static_cast<double>(parlanti.size()) - 1) / 2) * passo *
+                0.8 / static_cast<double>(std::max<std::size_t>(parlanti.size(), 1));
+            svg.simbolo(static_cast<int>(p), centro + scarto, y(*r.durate[4]), 4,
+                        std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
+        }
+        if (const std::optional<double> media = statistica(valori).media) {
+            svg.linea(centro - passo * 0.4, y(*media), centro + passo * 0.4, y(*media),
+                      "stroke:#000000;stroke-width:2.5");
+        }
+        svg.scritta(centro, basso + 18, tipi[i], "", "middle");
+    }
+    for (std::size_t p = 0; p < parlanti.size(); ++p) {
+        const double ly = alto + 18.0 * static_cast<double>(p);
+        svg.simbolo(static_cast<int>(p), 722, ly, 4,
+                    std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
+        svg.scritta(735, ly + 4, parlanti[p], "");
+    }
+}
+
+}  // namespace
+
+Statistica statistica(const std::vector<std::optional<double>>& valori) {
+    Statistica s;
+    double somma = 0.0;
+    for (const std::optional<double>& v : valori) {
+        if (v) {
+            ++s.n;
+            somma += *v;
+        }
+    }
+    if (s.n == 0) {
+        return s;
+    }
+    s.media = somma / static_cast<double>(s.n);
+    if (s.n > 1) {
+        double quadrati = 0.0;
+        for (const std::optional<double>& v : valori) {
+            if (v) {
+                quadrati += (*v - *s.media) * (*v - *s.media);
+            }
+        }
+        s.ds = std::sqrt(quadrati / static_cast<double>(s.n - 1));
+    }
+    return s;
+}
+
+std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi) {
+    std::vector<std::string> ordinati = tipi;
+    std::sort(ordinati.begin(), ordinati.end(), [](const std::string& a, const std::string& b) {
+        return std::pair(semplice(a), a != semplice(a)) < std::pair(semplice(b), b != semplice(b));
+    });
+    return ordinati;
+}
+
+std::vector<Riga> leggi_tabelle(const durate::Disegno& disegno, std::size_t& tabelle) {
+    std::map<std::string, Riga> per_nome;  // by name in small letters: names match case-blind
+    const auto riga_di = [&](const std::string& nome) -> Riga* {
+        const std::optional<durate::NomePronuncia> parti = durate::scomponi_nome(nome, disegno);
+        if (!parti) {
+            return nullptr;
+        }
+        Riga& r = per_nome[minuscole(nome)];
+        if (r.nome.empty()) {
+            r.nome = nome;
+            r.parti = *parti;
+        }
+        return &r;
+    };
+    tabelle = 0;
+    for (const std::string& tabella : tabelle_durate()) {
+        ++tabelle;
+        for (const std::string& riga : righe_di(tabella)) {
+            const std::vector<std::string> campi = campi_di(riga);
+            if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
+                prendi(campi, r->durate);
+            }
+        }
+    }
+    const std::string energie = platform::resolve_name("Energie.txt");
+    if (regolare(energie)) {
+        ++tabelle;
+        const std::vector<std::string> righe = righe_di(energie);
+        for (std::size_t k = 1; k < righe.size(); ++k) {
+            const std::vector<std::string> campi = campi_di(righe[k]);
+            if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
+                prendi(campi, r->energie);
+            }
+        }
+    }
+    std::vector<Riga> righe;
+    for (auto& [chiave, riga] : per_nome) {
+        righe.push_back(std::move(riga));
+    }
+    return righe;
+}
+
+std::string tabella_riepilogo(const std::vector<Riga>& righe) {
+    std::string testo = "tipo\tparlante";
+    for (const char* nome : nomi_durate) {
+        testo += std::string("\tn_") + nome + "\tmedia_" + nome + "\tds_" + nome;
+    }
+    for (const char* nome : nomi_energie) {
+        testo += std::string("\tn_") + nome + "\tmedia_" + nome + "\tds_" + nome;
+    }
+    testo += "\n";
+    std::set<std::string> parlanti;
+    for (const Riga& r : righe) {
+        parlanti.insert(r.parti.parlante);
+    }
+    for (const std::string& tipo : tipi_di(righe)) {
+        std::vector<const Riga*> del_tipo;
+        for (const Riga& r : righe) {
+            if (r.parti.tipo == tipo) {
+                del_tipo.push_back(&r);
+            }
+        }
+        for (const std::string& parlante : parlanti) {
+            std::vector<const Riga*> sue;
+            std::copy_if(del_tipo.begin(), del_tipo.end(), std::back_inserter(sue),
+                         [&](const Riga* r) { return r->parti.parlante == parlante; });
+            if (!sue.empty()) {
+                testo += riga_riepilogo(tipo, parlante, sue);
+            }
+        }
+        testo += riga_riepilogo(tipo, "tutti", del_tipo);
+    }
+    return testo;
+}
+
+std::string disegna_riepilogo(const std::vector<Riga>& righe, const durate::Disegno& disegno) {
+    Svg svg(800, 720);
+    svg.scritta(400, 26, "Riepilogo dello studio: " + std::to_string(righe.size()) + " pronunce",
+                "font-size:18px;font-weight:bold", "middle");
+    pannello_durate(svg, righe, tipi_di(righe, 0), 80, 320);
+    pannello_rapporto(svg, righe, tipi_di(righe, 4), parlanti_di(righe, disegno), 420, 660);
+    return svg.testo();
+}
+
+std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
+    const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
+    OpzioniRiepilogo opzioni;
+    bool cartella_data = false;
+    const auto errato = [&](const std::string& motivo) {
+        std::fprintf(err, "vcv riepilogo: %s\n\n%s", motivo.c_str(), uso_riepilogo);
+        return 2;
+    };
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        const bool con_valore = i + 1 < argomenti.size();
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(uso_riepilogo, out);
+            return 0;
+        }
+        if ((arg == "--parlanti" || arg == "--ripetizioni") && con_valore) {
+            const std::string& valore = argomenti[++i];
+            if (const auto motivo = arg == "--parlanti"
+                                        ? durate::imposta_parlanti(valore, opzioni.disegno)
+                                        : durate::imposta_ripetizioni(valore, opzioni.disegno)) {
+                return errato(*motivo);
+            }
+        } else if (arg == "-o" && con_valore) {
+            opzioni.uscita = argomenti[++i];
+        } else if (!arg.starts_with('-') && !cartella_data) {
+            opzioni.cartella = arg;
+            cartella_data = true;
+        } else {
+            return errato("argomento non valido: " + arg);
+        }
+    }
+    std::error_code errore;
+    for (const std::string& cartella : {opzioni.cartella, opzioni.uscita}) {
+        if (!cartella.empty() && !std::filesystem::is_directory(cartella, errore)) {
+            return errato("la cartella " + cartella + " non esiste");
+        }
+    }
+    return opzioni;
+}
+
+int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
+    namespace fs = std::filesystem;
+    std::error_code errore;
+    const fs::path uscita =
+        fs::absolute(opzioni.uscita.empty() ? opzioni.cartella : opzioni.uscita, errore)
+            .lexically_normal();
+    const fs::path prima = fs::current_path(errore);
+    fs::current_path(opzioni.cartella, errore);
+    std::size_t tabelle = 0;
+    const std::vector<Riga> righe = leggi_tabelle(opzioni.disegno, tabelle);
+    fs::current_path(prima, errore);
+    if (tabelle == 0) {
+        std::fprintf(err, "vcv riepilogo: nessuna tabella (*.DUR o Energie.txt) in %s\n",
+                     opzioni.cartella.c_str());
+        return 1;
+    }
+    for (const auto& [nome, testo] :
+         {std::pair{std::string("riepilogo.tsv"), tabella_riepilogo(righe)},
+          std::pair{std::string("riepilogo.svg"), disegna_riepilogo(righe, opzioni.disegno)}}) {
+        const std::string percorso = (uscita / nome).string();
+        std::FILE* file = std::fopen(percorso.c_str(), "wb");
+        const bool scritto =
+            file != nullptr && std::fwrite(testo.data(), 1, testo.size(), file) == testo.size();
+        if (file == nullptr || std::fclose(file) != 0 || !scritto) {
+            std::fprintf(err, "vcv riepilogo: impossibile scrivere %s\n", percorso.c_str());
+            return 1;
+        }
+        std::fprintf(out, "%s\n", percorso.c_str());
+    }
+    return 0;
+}
+
+}  // namespace vcv

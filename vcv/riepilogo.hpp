@@ -1,0 +1,72 @@
+// vcv riepilogo: the study at a glance. Joins the duration tables and the
+// energy table of a directory by utterance name and writes a summary table
+// (riepilogo.tsv) and a picture (riepilogo.svg).
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "durate/disegno.hpp"
+
+namespace vcv {
+
+// The values of one utterance, as the tables wrote them; nothing for an
+// empty cell.
+struct Riga {
+    std::string nome;
+    durate::NomePronuncia parti;
+    // V1, C, V2, total and C/V1 ratio: fields 2 to 6 of its duration table.
+    std::array<std::optional<double>, 5> durate;
+    // Fields 2 to 9 of the energy table.
+    std::array<std::optional<double>, 8> energie;
+};
+
+// Count, mean and standard deviation (n - 1) of the values that exist.
+struct Statistica {
+    std::size_t n = 0;
+    std::optional<double> media;
+    std::optional<double> ds;
+};
+
+Statistica statistica(const std::vector<std::optional<double>>& valori);
+
+// Reads every *.DUR and Energie.txt of the current directory (case-blind)
+// into rows joined by utterance name; names that durate does not build
+// under `disegno` are left out. `tabelle` receives how many tables were
+// read.
+std::vector<Riga> leggi_tabelle(const durate::Disegno& disegno, std::size_t& tabelle);
+
+// The summary table: one row per type and speaker, and one per type over
+// all speakers (speaker "tutti"), with n, mean and sd of every column.
+std::string tabella_riepilogo(const std::vector<Riga>& righe);
+
+// The picture: (a) mean V1, C and V2 per type as stacked bars, each
+// singleton beside its geminate; (b) the C/V1 ratio per type, one dot per
+// utterance coloured and shaped by speaker, the type's mean marked.
+std::string disegna_riepilogo(const std::vector<Riga>& righe, const durate::Disegno& disegno);
+
+// The order of the types in the picture: by singleton form, the singleton
+// before its geminate (apa, appa, ata, atta, ...).
+std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi);
+
+extern const char* const uso_riepilogo;
+
+struct OpzioniRiepilogo {
+    durate::Disegno disegno;
+    std::string uscita;  // -o; the directory read, by default
+    std::string cartella = ".";
+};
+
+std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
+    const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err);
+
+// Writes riepilogo.tsv and riepilogo.svg and prints their paths. 0, or 1
+// when the directory holds no table.
+int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err);
+
+}  // namespace vcv
