@@ -64,6 +64,16 @@ std::optional<std::string> imposta_ripetizioni(const std::string& testo, Disegno
     return std::nullopt;
 }
 
+bool opzione_di_disegno(const std::string& opzione) {
+    return opzione == "--parlanti" || opzione == "--ripetizioni";
+}
+
+std::optional<std::string> imposta_disegno(const std::string& opzione, const std::string& valore,
+                                           Disegno& disegno) {
+    return opzione == "--parlanti" ? imposta_parlanti(valore, disegno)
+                                   : imposta_ripetizioni(valore, disegno);
+}
+
 bool tipo_costruibile(const std::string& tipo) {
     if (tipo.size() < 3 || tipo.front() != tipo.back()) {
         return false;

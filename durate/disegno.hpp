@@ -24,6 +24,14 @@ std::optional<std::string> imposta_parlanti(const std::string& elenco, Disegno& 
 // reason.
 std::optional<std::string> imposta_ripetizioni(const std::string& testo, Disegno& disegno);
 
+// True for the options that set the design: --parlanti and --ripetizioni.
+bool opzione_di_disegno(const std::string& opzione);
+
+// Sets the design from one of those options and its value. Nothing when
+// accepted, otherwise the reason.
+std::optional<std::string> imposta_disegno(const std::string& opzione, const std::string& valore,
+                                           Disegno& disegno);
+
 // True when some answers of durate give the utterance type `tipo` (apa,
 // appa, ascia, esce, az^a, ...), in small letters.
 bool tipo_costruibile(const std::string& tipo);

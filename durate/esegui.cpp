@@ -137,11 +137,8 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
             opzioni.tutti = true;
         } else if (arg == "--continua") {
             opzioni.continua = true;
-        } else if ((arg == "--parlanti" || arg == "--ripetizioni") && con_valore) {
-            const std::string& valore = argomenti[++i];
-            if (const auto motivo = arg == "--parlanti"
-                                        ? imposta_parlanti(valore, opzioni.disegno)
-                                        : imposta_ripetizioni(valore, opzioni.disegno)) {
+        } else if (opzione_di_disegno(arg) && con_valore) {
+            if (const auto motivo = imposta_disegno(arg, argomenti[++i], opzioni.disegno)) {
                 return platform::bad_usage(info, *motivo, err);
             }
         } else if (arg.starts_with("-")) {

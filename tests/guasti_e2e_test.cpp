@@ -120,7 +120,7 @@ TEST(GuastiDurate, UnusualAnswerBytes) {
 }
 
 TEST(GuastiDurate, FoldedAnswersThatOnceNamedOtherFilesNowNameTheirOwn) {
-    // "a Sc n" once looked for asa1BK.KEY and wrote asa.DUR with status 0.
+    // Sc folds to sc on its own, byte by byte: "a Sc n" is ascia, not asa.
     TempDir dir;
     write_labels("ascia");
     write_labels("asa");

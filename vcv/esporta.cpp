@@ -1,5 +1,7 @@
 #include "vcv/esporta.hpp"
 
+#include "vcv/comando.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -147,12 +149,6 @@ std::optional<Rifiuto> esporta_pronuncia(const std::string& nome, const std::str
     return std::nullopt;
 }
 
-std::string senza_sig(const std::string& nome) {
-    return nome.size() > 4 && platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".SIG")
-               ? nome.substr(0, nome.size() - 4)
-               : nome;
-}
-
 std::vector<std::string> tutte_le_pronunce() {
     std::vector<std::string> nomi;
     platform::DirectorySearch ricerca;
@@ -169,27 +165,23 @@ std::vector<std::string> tutte_le_pronunce() {
 std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::string>& argomenti,
                                                         std::FILE* out, std::FILE* err) {
     OpzioniEsporta opzioni;
+    const Uso uso{"esporta", uso_esporta, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         if (arg == "-h" || arg == "--help") {
-            std::fputs(uso_esporta, out);
-            return 0;
+            return uso.aiuto();
         }
         if (arg == "-o" && i + 1 < argomenti.size() && !argomenti[i + 1].empty()) {
             opzioni.uscita = argomenti[++i];
         } else if (!arg.starts_with('-')) {
             opzioni.nomi.push_back(senza_sig(arg));
         } else {
-            std::fprintf(err, "vcv esporta: argomento non valido: %s\n\n%s", arg.c_str(),
-                         uso_esporta);
-            return 2;
+            return uso.errato("argomento non valido: " + arg);
         }
     }
     std::error_code errore;
     if (!fs::is_directory(opzioni.uscita, errore)) {
-        std::fprintf(err, "vcv esporta: la cartella di uscita %s non esiste\n",
-                     opzioni.uscita.c_str());
-        return 2;
+        return uso.errato("la cartella di uscita " + opzioni.uscita + " non esiste");
     }
     return opzioni;
 }

@@ -1,5 +1,7 @@
 #include "vcv/importa.hpp"
 
+#include "vcv/comando.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -518,18 +520,14 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
 std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::string>& argomenti,
                                                         std::FILE* out, std::FILE* err) {
     OpzioniImporta opzioni;
-    const auto errato = [&](const std::string& motivo) {
-        std::fprintf(err, "vcv importa: %s\n\n%s", motivo.c_str(), uso_importa);
-        return 2;
-    };
+    const Uso uso{"importa", uso_importa, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         const bool con_valore = i + 1 < argomenti.size();
         const std::string valore = con_valore ? argomenti[i + 1] : "";
         long intero = 0;
         if (arg == "-h" || arg == "--help") {
-            std::fputs(uso_importa, out);
-            return 0;
+            return uso.aiuto();
         }
         if (arg == "--sovrascrivi") {
             opzioni.sovrascrivi = true;
@@ -540,7 +538,7 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             continue;
         }
         if (!con_valore) {
-            return errato("manca il valore di " + arg);
+            return uso.errato("manca il valore di " + arg);
         }
         ++i;
         if (arg == "--livello") {
@@ -561,19 +559,19 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         } else if (arg == "--lavori" && numero_intero(valore, 1, 1024, intero)) {
             opzioni.lavori = static_cast<unsigned>(intero);
         } else {
-            return errato("opzione sconosciuta o valore non valido: " + arg + " " + valore);
+            return uso.errato("opzione sconosciuta o valore non valido: " + arg + " " + valore);
         }
     }
     if (opzioni.ingressi.empty()) {
-        return errato("manca il file sonoro o la cartella da importare");
+        return uso.errato("manca il file sonoro o la cartella da importare");
     }
     const bool sessione = opzioni.parole || !opzioni.parlante.empty() || !opzioni.tipi.empty();
     if (sessione && (!opzioni.parole || opzioni.parlante.empty() || opzioni.tipi.empty())) {
-        return errato("una sessione vuole insieme --parole, --parlante e --tipi");
+        return uso.errato("una sessione vuole insieme --parole, --parlante e --tipi");
     }
     std::error_code errore;
     if (!fs::is_directory(opzioni.uscita, errore)) {
-        return errato("la cartella di uscita " + opzioni.uscita + " non esiste");
+        return uso.errato("la cartella di uscita " + opzioni.uscita + " non esiste");
     }
     return opzioni;
 }

@@ -1,5 +1,7 @@
 #include "vcv/mostra.hpp"
 
+#include "vcv/comando.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -40,12 +42,6 @@ ValoreMisurato valore(energia::Esito esito, std::vector<int> livelli) {
         return ValoreMisurato{{}, energia::descrivi(esito)};
     }
     return ValoreMisurato{std::move(livelli), ""};
-}
-
-std::string senza_sig(const std::string& nome) {
-    return nome.size() > 4 && platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".SIG")
-               ? nome.substr(0, nome.size() - 4)
-               : nome;
 }
 
 // The three segments as shaded bands with their names and durations.
@@ -233,25 +229,22 @@ std::string disegna(const Pronuncia& p) {
 std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::string>& argomenti,
                                                       std::FILE* out, std::FILE* err) {
     OpzioniMostra opzioni;
+    const Uso uso{"mostra", uso_mostra, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         if (arg == "-h" || arg == "--help") {
-            std::fputs(uso_mostra, out);
-            return 0;
+            return uso.aiuto();
         }
         if (arg == "-o" && i + 1 < argomenti.size()) {
             opzioni.uscita = argomenti[++i];
         } else if (!arg.starts_with('-') && opzioni.nome.empty()) {
             opzioni.nome = senza_sig(arg);
         } else {
-            std::fprintf(err, "vcv mostra: argomento non valido: %s\n\n%s", arg.c_str(),
-                         uso_mostra);
-            return 2;
+            return uso.errato("argomento non valido: " + arg);
         }
     }
     if (opzioni.nome.empty()) {
-        std::fprintf(err, "vcv mostra: manca il NOME della pronuncia\n\n%s", uso_mostra);
-        return 2;
+        return uso.errato("manca il NOME della pronuncia");
     }
     if (opzioni.uscita.empty()) {
         opzioni.uscita = opzioni.nome + ".svg";

@@ -1,5 +1,7 @@
 #include "vcv/riepilogo.hpp"
 
+#include "vcv/comando.hpp"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -410,40 +412,28 @@ std::string disegna_riepilogo(const std::vector<Riga>& righe, const durate::Dise
 std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
     const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
     OpzioniRiepilogo opzioni;
-    bool cartella_data = false;
-    const auto errato = [&](const std::string& motivo) {
-        std::fprintf(err, "vcv riepilogo: %s\n\n%s", motivo.c_str(), uso_riepilogo);
-        return 2;
-    };
+    ParoleDiStudio studio;
+    const Uso uso{"riepilogo", uso_riepilogo, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string& arg = argomenti[i];
-        const bool con_valore = i + 1 < argomenti.size();
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(uso_riepilogo, out);
-            return 0;
-        }
-        if ((arg == "--parlanti" || arg == "--ripetizioni") && con_valore) {
-            const std::string& valore = argomenti[++i];
-            if (const auto motivo = arg == "--parlanti"
-                                        ? durate::imposta_parlanti(valore, opzioni.disegno)
-                                        : durate::imposta_ripetizioni(valore, opzioni.disegno)) {
-                return errato(*motivo);
+        std::optional<int> stato;
+        if (studio.prendi(uso, argomenti, i, stato)) {
+            if (stato) {
+                return *stato;
             }
-        } else if (arg == "-o" && con_valore) {
+        } else if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
             opzioni.uscita = argomenti[++i];
-        } else if (!arg.starts_with('-') && !cartella_data) {
-            opzioni.cartella = arg;
-            cartella_data = true;
         } else {
-            return errato("argomento non valido: " + arg);
+            return uso.errato("argomento non valido: " + argomenti[i]);
         }
     }
     std::error_code errore;
-    for (const std::string& cartella : {opzioni.cartella, opzioni.uscita}) {
+    for (const std::string& cartella : {studio.cartella, opzioni.uscita}) {
         if (!cartella.empty() && !std::filesystem::is_directory(cartella, errore)) {
-            return errato("la cartella " + cartella + " non esiste");
+            return uso.errato("la cartella " + cartella + " non esiste");
         }
     }
+    opzioni.disegno = studio.disegno;
+    opzioni.cartella = studio.cartella;
     return opzioni;
 }
 

@@ -1,5 +1,7 @@
 #include "vcv/verifica.hpp"
 
+#include "vcv/comando.hpp"
+
 #include <sys/stat.h>
 
 #include <dirent.h>
@@ -749,38 +751,26 @@ Rapporto controlla(const durate::Disegno& disegno) {
 std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std::string>& argomenti,
                                                           std::FILE* out, std::FILE* err) {
     OpzioniVerifica opzioni;
-    bool cartella_data = false;
-    const auto errato = [&](const std::string& motivo) {
-        std::fprintf(err, "vcv verifica: %s\n\n%s", motivo.c_str(), uso_verifica);
-        return 2;
-    };
+    ParoleDiStudio studio;
+    const Uso uso{"verifica", uso_verifica, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string& arg = argomenti[i];
-        const bool con_valore = i + 1 < argomenti.size();
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(uso_verifica, out);
-            return 0;
-        }
-        if (arg == "--tsv") {
-            opzioni.tsv = true;
-        } else if ((arg == "--parlanti" || arg == "--ripetizioni") && con_valore) {
-            const std::string& valore = argomenti[++i];
-            if (const auto motivo = arg == "--parlanti"
-                                        ? durate::imposta_parlanti(valore, opzioni.disegno)
-                                        : durate::imposta_ripetizioni(valore, opzioni.disegno)) {
-                return errato(*motivo);
+        std::optional<int> stato;
+        if (studio.prendi(uso, argomenti, i, stato)) {
+            if (stato) {
+                return *stato;
             }
-        } else if (!arg.starts_with('-') && !cartella_data) {
-            opzioni.cartella = arg;
-            cartella_data = true;
+        } else if (argomenti[i] == "--tsv") {
+            opzioni.tsv = true;
         } else {
-            return errato("argomento non valido: " + arg);
+            return uso.errato("argomento non valido: " + argomenti[i]);
         }
     }
     std::error_code errore;
-    if (!std::filesystem::is_directory(opzioni.cartella, errore)) {
-        return errato("la cartella " + opzioni.cartella + " non esiste");
+    if (!std::filesystem::is_directory(studio.cartella, errore)) {
+        return uso.errato("la cartella " + studio.cartella + " non esiste");
     }
+    opzioni.disegno = studio.disegno;
+    opzioni.cartella = studio.cartella;
     return opzioni;
 }
 
