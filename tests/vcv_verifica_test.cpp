@@ -151,7 +151,7 @@ TEST(Verifica, ReportsEveryPlantedFaultWithItsFileAndLineAndNothingElse) {
         {"ese1BK.KEY", 4, "misura"},  // fields 8 and 9: frame 231 is not in the file
         {"ete1BK.SIG", 0, "byte_dispari"},
         {"eve1BK.KEY", 3, "riga_vuota"},
-        {"eve1BK.KEY", 6, "intestazione_numeri"},  // the old line 5 now stands there
+        {"eve1BK.KEY", 6, "intestazione_numeri"},  // the blank line moved a pair onto line 6
         {"pendente.SIG", 0, "sig_non_regolare"},
         {"prova.SIG", 0, "nome_non_durate"},
     };
