@@ -210,11 +210,8 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
 }
 
 int esegui_programma(const std::vector<std::string>& argomenti, const platform::Streams& streams) {
-    const std::variant<Opzioni, int> opzioni = leggi_opzioni(argomenti, streams.err);
-    if (const int* stato = std::get_if<int>(&opzioni)) {
-        return *stato;
-    }
-    return esegui(std::get<Opzioni>(opzioni), streams);
+    return platform::run_parsed(leggi_opzioni(argomenti, streams.err),
+                                [&](const Opzioni& opzioni) { return esegui(opzioni, streams); });
 }
 
 }  // namespace durate

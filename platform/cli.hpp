@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,16 @@ void print_usage(std::FILE* stream, const ProgramInfo& info);
 // Prints "NAME: reason", an empty line and the usage on `err`, and gives 2,
 // the status of bad usage.
 int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err);
+
+// Runs `run` with the options a parser gave, unless the parser settled the
+// exit status itself (after --help, or bad usage).
+template <class Options, class Run>
+int run_parsed(const std::variant<Options, int>& options, Run run) {
+    if (const int* status = std::get_if<int>(&options)) {
+        return *status;
+    }
+    return run(std::get<Options>(options));
+}
 
 // The whole of a program's main. "--help" or "-h" alone prints the usage on
 // `out` and gives 0, "--version" alone prints the version and gives 0; any

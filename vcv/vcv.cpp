@@ -1,5 +1,7 @@
 #include "vcv/vcv.hpp"
 
+#include "platform/cli.hpp"
+
 #include "vcv/esporta.hpp"
 #include "vcv/importa.hpp"
 #include "vcv/mostra.hpp"
@@ -22,15 +24,12 @@ const char* const uso =
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
     "  vcv --version        mostra la versione\n";
 
-// Parses with `leggi` and runs with `esegui` unless the options settle the
-// exit status.
+// Runs a subcommand with the options its parser gave, unless they settle
+// the exit status.
 template <class Opzioni>
-int comando(std::variant<Opzioni, int> opzioni,
+int comando(const std::variant<Opzioni, int>& opzioni,
             int (*esegui)(const Opzioni&, std::FILE*, std::FILE*), std::FILE* out, std::FILE* err) {
-    if (const int* stato = std::get_if<int>(&opzioni)) {
-        return *stato;
-    }
-    return esegui(std::get<Opzioni>(opzioni), out, err);
+    return platform::run_parsed(opzioni, [&](const Opzioni& o) { return esegui(o, out, err); });
 }
 
 }  // namespace
