@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <set>
 
+#include "corpus/lettura.hpp"
 #include "durate/risposte.hpp"
 #include "durate/tabella_durate.hpp"
 #include "platform/console.hpp"
-#include "platform/directory.hpp"
-#include "platform/names.hpp"
 
 namespace durate {
 
@@ -41,22 +40,6 @@ struct Fallimento {
     std::string motivo;
 };
 
-// The types that have label files here: type + one repetition digit + a
-// speaker code of the design, matched case-blind; in byte order.
-std::set<std::string> tipi_presenti(const Disegno& disegno) {
-    std::set<std::string> tipi;
-    platform::DirectorySearch ricerca;
-    if (ricerca.first(".KEY")) {
-        do {
-            const std::string& nome = ricerca.current()->name;
-            if (auto parti = scomponi_nome(nome.substr(0, nome.size() - 4), disegno)) {
-                tipi.insert(parti->tipo);
-            }
-        } while (ricerca.next());
-    }
-    return tipi;
-}
-
 // The names of the type that the answers give, or nothing after the
 // reason on `out`.
 std::optional<NomiTipo> nomi_dalle_risposte(const Opzioni& opzioni, std::FILE* in, std::FILE* out) {
@@ -77,30 +60,31 @@ std::optional<NomiTipo> nomi_dalle_risposte(const Opzioni& opzioni, std::FILE* i
 
 // Writes the table of one type. Gives its number of rows, or nothing when
 // the run is to end (the message printed).
-std::optional<std::size_t> scrivi_tabella(NomiTipo nomi, const Opzioni& opzioni, std::FILE* out,
-                                          std::vector<Fallimento>& fallimenti) {
+std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, NomiTipo nomi,
+                                          const corpus::Disegno& disegno, bool continua,
+                                          std::FILE* out, std::vector<Fallimento>& fallimenti) {
     // With --continua the rows go to a file of their own, which replaces the
     // table only once it is complete.
-    const std::string tabella = opzioni.continua ? "." + nomi.file_out + ".tmp" : nomi.file_out;
+    const std::string tabella = continua ? "." + nomi.file_out + ".tmp" : nomi.file_out;
     std::size_t righe = 0;
-    for (const std::string& parlante : opzioni.disegno.parlanti) {
-        for (int j = 1; j <= opzioni.disegno.ripetizioni; ++j) {
+    for (const std::string& parlante : disegno.parlanti) {
+        for (int j = 1; j <= disegno.ripetizioni; ++j) {
             imposta_pronuncia(nomi, parlante, j);
             std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
             const platform::TextFile::Mode modo =
                 righe == 0 ? platform::TextFile::Mode::create : platform::TextFile::Mode::append;
             const EsitoRiga esito =
-                appendi_riga(nomi.nomi_f, tabella, nomi.shift, modo, opzioni.continua, out);
+                appendi_riga(cartella, nomi.nomi_f, tabella, nomi.shift, modo, continua, out);
             if (esito == EsitoRiga::tabella_fallita) {
-                if (opzioni.continua) {
-                    std::remove(tabella.c_str());
+                if (continua) {
+                    std::remove(cartella.path_of(tabella).c_str());
                     std::fprintf(out, "\nLa tabella %s di prima resta com'era.\n",
                                  nomi.file_out.c_str());
                 }
                 return std::nullopt;
             }
             if (esito != EsitoRiga::scritta) {
-                if (!opzioni.continua) {
+                if (!continua) {
                     return std::nullopt;
                 }
                 fallimenti.push_back({nomi.nomi_f, esito == EsitoRiga::etichetta_mancante
@@ -110,9 +94,11 @@ std::optional<std::size_t> scrivi_tabella(NomiTipo nomi, const Opzioni& opzioni,
             ++righe;
         }
     }
-    if (opzioni.continua &&
-        std::rename(tabella.c_str(), platform::resolve_name(nomi.file_out).c_str()) != 0) {
-        std::remove(tabella.c_str());
+    const std::string scritta = cartella.path_of(tabella);
+    if (continua &&
+        std::rename(scritta.c_str(), cartella.path_of(cartella.resolve(nomi.file_out)).c_str()) !=
+            0) {
+        std::remove(scritta.c_str());
         std::fprintf(out,
                      "\nErrore nella scrittura del file .DUR\nLa tabella %s di prima resta "
                      "com'era.\n",
@@ -137,9 +123,11 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
             opzioni.tutti = true;
         } else if (arg == "--continua") {
             opzioni.continua = true;
-        } else if (opzione_di_disegno(arg) && con_valore) {
-            if (const auto motivo = imposta_disegno(arg, argomenti[++i], opzioni.disegno)) {
-                return platform::bad_usage(info, *motivo, err);
+        } else if (corpus::opzione_di_disegno(arg) && con_valore) {
+            if (const platform::Status fatto =
+                    corpus::imposta_disegno(arg, argomenti[++i], opzioni.disegno);
+                !fatto) {
+                return platform::bad_usage(info, fatto.reason(), err);
             }
         } else if (arg.starts_with("-")) {
             return platform::bad_usage(info, "opzione sconosciuta o senza valore: " + arg, err);
@@ -171,23 +159,44 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     std::fflush(out);
 
     std::vector<NomiTipo> tipi;
+    if (!opzioni.tutti) {
+        std::optional<NomiTipo> nomi = nomi_dalle_risposte(opzioni, streams.in, out);
+        if (!nomi) {
+            return -1;
+        }
+        tipi.push_back(*nomi);
+    }
+    const platform::Result<corpus::LetturaCorpus> lettura = corpus::LetturaCorpus::leggi(".");
+    const auto studio = lettura ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())
+                                : platform::Result<corpus::Disegno>::failure(lettura.reason());
+    if (!studio) {
+        std::fprintf(out, "\n%s\n", studio.reason().c_str());
+        return -1;
+    }
+    const corpus::Disegno& disegno = *studio;
+    const std::optional<std::string> solo =
+        opzioni.tutti ? std::nullopt
+                      : std::optional(tipi[0].file_out.substr(0, tipi[0].file_out.size() - 4));
+    const std::string nota =
+        corpus::nota_fuori_disegno(lettura->fuori_dal_disegno(disegno, solo), disegno);
+    if (!nota.empty()) {
+        std::fflush(out);
+        std::fprintf(streams.err, "%s\n", nota.c_str());
+    }
     if (opzioni.tutti) {
-        for (const std::string& tipo : tipi_presenti(opzioni.disegno)) {
+        for (const std::string& tipo : lettura->tipi(disegno)) {
             tipi.push_back(nomi_del_tipo(tipo));
         }
         if (tipi.empty()) {
             std::fputs("\nNessun file .KEY di un tipo e di un parlante del disegno.\n", out);
             return -1;
         }
-    } else if (std::optional<NomiTipo> nomi = nomi_dalle_risposte(opzioni, streams.in, out)) {
-        tipi.push_back(*nomi);
-    } else {
-        return -1;
     }
 
     std::vector<Fallimento> fallimenti;
     for (const NomiTipo& nomi : tipi) {
-        const std::optional<std::size_t> righe = scrivi_tabella(nomi, opzioni, out, fallimenti);
+        const std::optional<std::size_t> righe = scrivi_tabella(
+            lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
         if (!righe) {
             return -1;
         }

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "durate/disegno.hpp"
+#include "corpus/disegno.hpp"
 #include "platform/cli.hpp"
 
 namespace durate {
@@ -19,7 +19,7 @@ extern const platform::ProgramInfo info;
 struct Opzioni {
     std::optional<std::array<std::string, 3>> risposte;  // VOCALE CONSONANTE GEMINATA
     bool tutti = false;                                  // --tutti
-    Disegno disegno;                                     // --parlanti, --ripetizioni
+    corpus::OpzioniDisegno disegno;                      // --parlanti, --ripetizioni
     bool continua = false;                               // --continua
 };
 
@@ -31,16 +31,20 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
 // prompt on `out` and reads the vowel, the consonant and the gemination
 // answer from `in`; with answers it prints the title only and reads
 // nothing; with --tutti it takes every type that has label files in the
-// current directory, in byte order of the type names. For each type it
-// appends the rows of its label files (each speaker of the design in order,
-// repetitions 1 to N) to its duration table, printing "\nLettura del file
-// %s" before each. Gives:
+// current directory, in byte order of the type names. The design comes
+// from the options, else from the directory's design file, else the
+// default; label files of the type (or, with --tutti, of any type) whose
+// speaker or repetition is outside it are named once on `err`, with how to
+// include them. For each type it appends the rows of its label files (each
+// speaker of the design in order, repetitions 1 to N) to its duration
+// table, printing "\nLettura del file %s" before each. Gives:
 //   0   after "\nEsecuzione riuscita.\nFine.\n": every row written;
 //   1   with --continua, when some label file failed (its row is written
 //       with empty cells, and the failed files are listed on `err`);
 //   -1  at the first failure, after its message (without --continua), or
 //       when a table cannot be written (with --continua the older table is
-//       then left as it was).
+//       then left as it was), or when the directory or its design file
+//       cannot be read.
 std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams);
 
 // The whole of main: the options, then the run.

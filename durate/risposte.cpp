@@ -2,13 +2,17 @@
 
 #include <cstddef>
 
-#include "labels/etichette.hpp"
+#include "corpus/disegno.hpp"
+#include "corpus/nomi.hpp"
+#include "corpus/tipi.hpp"
+#include "platform/ascii.hpp"
+#include "pronuncia/etichette.hpp"
 
 namespace durate {
 
 namespace {
 
-using labels::spazio_bianco;
+using pronuncia::spazio_bianco;
 
 // Reads one word into `risposta`; false at the end of the input.
 bool leggi_parola(std::FILE* in, Risposta& risposta) {
@@ -33,9 +37,8 @@ bool leggi_parola(std::FILE* in, Risposta& risposta) {
     return true;
 }
 
-// An ASCII capital to its small letter; every other byte as it is.
 unsigned char minuscola(unsigned char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+    return static_cast<unsigned char>(platform::ascii_lower(static_cast<char>(byte)));
 }
 
 bool byte_sicuro(unsigned char byte) {
@@ -73,33 +76,22 @@ bool nomi_sicuri(const Risposte& risposte) {
 
 NomiTipo costruisci_nomi(const Risposte& risposte) {
     const char v = static_cast<char>(risposte.pvoc[0]);
-    const char c1 = static_cast<char>(risposte.pcons[0]);
-    const char c2 = static_cast<char>(risposte.pcons[1]);
-    const char g = static_cast<char>(risposte.pgem[0]);
-
-    std::string consonante(1, c1);
-    if (g == 's') {
-        consonante = {c1, c1};
-    }
-    if (c1 == 's' && c2 == 'c') {
-        consonante = v == 'a' || v == 'u' ? "sci" : "sc";
-    }
-    if (c1 == 'z') {
-        consonante = "z^";
-    }
+    const std::string consonante =
+        corpus::parte_consonantica(v, static_cast<char>(risposte.pcons[0]),
+                                   static_cast<char>(risposte.pcons[1]), risposte.pgem[0] == 's');
     return nomi_del_tipo(v + consonante + v);
 }
 
 NomiTipo nomi_del_tipo(const std::string& tipo) {
     const auto shift = static_cast<std::int16_t>(tipo.size() - 3);
-    return NomiTipo{tipo + "1" + parlanti[0] + ".KEY", tipo + ".DUR", shift};
+    NomiTipo nomi{"", tipo + ".DUR", shift};
+    imposta_pronuncia(nomi, corpus::parlanti_predefiniti[0], 1);
+    return nomi;
 }
 
 void imposta_pronuncia(NomiTipo& nomi, const std::string& parlante, int j) {
-    const auto posizione = static_cast<std::size_t>(nomi.shift);
-    nomi.nomi_f[posizione + 3] = static_cast<char>('0' + j);
-    nomi.nomi_f[posizione + 4] = parlante[0];
-    nomi.nomi_f[posizione + 5] = parlante[1];
+    const std::string tipo = nomi.file_out.substr(0, nomi.file_out.size() - 4);
+    nomi.nomi_f = corpus::nome_pronuncia({tipo, j, parlante}) + ".KEY";
 }
 
 }  // namespace durate

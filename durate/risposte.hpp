@@ -19,10 +19,6 @@ struct Risposte {
     Risposta pgem{};   // the gemination answer, 's' for geminate
 };
 
-// The six speakers of the design when no other is given, in the order in
-// which their label files are read.
-inline constexpr std::array<const char*, 6> parlanti = {"BK", "OW", "RY", "FR", "HT", "JW"};
-
 // The answers given as three words, each kept cut to its first 4 bytes.
 Risposte risposte_da(const std::array<std::string, 3>& parole);
 
@@ -47,18 +43,17 @@ struct NomiTipo {
     std::int16_t shift;    // letters by which the consonant part exceeds one
 };
 
-// Builds both names for speaker index 0 and repetition 1 from the folded
-// answers. The consonant part is the consonant, doubled when geminate; "sci"
-// after 'a' or 'u' and "sc" after any other vowel for the consonant "sc"; and
-// "z^" for 'z'.
+// Builds both names for the first speaker of the default design and
+// repetition 1 from the folded answers: the type is the vowel, the
+// consonant part the answers give (corpus::parte_consonantica) and the
+// vowel.
 NomiTipo costruisci_nomi(const Risposte& risposte);
 
 // Both names of the type `tipo` (apa, az^a, ascia: vowel, consonant part,
 // vowel) for the first speaker and repetition 1.
 NomiTipo nomi_del_tipo(const std::string& tipo);
 
-// Writes repetition `j` (1 to 9) and the two letters of speaker `parlante`
-// into the label-file name, in place.
+// Sets the label-file name to repetition `j` (1 to 9) of speaker `parlante`.
 void imposta_pronuncia(NomiTipo& nomi, const std::string& parlante, int j);
 
 }  // namespace durate

@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "labels/etichette.hpp"
+#include "misure/durata.hpp"
+#include "pronuncia/etichette.hpp"
 #include "platform/input_file.hpp"
-#include "platform/names.hpp"
 #include "platform/text_file.hpp"
 
 namespace durate {
@@ -25,9 +25,10 @@ const char* formato_nome(std::int16_t shift) {
 }
 
 // Opens the table: created with its four empty lines, or appended to.
-bool apri_tabella(platform::TextFile& tabella, const std::string& nome_tabella,
-                  platform::TextFile::Mode modo_tabella, std::FILE* out) {
-    const std::string nome = platform::resolve_name(nome_tabella);
+bool apri_tabella(platform::TextFile& tabella, const platform::Directory& cartella,
+                  const std::string& nome_tabella, platform::TextFile::Mode modo_tabella,
+                  std::FILE* out) {
+    const std::string nome = cartella.path_of(cartella.resolve(nome_tabella));
     if (!tabella.open(nome, modo_tabella)) {
         std::fputs(modo_tabella == platform::TextFile::Mode::create
                        ? "\nErrore nella apertura del file .DUR"
@@ -58,26 +59,22 @@ void scrivi_riga(platform::TextFile& tabella, const std::string& nome_etichetta,
 
 }  // namespace
 
-float durata_segmento(std::uint16_t inizio, std::uint16_t fine) {
-    const auto campioni = static_cast<std::uint16_t>(fine - inizio);
-    return static_cast<float>(static_cast<double>(campioni) * 0.1);
-}
-
 namespace {
 
 // The three durations and their sum, or nothing after the label file's
 // message.
 std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
-    const std::string& nome_etichetta, EsitoRiga& esito, std::FILE* out) {
-    platform::InputFile file_etichetta = platform::open_input(nome_etichetta);
+    const platform::Directory& cartella, const std::string& nome_etichetta, EsitoRiga& esito,
+    std::FILE* out) {
+    platform::InputFile file_etichetta = platform::open_input(cartella, nome_etichetta);
     if (!file_etichetta) {
         std::fprintf(out, "\nFile %s non trovato\n", nome_etichetta.c_str());
         esito = EsitoRiga::etichetta_mancante;
         return std::nullopt;
     }
-    labels::LetturaTesto testo(file_etichetta.get());
-    std::array<labels::Coppia, 3> segmenti;
-    if (!labels::leggi_segmenti(testo, segmenti)) {
+    pronuncia::LetturaTesto testo(file_etichetta.get());
+    std::array<pronuncia::Coppia, 3> segmenti;
+    if (!pronuncia::leggi_segmenti(testo, segmenti)) {
         std::fprintf(out, "\nFile %s non valido\n", nome_etichetta.c_str());
         esito = EsitoRiga::etichetta_non_valida;
         return std::nullopt;
@@ -85,7 +82,7 @@ std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
     std::array<float, 3> durate{};
     float durata_totale = 0.0f;
     for (std::size_t line = 0; line < durate.size(); ++line) {
-        durate[line] = durata_segmento(segmenti[line].inizio, segmenti[line].fine);
+        durate[line] = misure::durata_segmento(segmenti[line].inizio, segmenti[line].fine);
         durata_totale = durate[line] + durata_totale;
     }
     return std::pair{durate, durata_totale};
@@ -93,16 +90,16 @@ std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
 
 }  // namespace
 
-EsitoRiga appendi_riga(const std::string& nome_etichetta, const std::string& nome_tabella,
+EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta, const std::string& nome_tabella,
                        std::int16_t shift, platform::TextFile::Mode modo_tabella, bool riga_vuota,
                        std::FILE* out) {
     EsitoRiga esito = EsitoRiga::scritta;
-    const auto durate = leggi_durate(nome_etichetta, esito, out);
+    const auto durate = leggi_durate(cartella, nome_etichetta, esito, out);
     if (!durate && !riga_vuota) {
         return esito;
     }
     platform::TextFile tabella;
-    if (!apri_tabella(tabella, nome_tabella, modo_tabella, out)) {
+    if (!apri_tabella(tabella, cartella, nome_tabella, modo_tabella, out)) {
         return EsitoRiga::tabella_fallita;
     }
     if (durate) {
@@ -118,10 +115,11 @@ EsitoRiga appendi_riga(const std::string& nome_etichetta, const std::string& nom
     return esito;
 }
 
-std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
+std::int16_t calcoladurate_e_appendi(const platform::Directory& cartella,
+                                     const std::string& nome_etichetta,
                                      const std::string& nome_tabella, std::int16_t shift,
                                      platform::TextFile::Mode modo_tabella, std::FILE* out) {
-    return appendi_riga(nome_etichetta, nome_tabella, shift, modo_tabella, false, out) ==
+    return appendi_riga(cartella, nome_etichetta, nome_tabella, shift, modo_tabella, false, out) ==
                    EsitoRiga::scritta
                ? 0
                : -1;

@@ -9,8 +9,8 @@
 //   5  sum of the three durations in ms                       "%4.1f"
 //   6  consonant's duration / first vowel's duration          "%4.3f"
 //
-// A duration is (end - start) modulo 65536 samples times 0.1 ms, held as a
-// 32-bit float; the sum is a 32-bit float sum. Field 6 is empty (its tab
+// A duration is misure::durata_segmento of its sample pair; the sum is a
+// 32-bit float sum. Field 6 is empty (its tab
 // stays) when the first duration is 0, since the ratio then has no value.
 #pragma once
 
@@ -18,15 +18,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/directory.hpp"
 #include "platform/text_file.hpp"
 
 namespace durate {
 
-// The duration in ms of a segment from `inizio` to `fine`, in samples.
-float durata_segmento(std::uint16_t inizio, std::uint16_t fine);
-
-// Reads the label file `nome_etichetta` and appends its row to the table
-// `nome_tabella`. `shift` (0, 1 or 2) gives the length 6 + shift of the
+// Reads the label file `nome_etichetta` of `cartella` and appends its row to
+// the table `nome_tabella` there, both found case-blind. `shift` (0, 1 or 2) gives the length 6 + shift of the
 // utterance name; `modo_tabella` create empties (or creates) the table
 // first, with its four empty lines, and append adds to it. Gives 0, or -1
 // after a message on `out`:
@@ -47,11 +45,12 @@ enum class EsitoRiga {
 // calcoladurate_e_appendi with its outcome told apart. With `riga_vuota`, a
 // label file that fails still gets its row: the utterance name and five
 // empty fields, each followed by its tab, so the columns stay aligned.
-EsitoRiga appendi_riga(const std::string& nome_etichetta, const std::string& nome_tabella,
+EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta, const std::string& nome_tabella,
                        std::int16_t shift, platform::TextFile::Mode modo_tabella, bool riga_vuota,
                        std::FILE* out);
 
-std::int16_t calcoladurate_e_appendi(const std::string& nome_etichetta,
+std::int16_t calcoladurate_e_appendi(const platform::Directory& cartella,
+                                     const std::string& nome_etichetta,
                                      const std::string& nome_tabella, std::int16_t shift,
                                      platform::TextFile::Mode modo_tabella, std::FILE* out);
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "energia/segnale.hpp"
-#include "energia/spettro.hpp"
 #include "energia/tabella_energie.hpp"
+#include "misure/misure.hpp"
 #include "platform/console.hpp"
-#include "platform/names.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro.hpp"
 
 namespace energia {
 
@@ -48,8 +48,10 @@ struct Fallimento {
 
 // Ends the table written aside: it replaces Energie.txt. False after the
 // message.
-bool sostituisci_tabella(const std::string& provvisoria, std::FILE* out) {
-    if (std::rename(provvisoria.c_str(), platform::resolve_name(nome_tabella).c_str()) == 0) {
+bool sostituisci_tabella(const platform::Directory& cartella, const std::string& provvisoria,
+                         std::FILE* out) {
+    const std::string tabella = cartella.path_of(cartella.resolve(nome_tabella));
+    if (std::rename(provvisoria.c_str(), tabella.c_str()) == 0) {
         return true;
     }
     std::fputs("Errore nella scrittura del file Energie.txt\n", out);
@@ -77,8 +79,9 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
     return opzioni;
 }
 
-Passo elabora_pronuncia(const platform::FoundFile& file_sig, std::uint16_t cont,
-                        labels::SegmentiMat& segmenti_mat, const std::string& tabella,
+Passo elabora_pronuncia(const platform::Directory& cartella, const platform::FoundFile& file_sig,
+                        std::uint16_t cont, pronuncia::SegmentiMat& segmenti_mat,
+                        const std::string& tabella,
                         bool righe_intere, const Console& console) {
     const std::string pronuncia = file_sig.name.substr(0, file_sig.name.size() - 4);
     platform::TextFile fenergia;
@@ -97,30 +100,36 @@ Passo elabora_pronuncia(const platform::FoundFile& file_sig, std::uint16_t cont,
         scrivi_campi_vuoti(fenergia, primo);
         return chiudi_riga(fenergia, console.out) ? passo : Passo::tabella;
     };
-    if (labels::carica_key(pronuncia + ".KEY", cont, segmenti_mat, console.out, console.eco) != 0) {
+    if (pronuncia::carica_key(cartella, pronuncia + ".KEY", cont, segmenti_mat, console.out,
+                              console.eco) != 0) {
         return riga_vuota(2, Passo::etichetta);
     }
+    const misure::PuntiDiMisura punti = misure::punti_di_misura(segmenti_mat);
     std::uint16_t num_frame = 0;
     {
         // The samples live only in this block: they are released before the
         // spectrum is loaded.
-        Segnale segnale;
-        if (carica_segnale(file_sig.name, file_sig.size, segnale, console.out, console.eco) != 0) {
+        pronuncia::Segnale segnale;
+        if (pronuncia::carica_segnale(cartella, file_sig.name, file_sig.size, segnale, console.out,
+                                      console.eco) != 0) {
             return riga_vuota(2, Passo::segnale);
         }
         if (!apri_tabella(fenergia, tabella, console.out)) {
             return Passo::tabella;
         }
         fenergia.write(pronuncia + "\t");
-        scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, console.out);
+        misure::Misure misure;
+        misure::misura_tempo(punti, segnale.signalvett, misure);
+        scrivi_misure_tempo(fenergia, misure, console.out);
         num_frame = segnale.num_frame;
     }
 
     std::vector<std::uint8_t> fftvett;
-    if (carica_fft(pronuncia + ".FFT", num_frame, fftvett, console.out, console.eco) != 0) {
+    if (pronuncia::carica_fft(cartella, pronuncia + ".FFT", num_frame, fftvett, console.out,
+                              console.eco) != 0) {
         return riga_vuota(8, Passo::spettro);
     }
-    scrivi_misure_spettro(fenergia, segmenti_mat, fftvett, console.out);
+    scrivi_misure_spettro(fenergia, misure::misura_spettro(punti, fftvett), console.out);
     return chiudi_riga(fenergia, console.out) ? Passo::nessuno : Passo::tabella;
 }
 
@@ -132,13 +141,14 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     }
     // The search comes first, so that a directory without signal files
     // leaves an existing table as it was.
+    const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
     platform::DirectorySearch info_sig;
-    if (!info_sig.first(".SIG")) {
+    if (!cartella || !info_sig.first(*cartella, ".SIG")) {
         std::fputs("Errore:non esistono file .sig\n", out);
         return -1;
     }
-    const std::string tabella = opzioni.continua ? std::string(".") + nome_tabella + ".tmp"
-                                                 : platform::resolve_name(nome_tabella);
+    const std::string tabella = cartella->path_of(
+        opzioni.continua ? std::string(".") + nome_tabella + ".tmp" : cartella->resolve(nome_tabella));
     // With --continua a table that cannot be written ends the run, and the
     // table of an earlier run stays as it was.
     const auto interrotta = [&] {
@@ -152,7 +162,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         return interrotta();
     }
     std::uint16_t cont = 0;
-    labels::SegmentiMat segmenti_mat{};
+    pronuncia::SegmentiMat segmenti_mat{};
     std::vector<Fallimento> fallimenti;
     do {
         if (!opzioni.silenzioso) {
@@ -161,7 +171,8 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         ++cont;
         const platform::FoundFile& file_sig = *info_sig.current();
         const Passo passo =
-            elabora_pronuncia(file_sig, cont, segmenti_mat, tabella, opzioni.continua, console);
+            elabora_pronuncia(*cartella, file_sig, cont, segmenti_mat, tabella, opzioni.continua,
+                              console);
         if (passo == Passo::tabella) {
             return interrotta();
         }
@@ -175,7 +186,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
             platform::pause(out, streams.in);
         }
     } while (info_sig.next());
-    if (opzioni.continua && !sostituisci_tabella(tabella, out)) {
+    if (opzioni.continua && !sostituisci_tabella(*cartella, tabella, out)) {
         return interrotta();
     }
     std::fputs("Fine dell'elaborazione.", out);

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "labels/etichette.hpp"
+#include "pronuncia/etichette.hpp"
 #include "platform/cli.hpp"
 #include "platform/directory.hpp"
 
@@ -37,16 +37,17 @@ struct Console {
     std::FILE* eco;
 };
 
-// One utterance, found as the signal file `file_sig`, the `cont`-th of the
-// run: reads its label file into `segmenti_mat`, loads the signal, writes
+// One utterance of `cartella`, found as the signal file `file_sig`, the
+// `cont`-th of the run: reads its label file into `segmenti_mat`, loads the signal, writes
 // fields 1 to 7 into the table file `tabella`, loads the spectrum, writes
 // fields 8 and 9 and ends the row. Gives the step that failed, after its
 // message. A missing spectrum file leaves fields 1 to 7 of the row on
 // disk, without a line end; with `righe_intere`, a failing label, signal or
 // spectrum file leaves instead its row complete, with empty fields for
 // every value that could not be taken.
-Passo elabora_pronuncia(const platform::FoundFile& file_sig, std::uint16_t cont,
-                        labels::SegmentiMat& segmenti_mat, const std::string& tabella,
+Passo elabora_pronuncia(const platform::Directory& cartella, const platform::FoundFile& file_sig,
+                        std::uint16_t cont, pronuncia::SegmentiMat& segmenti_mat,
+                        const std::string& tabella,
                         bool righe_intere, const Console& console);
 
 // The run: searches the current directory for signal files, creates the

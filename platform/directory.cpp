@@ -4,38 +4,112 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
-#include "platform/names.hpp"
+#include "platform/ascii.hpp"
 
 namespace platform {
 
 namespace {
 
+Entry entry_of(const std::string& path, std::string name) {
+    Entry entry{std::move(name), EntryKind::other, 0};
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        struct stat link {};
+        entry.kind = lstat(path.c_str(), &link) == 0 ? EntryKind::dangling : EntryKind::other;
+    } else if (S_ISREG(info.st_mode)) {
+        entry.kind = EntryKind::regular;
+        entry.size = static_cast<std::uint64_t>(info.st_size);
+    } else if (S_ISDIR(info.st_mode)) {
+        entry.kind = EntryKind::directory;
+    }
+    return entry;
+}
+
 bool has_extension(const std::string& name, const std::string& extension) {
     return name.size() > extension.size() && !name.starts_with('.') &&
-           equal_ignoring_case(name.substr(name.size() - extension.size()), extension);
+           equal_ignoring_case(std::string_view(name).substr(name.size() - extension.size()),
+                               extension);
 }
 
 }  // namespace
 
-bool DirectorySearch::first(const std::string& extension) {
-    found_.clear();
-    position_ = 0;
-    DIR* dir = opendir(".");
+Result<Directory> Directory::read(const std::string& path) {
+    DIR* dir = opendir(path.c_str());
     if (dir == nullptr) {
-        return false;
+        return Result<Directory>::failure("impossibile leggere la cartella " + path + ": " +
+                                          std::strerror(errno));
     }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        struct stat info {};
-        if (has_extension(name, extension) && stat(name.c_str(), &info) == 0 &&
-            S_ISREG(info.st_mode)) {
-            found_.push_back(FoundFile{name, static_cast<std::uint64_t>(info.st_size)});
+    Directory directory;
+    directory.path_ = path;
+    while (const dirent* found = readdir(dir)) {
+        std::string name = found->d_name;
+        if (name != "." && name != "..") {
+            const std::string path = directory.path_of(name);
+            directory.entries_.push_back(entry_of(path, std::move(name)));
         }
     }
     closedir(dir);
-    std::sort(found_.begin(), found_.end(),
-              [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    std::sort(directory.entries_.begin(), directory.entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    for (std::size_t k = 0; k < directory.entries_.size(); ++k) {
+        directory.by_folded_name_[to_lower_ascii(directory.entries_[k].name)].push_back(k);
+    }
+    return directory;
+}
+
+std::string Directory::path_of(const std::string& name) const {
+    return path_ == "." ? name : path_ + "/" + name;
+}
+
+const Entry* Directory::find(const std::string& name) const {
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                        [](const Entry& e, const std::string& n) { return e.name < n; });
+    return found != entries_.end() && found->name == name ? &*found : nullptr;
+}
+
+std::vector<const Entry*> Directory::variants(const std::string& name) const {
+    std::vector<const Entry*> found;
+    const auto indices = by_folded_name_.find(to_lower_ascii(name));
+    if (indices != by_folded_name_.end()) {
+        for (std::size_t k : indices->second) {
+            found.push_back(&entries_[k]);
+        }
+    }
+    return found;
+}
+
+const Entry* Directory::resolve_entry(const std::string& name) const {
+    if (const Entry* exact = find(name)) {
+        return exact;
+    }
+    const std::vector<const Entry*> found = variants(name);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::string Directory::resolve(const std::string& name) const {
+    const Entry* entry = resolve_entry(name);
+    return entry != nullptr ? entry->name : name;
+}
+
+std::vector<const Entry*> Directory::files_with_extension(const std::string& extension) const {
+    std::vector<const Entry*> found;
+    for (const Entry& entry : entries_) {
+        if (entry.kind == EntryKind::regular && has_extension(entry.name, extension)) {
+            found.push_back(&entry);
+        }
+    }
+    return found;
+}
+
+bool DirectorySearch::first(const Directory& directory, const std::string& extension) {
+    found_.clear();
+    position_ = 0;
+    for (const Entry* entry : directory.files_with_extension(extension)) {
+        found_.push_back(FoundFile{entry->name, entry->size});
+    }
     return !found_.empty();
 }
 

@@ -1,26 +1,85 @@
-// The directory search: the files of the current directory whose names end
-// in a given extension, one at a time.
+// A directory read once: its entries in byte order of their names, with a
+// case-blind index, so that every lookup of a name the tools build costs a
+// search in memory, not another reading of the directory. Every service
+// takes the directory it works on; none uses the current directory
+// implicitly.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace platform {
+
+enum class EntryKind {
+    regular,    // a regular file (a symbolic link to one counts as one)
+    directory,  // a directory, or a link to one
+    dangling,   // a symbolic link to nothing
+    other,      // a FIFO, a device, a socket
+};
+
+struct Entry {
+    std::string name;        // the name as on disk
+    EntryKind kind = EntryKind::other;
+    std::uint64_t size = 0;  // size in bytes, for a regular file
+};
+
+class Directory {
+  public:
+    // Reads the directory at `path` ("." is the current one); the reason
+    // when it cannot be read.
+    static Result<Directory> read(const std::string& path);
+
+    const std::string& path() const { return path_; }
+    // The path of `name` inside the directory.
+    std::string path_of(const std::string& name) const;
+
+    // Every entry but "." and "..", in byte order of the names.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The entry named exactly `name`; nullptr when there is none.
+    const Entry* find(const std::string& name) const;
+
+    // The entries whose names equal `name` ignoring letter case, in byte
+    // order; empty when there is none.
+    std::vector<const Entry*> variants(const std::string& name) const;
+
+    // The entry a tool opens for the name it built: the entry of exactly
+    // that name, otherwise the first, in byte order, that equals it ignoring
+    // letter case; nullptr when there is none.
+    const Entry* resolve_entry(const std::string& name) const;
+
+    // The name to open or create for `name`: the resolved entry's name, or
+    // `name` itself when there is none (the file is then to be created).
+    std::string resolve(const std::string& name) const;
+
+    // The regular files whose names do not begin with '.' and end in
+    // `extension` in any letter case, in byte order.
+    std::vector<const Entry*> files_with_extension(const std::string& extension) const;
+
+  private:
+    std::string path_;
+    std::vector<Entry> entries_;
+    std::map<std::string, std::vector<std::size_t>> by_folded_name_;  // indices, in byte order
+};
 
 struct FoundFile {
     std::string name;    // the name as on disk
     std::uint64_t size;  // size in bytes
 };
 
-// Finds the regular files of the current directory (symbolic links
-// followed) whose names do not begin with '.' and end in `extension` in any
-// letter case. Each is reported once, in byte order of the names, so that a
-// run over the same directory always takes the files in the same order.
+// The files of a directory whose names end in a given extension, one at a
+// time, in byte order of the names, so that a run over the same directory
+// always takes the files in the same order.
 class DirectorySearch {
   public:
-    // Searches the directory; false when no file matches.
-    bool first(const std::string& extension);
+    // Starts on the regular files of `directory` (links followed) whose
+    // names do not begin with '.' and end in `extension` in any letter
+    // case; false when none matches.
+    bool first(const Directory& directory, const std::string& extension);
     // Moves to the next file; false when none is left.
     bool next();
     // The file the search stands on; nullptr when first() found none.

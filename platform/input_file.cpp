@@ -6,17 +6,15 @@
 
 #include <cerrno>
 
-#include "platform/names.hpp"
-
 namespace platform {
 
 namespace {
 
-// Opens `name` only when it is a regular file. The open does not block, so
+// Opens `path` only when it is a regular file. The open does not block, so
 // a FIFO or a device cannot make a run wait; whatever is not a regular file
 // is refused as if it did not exist.
-InputFile open_regular(const std::string& name) {
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+InputFile open_regular(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return InputFile(nullptr);
     }
@@ -35,15 +33,13 @@ InputFile open_regular(const std::string& name) {
 
 }  // namespace
 
-InputFile open_input(const std::string& name) {
-    // The exact name is tried first; only a name that does not exist is
-    // looked for among the case variants of the directory.
-    InputFile file = open_regular(name);
+InputFile open_input(const Directory& directory, const std::string& name) {
+    InputFile file = open_regular(directory.path_of(name));
     if (file || errno != ENOENT) {
         return file;
     }
-    const std::string resolved = resolve_name(name);
-    return resolved == name ? InputFile(nullptr) : open_regular(resolved);
+    const std::string resolved = directory.resolve(name);
+    return resolved == name ? InputFile(nullptr) : open_regular(directory.path_of(resolved));
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/directory.hpp"
+
 namespace platform {
 
 struct CloseFile {
@@ -14,10 +16,11 @@ struct CloseFile {
 // An open input file, closed when it goes out of scope.
 using InputFile = std::unique_ptr<std::FILE, CloseFile>;
 
-// Opens `name`, resolved with resolve_name, for reading bytes as stored;
-// empty when it cannot be opened or is not a regular file (a directory, a
-// FIFO, a device): the tools treat such a file as missing, and never wait
-// on it.
-InputFile open_input(const std::string& name);
+// Opens `name` in `directory`, resolved as Directory::resolve does, for
+// reading bytes as stored; empty when it cannot be opened or is not a
+// regular file (a directory, a FIFO, a device): the tools treat such a file
+// as missing, and never wait on it. The exact name is tried first, so a
+// file written after the directory was read is found too.
+InputFile open_input(const Directory& directory, const std::string& name);
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/names.hpp"
+#include "platform/ascii.hpp"
+#include "pronuncia/formato.hpp"
 
 namespace suono {
 
@@ -61,6 +62,8 @@ soxr_t ricampionatore_verso_corpus(int frequenza, std::string& errore) {
     return r.get();
 }
 
+}  // namespace
+
 std::int16_t a_campione(double valore, std::size_t& saturati) {
     const double scalato = std::nearbyint(valore * 32768.0);
     if (scalato > 32767.0) {
@@ -73,6 +76,8 @@ std::int16_t a_campione(double valore, std::size_t& saturati) {
     }
     return static_cast<std::int16_t>(scalato);
 }
+
+namespace {
 
 // Hands the 10 kHz signal, block by block, to the stretches that want it.
 class Distributore {
@@ -285,83 +290,21 @@ std::string scrivi_wav_corpus(const std::string& percorso, std::span<const std::
     return "";
 }
 
-Registratore::~Registratore() {
-    if (file_ != nullptr) {
-        sf_close(static_cast<SNDFILE*>(file_));
-    }
-    if (ricampiona_ != nullptr) {
-        soxr_delete(static_cast<soxr_t>(ricampiona_));
+Ricampionamento::~Ricampionamento() {
+    if (soxr_ != nullptr) {
+        soxr_delete(static_cast<soxr_t>(soxr_));
     }
 }
 
-std::string Registratore::apri(const std::string& percorso, int frequenza, int canali,
-                               int formato) {
-    SF_INFO sf{};
-    sf.samplerate = frequenza;
-    sf.channels = canali;
-    sf.format = formato | SF_FORMAT_PCM_16;
-    file_ = sf_open(percorso.c_str(), SFM_WRITE, &sf);
-    if (file_ == nullptr) {
-        return std::string("impossibile scrivere ") + percorso + ": " + sf_strerror(nullptr);
-    }
-    canali_ = canali;
-    if (frequenza != frequenza_corpus) {
-        std::string errore;
-        ricampiona_ = nuovo_ricampionatore(frequenza_corpus, frequenza, errore).release();
-        return errore;
-    }
-    return "";
-}
-
-std::string Registratore::scrivi(std::span<const double> mono) {
-    std::vector<short> frame(mono.size() * static_cast<std::size_t>(canali_));
-    std::size_t saturati = 0;
-    for (std::size_t f = 0; f < mono.size(); ++f) {
-        for (int c = 0; c < canali_; ++c) {
-            const double guadagno = c == 0 ? 1.0 : 0.9;
-            frame[f * static_cast<std::size_t>(canali_) + static_cast<std::size_t>(c)] =
-                a_campione(mono[f] * guadagno, saturati);
-        }
-    }
-    const auto n = static_cast<sf_count_t>(mono.size());
-    if (sf_writef_short(static_cast<SNDFILE*>(file_), frame.data(), n) != n) {
-        return "scrittura del file sonoro non riuscita";
-    }
-    return "";
-}
-
-std::string Registratore::aggiungi(std::span<const std::int16_t> campioni_corpus) {
-    std::vector<double> mono(campioni_corpus.size());
-    std::transform(campioni_corpus.begin(), campioni_corpus.end(), mono.begin(),
-                   [](std::int16_t c) { return static_cast<double>(c) / 32768.0; });
-    return trasforma(mono, false);
-}
-
-std::string Registratore::trasforma(std::span<const double> mono, bool fine) {
-    if (ricampiona_ == nullptr) {
-        return scrivi(mono);
-    }
+std::string Ricampionamento::apri(double da, double a) {
     std::string errore;
-    const std::string fallito = ricampiona_blocco(static_cast<soxr_t>(ricampiona_), mono, fine,
-                                                  uscita_, [&](std::span<const double> blocco) {
-                                                      if (errore.empty()) {
-                                                          errore = scrivi(blocco);
-                                                      }
-                                                  });
-    return fallito.empty() ? errore : fallito;
+    soxr_ = nuovo_ricampionatore(da, a, errore).release();
+    return errore;
 }
 
-std::string Registratore::chiudi() {
-    std::string errore = ricampiona_ != nullptr ? trasforma({}, true) : "";
-    if (ricampiona_ != nullptr) {
-        soxr_delete(static_cast<soxr_t>(ricampiona_));
-        ricampiona_ = nullptr;
-    }
-    if (file_ != nullptr && sf_close(static_cast<SNDFILE*>(file_)) != 0 && errore.empty()) {
-        errore = "chiusura del file sonoro non riuscita";
-    }
-    file_ = nullptr;
-    return errore;
+std::string Ricampionamento::passa(std::span<const double> ingresso, bool fine,
+                                   const std::function<void(std::span<const double>)>& prendi) {
+    return ricampiona_blocco(static_cast<soxr_t>(soxr_), ingresso, fine, uscita_, prendi);
 }
 
 }  // namespace suono

@@ -1,6 +1,6 @@
 // Sound files in every format libsndfile reads, brought to the corpus's
-// form: one channel at 10 kHz, signed 16-bit samples. Resampling is soxr's,
-// at very high quality. Everything streams: a recording is read in blocks,
+// form: one channel at 10 kHz, signed 16-bit samples; and 10 kHz samples
+// written back as WAV. Resampling is soxr's, at very high quality. Everything streams: a recording is read in blocks,
 // so an hour-long session needs no more memory than the stretches taken
 // from it.
 #pragma once
@@ -12,9 +12,11 @@
 #include <variant>
 #include <vector>
 
+#include "pronuncia/formato.hpp"
+
 namespace suono {
 
-inline constexpr int frequenza_corpus = 10000;  // Hz
+inline constexpr int frequenza_corpus = pronuncia::frequenza_hz;
 
 struct Info {
     int frequenza = 0;  // Hz
@@ -59,30 +61,30 @@ std::string estrai(const std::string& percorso, int canale, const std::vector<Tr
 // unchanged. Gives an empty string, or why it failed.
 std::string scrivi_wav_corpus(const std::string& percorso, std::span<const std::int16_t> campioni);
 
-// Writes a recording at another rate and channel count from 10 kHz
-// samples, block by block: each block is resampled and written as 16-bit
-// PCM to every channel, the second and later channels a little softer.
-class Registratore {
-  public:
-    Registratore() = default;
-    Registratore(const Registratore&) = delete;
-    Registratore& operator=(const Registratore&) = delete;
-    ~Registratore();
+// A sample of full scale ±1 as a 16-bit sample: times 32768, rounded to the
+// nearest integer and clipped; a clipped sample adds one to `saturati`.
+std::int16_t a_campione(double valore, std::size_t& saturati);
 
-    // `formato` is a libsndfile major format (SF_FORMAT_WAV, SF_FORMAT_FLAC,
-    // SF_FORMAT_AIFF). Gives an empty string, or why it failed.
-    std::string apri(const std::string& percorso, int frequenza, int canali, int formato);
-    std::string aggiungi(std::span<const std::int16_t> campioni_corpus);
-    std::string chiudi();
+// One channel resampled block by block with soxr, at very high quality.
+class Ricampionamento {
+  public:
+    Ricampionamento() = default;
+    Ricampionamento(const Ricampionamento&) = delete;
+    Ricampionamento& operator=(const Ricampionamento&) = delete;
+    ~Ricampionamento();
+
+    // Prepares the resampling from `da` to `a` Hz. Gives an empty string,
+    // or why it cannot be made.
+    std::string apri(double da, double a);
+    // Resamples `ingresso` and hands every sample that comes out to
+    // `prendi`; with `fine` it drains what is still inside instead. Gives an
+    // empty string, or why resampling failed.
+    std::string passa(std::span<const double> ingresso, bool fine,
+                      const std::function<void(std::span<const double>)>& prendi);
 
   private:
-    std::string trasforma(std::span<const double> mono, bool fine);
-    std::string scrivi(std::span<const double> mono);
-
+    void* soxr_ = nullptr;        // soxr_t
     std::vector<double> uscita_;  // the resampler's output, kept between blocks
-    void* file_ = nullptr;        // SNDFILE*
-    void* ricampiona_ = nullptr;  // soxr_t
-    int canali_ = 0;
 };
 
 }  // namespace suono

@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "pronunce/pronunce.hpp"
-#include "tools/corpus.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro_fftw.hpp"
+#include "tools/sintesi.hpp"
 #include "tools/registrazioni.hpp"
 
 namespace {
 
 std::string elenco_predefinito() {
     std::string elenco;
-    for (const std::string& nome : corpus::tipi_predefiniti()) {
+    for (const std::string& nome : sintesi::tipi_predefiniti()) {
         elenco += (elenco.empty() ? "" : ",") + nome;
     }
     return elenco;
@@ -48,7 +49,7 @@ std::string uso() {
 }
 
 struct Opzioni {
-    std::vector<corpus::Tipo> tipi;
+    std::vector<sintesi::Tipo> tipi;
     unsigned long quante = 0;  // 0: one pass over every type
     std::uint64_t seme = 1;
     std::string cartella;
@@ -82,7 +83,7 @@ bool imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
     while (inizio <= elenco.size()) {
         const std::size_t virgola = std::min(elenco.find(',', inizio), elenco.size());
         const std::string nome = elenco.substr(inizio, virgola - inizio);
-        const std::optional<corpus::Tipo> tipo = corpus::tipo_da_nome(nome);
+        const std::optional<sintesi::Tipo> tipo = sintesi::tipo_da_nome(nome);
         if (!tipo) {
             std::fprintf(stderr, "mkcorpus: tipo di pronuncia sconosciuto: '%s'\n", nome.c_str());
             return false;
@@ -149,14 +150,14 @@ bool scrivi(const std::filesystem::path& percorso, const std::string& byte) {
     return true;
 }
 
-bool scrivi_pronuncia(const std::filesystem::path& base, const corpus::Pronuncia& pronuncia) {
-    return scrivi(base.string() + ".KEY", corpus::file_etichetta(pronuncia)) &&
-           scrivi(base.string() + ".SIG", pronunce::file_segnale(pronuncia.segnale)) &&
-           scrivi(base.string() + ".FFT", pronunce::file_spettro(pronuncia.segnale));
+bool scrivi_pronuncia(const std::filesystem::path& base, const sintesi::Pronuncia& pronuncia) {
+    return scrivi(base.string() + ".KEY", sintesi::file_etichetta(pronuncia)) &&
+           scrivi(base.string() + ".SIG", pronuncia::file_segnale(pronuncia.segnale)) &&
+           scrivi(base.string() + ".FFT", pronuncia::file_spettro(pronuncia.segnale));
 }
 
-bool scrivi_registrazione(registrazioni::Scrittore& scrittore, const corpus::Pronuncia& pronuncia,
-                          const corpus::Tipo& tipo, int parlante) {
+bool scrivi_registrazione(registrazioni::Scrittore& scrittore, const sintesi::Pronuncia& pronuncia,
+                          const sintesi::Tipo& tipo, int parlante) {
     const std::string errore = scrittore.aggiungi(pronuncia, tipo, parlante);
     if (!errore.empty()) {
         std::fprintf(stderr, "mkcorpus: %s\n", errore.c_str());
@@ -181,11 +182,11 @@ int genera(const Opzioni& opzioni) {
     }
     for (unsigned long n = 0; n < quante; ++n) {
         const unsigned long passata = n / per_passata;
-        const corpus::Tipo& tipo = opzioni.tipi[n % per_passata / 18];
+        const sintesi::Tipo& tipo = opzioni.tipi[n % per_passata / 18];
         const int parlante = static_cast<int>(n % 18 / 3);
         const int ripetizione = static_cast<int>(n % 3) + 1;
-        corpus::Pronuncia pronuncia =
-            corpus::sintetizza(tipo, parlante, ripetizione, opzioni.seme + passata * 7919u);
+        sintesi::Pronuncia pronuncia =
+            sintesi::sintetizza(tipo, parlante, ripetizione, opzioni.seme + passata * 7919u);
         if (passata > 0) {
             pronuncia.nome = "p" + std::to_string(passata) + pronuncia.nome;
         }

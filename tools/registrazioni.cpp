@@ -4,13 +4,15 @@
 
 #include <array>
 
+#include "corpus/disegno.hpp"
+#include "corpus/tipi.hpp"
 #include "suono/suono.hpp"
+#include "tools/registratore.hpp"
 
 namespace registrazioni {
 
 namespace {
 
-constexpr std::array<const char*, 6> parlanti = {"BK", "OW", "RY", "FR", "HT", "JW"};
 constexpr std::array<int, 4> frequenze = {16000, 22050, 44100, 48000};
 
 struct TipoFile {
@@ -27,8 +29,8 @@ double secondi(std::size_t campioni) {
 // The phones of an utterance that starts at sample `da` of its recording:
 // an empty interval up to the first vowel, the vowel, the consonant, the
 // vowel, and the room noise after it left to the next utterance.
-void aggiungi_fonemi(textgrid::Livello& fonemi, const corpus::Pronuncia& p,
-                     const corpus::Tipo& tipo, std::size_t da) {
+void aggiungi_fonemi(textgrid::Livello& fonemi, const sintesi::Pronuncia& p,
+                     const sintesi::Tipo& tipo, std::size_t da) {
     const unsigned* b = p.confini;
     const std::string vocale(1, tipo.vocale);
     const std::string consonante = tipo.nome.substr(1, tipo.nome.size() - 2);
@@ -50,7 +52,7 @@ void chiudi_livello(textgrid::Livello& livello, double fine) {
 
 struct Scrittore::Sessione {
     std::string base;  // path without the extension
-    suono::Registratore registratore;
+    Registratore registratore;
     std::size_t campioni = 0;  // at 10 kHz, so far
     textgrid::Livello parole{"words", true, {}};
     textgrid::Livello fonemi{"phones", true, {}};
@@ -71,16 +73,10 @@ struct Scrittore::Sessione {
     }
 };
 
-std::string parola_di(const std::string& tipo) {
-    const std::size_t caret = tipo.find("z^");
-    return caret == std::string::npos ? tipo
-                                      : tipo.substr(0, caret) + "zz" + tipo.substr(caret + 2);
-}
-
-std::string elenco_tipi(const std::vector<corpus::Tipo>& tipi) {
+std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi) {
     std::string elenco;
-    for (const corpus::Tipo& tipo : tipi) {
-        const std::string parola = parola_di(tipo.nome);
+    for (const sintesi::Tipo& tipo : tipi) {
+        const std::string parola = corpus::parola_di(tipo.nome);
         elenco +=
             (elenco.empty() ? "" : ",") + (parola == tipo.nome ? parola : parola + "=" + tipo.nome);
     }
@@ -101,7 +97,7 @@ Scrittore::Sessione& Scrittore::sessione_di(int parlante, std::string& errore) {
         sessioni_[k] = std::make_unique<Sessione>();
         Sessione& s = *sessioni_[k];
         s.base = cartella_ + "/sessione" +
-                 (modo_ == Modo::sessione ? std::string() : std::string("_") + parlanti[k]);
+                 (modo_ == Modo::sessione ? std::string() : std::string("_") + corpus::parlanti_predefiniti[k]);
         errore = s.registratore.apri(
             s.base + ".wav", formato_.frequenza > 0 ? formato_.frequenza : frequenze[k % 4],
             formato_.canali > 0 ? formato_.canali : 1 + static_cast<int>(k % 2), SF_FORMAT_WAV);
@@ -109,7 +105,7 @@ Scrittore::Sessione& Scrittore::sessione_di(int parlante, std::string& errore) {
     return *sessioni_[k];
 }
 
-std::string Scrittore::aggiungi(const corpus::Pronuncia& pronuncia, const corpus::Tipo& tipo,
+std::string Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
                                 int parlante) {
     std::string errore;
     if (modo_ == Modo::pronunce) {
@@ -137,7 +133,7 @@ std::string Scrittore::aggiungi(const corpus::Pronuncia& pronuncia, const corpus
     const unsigned* b = pronuncia.confini;
     chiudi_livello(s.parole, secondi(s.campioni + b[1]));
     s.parole.intervalli.push_back(
-        {secondi(s.campioni + b[1]), secondi(s.campioni + b[4]), parola_di(tipo.nome)});
+        {secondi(s.campioni + b[1]), secondi(s.campioni + b[4]), corpus::parola_di(tipo.nome)});
     aggiungi_fonemi(s.fonemi, pronuncia, tipo, s.campioni);
     s.campioni += pronuncia.segnale.size();
     return s.registratore.aggiungi(pronuncia.segnale);

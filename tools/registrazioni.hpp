@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "textgrid/textgrid.hpp"
-#include "tools/corpus.hpp"
+#include "tools/sintesi.hpp"
 
 namespace registrazioni {
 
@@ -25,11 +25,8 @@ struct Formato {
     int canali = 0;
 };
 
-// The word spoken for a type: "azza" for az^a, the type itself otherwise.
-std::string parola_di(const std::string& tipo);
-
 // The types' words as vcv importa --tipi takes them ("apa,azza=az^a,...").
-std::string elenco_tipi(const std::vector<corpus::Tipo>& tipi);
+std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi);
 
 class Scrittore {
   public:
@@ -40,7 +37,7 @@ class Scrittore {
 
     // Adds the utterance of speaker `parlante` (0 to 5) of `tipo`. Gives an
     // empty string, or why it could not be written.
-    std::string aggiungi(const corpus::Pronuncia& pronuncia, const corpus::Tipo& tipo,
+    std::string aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
                          int parlante);
     // Ends the recordings still open and writes their TextGrids.
     std::string chiudi();

@@ -1,5 +1,6 @@
 // What the subcommands of vcv share: their usage (the help, and what bad
-// usage prints) and how they take an utterance's name.
+// usage prints), how they take an utterance's name, and the words of the
+// subcommands over a whole study.
 #pragma once
 
 #include <cstdio>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "durate/disegno.hpp"
-#include "platform/names.hpp"
+#include "corpus/disegno.hpp"
+#include "platform/ascii.hpp"
 
 namespace vcv {
 
@@ -41,7 +42,7 @@ struct Uso {
 // The words that the subcommands over a whole study read alike: -h and
 // --help, --parlanti and --ripetizioni with their value, and one DIRECTORY.
 struct ParoleDiStudio {
-    durate::Disegno disegno;
+    corpus::OpzioniDisegno disegno;
     std::string cartella = ".";
     bool cartella_data = false;
 
@@ -53,9 +54,9 @@ struct ParoleDiStudio {
         const std::string& arg = argomenti[i];
         if (arg == "-h" || arg == "--help") {
             stato = uso.aiuto();
-        } else if (durate::opzione_di_disegno(arg) && i + 1 < argomenti.size()) {
-            if (const auto motivo = durate::imposta_disegno(arg, argomenti[++i], disegno)) {
-                stato = uso.errato(*motivo);
+        } else if (corpus::opzione_di_disegno(arg) && i + 1 < argomenti.size()) {
+            if (const auto fatto = corpus::imposta_disegno(arg, argomenti[++i], disegno); !fatto) {
+                stato = uso.errato(fatto.reason());
             }
         } else if (!arg.starts_with('-') && !cartella_data) {
             cartella = arg;

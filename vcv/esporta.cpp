@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "labels/etichette.hpp"
 #include "platform/directory.hpp"
-#include "platform/input_file.hpp"
-#include "platform/names.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/formato.hpp"
+#include "pronuncia/segnale.hpp"
 #include "suono/suono.hpp"
 #include "textgrid/textgrid.hpp"
 
@@ -39,44 +39,18 @@ struct Rifiuto {
     std::string motivo;
 };
 
-std::optional<std::vector<std::int16_t>> leggi_segnale(const std::string& nome) {
-    platform::InputFile file = platform::open_input(nome);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::vector<std::int16_t> campioni;
-    unsigned char coppia[2];
-    while (std::fread(coppia, 1, 2, file.get()) == 2) {
-        campioni.push_back(
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(coppia[0] | coppia[1] << 8)));
-    }
-    return campioni;
-}
-
-std::optional<Rifiuto> leggi_etichetta(const std::string& nome, labels::SegmentiMat& segmenti) {
-    platform::InputFile file = platform::open_input(nome);
-    if (!file) {
-        return Rifiuto{nome, "file non trovato"};
-    }
-    labels::LetturaTesto testo(file.get());
-    if (!labels::leggi_blocchi(testo, segmenti, nullptr)) {
-        return Rifiuto{nome, "non contiene le 16 coppie di numeri"};
-    }
-    return std::nullopt;
-}
-
 // The tier: empty intervals up to V1, between segments and after V2.
-std::optional<Rifiuto> livello_vcv(const std::string& nome_key, const labels::SegmentiMat& segmenti,
+std::optional<Rifiuto> livello_vcv(const std::string& nome_key, const pronuncia::SegmentiMat& segmenti,
                                    std::size_t campioni, textgrid::Livello& livello) {
     const char* etichette[] = {"V1", "C", "V2"};
     livello.nome = "VCV";
     livello.a_intervalli = true;
     const auto tempo = [](unsigned campione) {
-        return static_cast<double>(campione) / suono::frequenza_corpus;
+        return static_cast<double>(campione) / pronuncia::frequenza_hz;
     };
     unsigned fino_a = 0;
     for (std::size_t k = 1; k <= 3; ++k) {
-        const labels::Coppia& c = segmenti[labels::campioni][k];
+        const pronuncia::Coppia& c = segmenti[pronuncia::campioni][k];
         const std::string riga = nome_key + ":" + std::to_string(7 + k);
         if (c.fine <= c.inizio) {
             return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
@@ -117,20 +91,29 @@ bool scrivi_testo(const std::string& percorso, const std::string& testo) {
     return true;
 }
 
-std::optional<Rifiuto> esporta_pronuncia(const std::string& nome, const std::string& uscita) {
-    const std::optional<std::vector<std::int16_t>> campioni = leggi_segnale(nome + ".SIG");
-    if (!campioni) {
-        return Rifiuto{nome + ".SIG", "file non trovato"};
+std::optional<Rifiuto> esporta_pronuncia(const platform::Directory& cartella,
+                                         const std::string& nome, const std::string& uscita) {
+    const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
+    pronuncia::Segnale segnale;
+    const pronuncia::EsitoSegnale esito =
+        sig == nullptr || sig->kind != platform::EntryKind::regular
+            ? pronuncia::EsitoSegnale::non_apribile
+            : pronuncia::leggi_segnale(cartella, sig->name, sig->size, segnale, nullptr);
+    if (esito != pronuncia::EsitoSegnale::caricato) {
+        return Rifiuto{nome + ".SIG", pronuncia::descrivi(esito)};
     }
-    if (campioni->empty()) {
-        return Rifiuto{nome + ".SIG", "segnale vuoto"};
-    }
-    labels::SegmentiMat segmenti{};
-    if (auto rifiuto = leggi_etichetta(nome + ".KEY", segmenti)) {
-        return rifiuto;
+    const std::vector<std::int16_t>* campioni = &segnale.signalvett;
+    pronuncia::SegmentiMat segmenti{};
+    switch (pronuncia::leggi_key(cartella, nome + ".KEY", 0, segmenti, nullptr)) {
+        case pronuncia::EsitoKey::letto:
+            break;
+        case pronuncia::EsitoKey::non_apribile:
+            return Rifiuto{nome + ".KEY", "file non trovato"};
+        case pronuncia::EsitoKey::non_valido:
+            return Rifiuto{nome + ".KEY", "non contiene le 16 coppie di numeri"};
     }
     textgrid::TextGrid griglia;
-    griglia.xmax = static_cast<double>(campioni->size()) / suono::frequenza_corpus;
+    griglia.xmax = static_cast<double>(campioni->size()) / pronuncia::frequenza_hz;
     griglia.livelli.emplace_back();
     if (auto rifiuto =
             livello_vcv(nome + ".KEY", segmenti, campioni->size(), griglia.livelli.back())) {
@@ -149,13 +132,10 @@ std::optional<Rifiuto> esporta_pronuncia(const std::string& nome, const std::str
     return std::nullopt;
 }
 
-std::vector<std::string> tutte_le_pronunce() {
+std::vector<std::string> tutte_le_pronunce(const platform::Directory& cartella) {
     std::vector<std::string> nomi;
-    platform::DirectorySearch ricerca;
-    if (ricerca.first(".SIG")) {
-        do {
-            nomi.push_back(senza_sig(ricerca.current()->name));
-        } while (ricerca.next());
+    for (const platform::Entry* sig : cartella.files_with_extension(".SIG")) {
+        nomi.push_back(senza_sig(sig->name));
     }
     return nomi;
 }
@@ -187,14 +167,20 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
 }
 
 int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
-    const std::vector<std::string> nomi = opzioni.nomi.empty() ? tutte_le_pronunce() : opzioni.nomi;
+    const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
+    if (!cartella) {
+        std::fprintf(err, "vcv esporta: %s\n", cartella.reason().c_str());
+        return 1;
+    }
+    const std::vector<std::string> nomi =
+        opzioni.nomi.empty() ? tutte_le_pronunce(*cartella) : opzioni.nomi;
     if (nomi.empty()) {
         std::fputs("vcv esporta: nessun file .SIG nella cartella corrente\n", err);
         return 1;
     }
     std::size_t esportate = 0;
     for (const std::string& nome : nomi) {
-        if (const std::optional<Rifiuto> rifiuto = esporta_pronuncia(nome, opzioni.uscita)) {
+        if (const std::optional<Rifiuto> rifiuto = esporta_pronuncia(*cartella, nome, opzioni.uscita)) {
             std::fflush(out);
             std::fprintf(err, "%s: %s\n", rifiuto->file.c_str(), rifiuto->motivo.c_str());
             std::fflush(err);

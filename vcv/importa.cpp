@@ -16,10 +16,19 @@
 #include <set>
 #include <thread>
 
-#include "durate/tabella_durate.hpp"
-#include "platform/names.hpp"
-#include "pronunce/pronunce.hpp"
+#include "corpus/disegno.hpp"
+#include "corpus/nomi.hpp"
+#include "misure/durata.hpp"
+#include "platform/ascii.hpp"
+#include "platform/directory.hpp"
+#include "platform/group_write.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/formato.hpp"
+#include "pronuncia/pronuncia.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro_fftw.hpp"
 #include "suono/suono.hpp"
+#include "textgrid/segmenti.hpp"
 #include "textgrid/textgrid.hpp"
 
 namespace vcv {
@@ -56,6 +65,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using suono::Tratto;
+using textgrid::livello_di_nome;
+using textgrid::livello_segmenti;
+using textgrid::Parola;
+using textgrid::piega_parola;
+using textgrid::trova_parole;
+using textgrid::trova_vcv;
+using textgrid::Vcv;
 
 // ---- Options ---------------------------------------------------------------
 
@@ -69,12 +85,6 @@ bool numero_reale(const std::string& testo, double& valore) {
     const char* fine = testo.data() + testo.size();
     const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
     return errore == std::errc() && dove == fine && std::isfinite(valore) && valore >= 0.0;
-}
-
-bool codice_parlante(const std::string& codice) {
-    return codice.size() == 2 && std::all_of(codice.begin(), codice.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-           });
 }
 
 // A type name gives file names: no separator, no dot at the start, no
@@ -121,48 +131,41 @@ std::string base(const std::string& nome) {
     return punto == std::string::npos || punto == 0 ? nome : nome.substr(0, punto);
 }
 
-bool e_textgrid(const std::string& nome) {
-    return platform::equal_ignoring_case(estensione(nome), "TextGrid");
-}
-
-// The names in `cartella`, in byte order.
-std::vector<std::string> nomi_in(const fs::path& cartella) {
-    std::vector<std::string> nomi;
-    std::error_code errore;
-    for (const auto& voce : fs::directory_iterator(cartella, errore)) {
-        std::error_code ignorato;
-        if (voce.is_regular_file(ignorato)) {
-            nomi.push_back(voce.path().filename().string());
-        }
-    }
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
-
-// The TextGrid of the sound file `nome` among `nomi`: the same base name,
-// matched case-blind, the exact spelling first.
-std::optional<std::string> textgrid_di(const std::string& nome,
-                                       const std::vector<std::string>& nomi) {
-    std::optional<std::string> trovato;
-    for (const std::string& candidato : nomi) {
-        if (e_textgrid(candidato) && platform::equal_ignoring_case(base(candidato), base(nome))) {
-            if (base(candidato) == base(nome)) {
-                return candidato;
+// The directories the recordings are in, each read once, so that finding a
+// sound file's TextGrid is a lookup in memory however the recordings are
+// passed.
+class Cartelle {
+  public:
+    const platform::Directory* di(const std::string& percorso) {
+        auto [letta, nuova] = lette_.try_emplace(percorso);
+        if (nuova) {
+            platform::Result<platform::Directory> cartella = platform::Directory::read(percorso);
+            if (cartella) {
+                letta->second = std::move(*cartella);
             }
-            trovato = trovato ? trovato : std::optional<std::string>(candidato);
         }
+        return letta->second ? &*letta->second : nullptr;
     }
-    return trovato;
+
+  private:
+    std::map<std::string, std::optional<platform::Directory>> lette_;
+};
+
+// The TextGrid of the sound file `nome` in `cartella`: the same base name and
+// the extension .TextGrid, matched case-blind, the exact spelling first.
+const platform::Entry* textgrid_di(const std::string& nome, const platform::Directory& cartella) {
+    const platform::Entry* trovato = cartella.resolve_entry(base(nome) + ".TextGrid");
+    return trovato != nullptr && trovato->kind == platform::EntryKind::regular ? trovato : nullptr;
 }
 
 class Rapporto {
   public:
     Rapporto(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
-    void scritta(const std::string& riga) {
+    void scritta(const std::string& nome, const std::string& riga) {
         std::fprintf(out_, "%s\n", riga.c_str());
         std::fflush(out_);
-        ++scritte_;
+        nomi_.push_back(nome);
     }
     void rifiutata(const std::string& file, const std::string& motivo) {
         std::fflush(out_);
@@ -170,56 +173,69 @@ class Rapporto {
         std::fflush(err_);
         ++rifiutate_;
     }
+    // The names of the utterances written, in the order reported.
+    const std::vector<std::string>& scritte() const { return nomi_; }
     int fine() {
-        std::fprintf(out_, "Importate %zu pronunce; %zu non importate.\n", scritte_, rifiutate_);
+        std::fprintf(out_, "Importate %zu pronunce; %zu non importate.\n", nomi_.size(),
+                     rifiutate_);
         return rifiutate_ == 0 ? 0 : 1;
     }
 
   private:
     std::FILE* out_;
     std::FILE* err_;
-    std::size_t scritte_ = 0;
+    std::vector<std::string> nomi_;
     std::size_t rifiutate_ = 0;
 };
+
+void trova_in_cartella(const std::string& ingresso, const platform::Directory& cartella,
+                       std::vector<Registrazione>& trovate, Rapporto& rapporto) {
+    std::set<std::string> usati;
+    for (const platform::Entry& voce : cartella.entries()) {
+        if (voce.kind != platform::EntryKind::regular || !suono::estensione_suono(estensione(voce.name))) {
+            continue;
+        }
+        const platform::Entry* tg = textgrid_di(voce.name, cartella);
+        if (tg == nullptr) {
+            rapporto.rifiutata((fs::path(ingresso) / voce.name).string(), "nessun TextGrid accanto");
+            continue;
+        }
+        usati.insert(tg->name);
+        trovate.push_back(
+            {(fs::path(ingresso) / voce.name).string(), (fs::path(ingresso) / tg->name).string()});
+    }
+    for (const platform::Entry& voce : cartella.entries()) {
+        if (voce.kind == platform::EntryKind::regular &&
+            platform::equal_ignoring_case(estensione(voce.name), "TextGrid") &&
+            usati.count(voce.name) == 0) {
+            rapporto.rifiutata((fs::path(ingresso) / voce.name).string(),
+                               "nessun file sonoro accanto");
+        }
+    }
+}
 
 std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& ingressi,
                                                Rapporto& rapporto) {
     std::vector<Registrazione> trovate;
+    Cartelle cartelle;
     for (const std::string& ingresso : ingressi) {
         std::error_code errore;
         if (fs::is_directory(ingresso, errore)) {
-            const std::vector<std::string> nomi = nomi_in(ingresso);
-            std::set<std::string> usati;
-            for (const std::string& nome : nomi) {
-                if (!suono::estensione_suono(estensione(nome))) {
-                    continue;
-                }
-                const std::optional<std::string> tg = textgrid_di(nome, nomi);
-                if (!tg) {
-                    rapporto.rifiutata((fs::path(ingresso) / nome).string(),
-                                       "nessun TextGrid accanto");
-                    continue;
-                }
-                usati.insert(*tg);
-                trovate.push_back(
-                    {(fs::path(ingresso) / nome).string(), (fs::path(ingresso) / *tg).string()});
-            }
-            for (const std::string& nome : nomi) {
-                if (e_textgrid(nome) && usati.count(nome) == 0) {
-                    rapporto.rifiutata((fs::path(ingresso) / nome).string(),
-                                       "nessun file sonoro accanto");
-                }
+            if (const platform::Directory* cartella = cartelle.di(ingresso)) {
+                trova_in_cartella(ingresso, *cartella, trovate, rapporto);
+            } else {
+                rapporto.rifiutata(ingresso, "cartella non leggibile");
             }
         } else if (fs::is_regular_file(ingresso, errore)) {
             const fs::path percorso(ingresso);
-            const fs::path cartella =
-                percorso.has_parent_path() ? percorso.parent_path() : fs::path(".");
-            const std::optional<std::string> tg =
-                textgrid_di(percorso.filename().string(), nomi_in(cartella));
-            if (!tg) {
+            const fs::path sopra = percorso.has_parent_path() ? percorso.parent_path() : fs::path(".");
+            const platform::Directory* cartella = cartelle.di(sopra.string());
+            const platform::Entry* tg =
+                cartella != nullptr ? textgrid_di(percorso.filename().string(), *cartella) : nullptr;
+            if (tg == nullptr) {
                 rapporto.rifiutata(ingresso, "nessun TextGrid accanto");
             } else {
-                trovate.push_back({ingresso, (cartella / *tg).string()});
+                trovate.push_back({ingresso, (sopra / tg->name).string()});
             }
         } else {
             rapporto.rifiutata(ingresso, "file non trovato");
@@ -233,7 +249,7 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
 struct Pronuncia {
     std::string nome;
     Tratto taglio;              // the cut, in 10 kHz samples of the recording
-    pronunce::Confini confini;  // in samples of the cut
+    pronuncia::Confini confini;  // in samples of the cut
     bool tagliata = false;
     std::string rifiuto;  // why it cannot be made; empty when it can
 };
@@ -249,7 +265,7 @@ std::int64_t campione(double secondi) {
     return std::llround(secondi * suono::frequenza_corpus);
 }
 
-constexpr std::int64_t max_campioni = 65535;
+constexpr std::int64_t max_campioni = pronuncia::max_campioni;
 
 // Places the three segments in the recording and cuts it.
 Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
@@ -285,8 +301,10 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
                     std::to_string(p.taglio.fine - p.taglio.inizio) + ")";
         return p;
     }
-    const auto rel = [&](std::int64_t x) { return static_cast<unsigned>(x - p.taglio.inizio); };
-    p.confini = {pronunce::Coppia{0, rel(b[0])},
+    // Within the cut every boundary fits 16 bits: the cut is at most 65535
+    // samples long.
+    const auto rel = [&](std::int64_t x) { return static_cast<std::uint16_t>(x - p.taglio.inizio); };
+    p.confini = {pronuncia::Coppia{0, rel(b[0])},
                  {rel(b[0]), rel(b[1])},
                  {rel(b[2]), rel(b[3])},
                  {rel(b[4]), rel(b[5])}};
@@ -312,8 +330,18 @@ void pianifica_sessione(const OpzioniImporta& opzioni, const textgrid::TextGrid&
     }
     std::map<std::string, int> ripetizioni;
     for (const Parola& parola : trova_parole(*parole, opzioni.tipi)) {
+        const int ripetizione = ++ripetizioni[parola.tipo];
         const std::string nome =
-            parola.tipo + std::to_string(++ripetizioni[parola.tipo]) + opzioni.parlante;
+            corpus::nome_pronuncia({parola.tipo, ripetizione, opzioni.parlante});
+        if (ripetizione > corpus::ripetizioni_massime) {
+            Pronuncia p;
+            p.nome = nome;
+            p.rifiuto = "ripetizione " + std::to_string(ripetizione) + " della parola '" +
+                        parola.tipo + "' da " + textgrid::scrivi_tempo(parola.xmin) +
+                        " s: un nome ha una sola cifra di ripetizione, da 1 a 9";
+            piano.pronunce.push_back(p);
+            continue;
+        }
         const std::optional<Vcv> vcv =
             trova_vcv(segmenti, opzioni.vocali, parola.xmin, parola.xmax);
         if (!vcv) {
@@ -379,27 +407,15 @@ Piano pianifica(const OpzioniImporta& opzioni, const Registrazione& registrazion
 }
 
 // An utterance's files exist in the output directory, in any letter case.
-bool esiste_gia(const std::set<std::string>& presenti, const std::string& nome) {
-    for (const char* ext : {".KEY", ".SIG", ".FFT"}) {
-        std::string chiave = nome + ext;
-        std::transform(chiave.begin(), chiave.end(), chiave.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-        if (presenti.count(chiave) != 0) {
-            return true;
-        }
-    }
-    return false;
+bool esiste_gia(const platform::Directory& uscita, const std::string& nome) {
+    return std::any_of(pronuncia::estensioni.begin(), pronuncia::estensioni.end(),
+                       [&](const char* ext) { return !uscita.variants(nome + ext).empty(); });
 }
 
 // Refuses the utterances that would replace existing files (without
 // --sovrascrivi) or that an earlier recording of this run already names.
-void controlla_nomi(const OpzioniImporta& opzioni, std::vector<Piano>& piani) {
-    std::set<std::string> presenti;
-    for (std::string nome : nomi_in(opzioni.uscita)) {
-        std::transform(nome.begin(), nome.end(), nome.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-        presenti.insert(nome);
-    }
+void controlla_nomi(const OpzioniImporta& opzioni, const platform::Directory& uscita,
+                    std::vector<Piano>& piani) {
     std::map<std::string, std::string> usati;
     for (Piano& piano : piani) {
         for (Pronuncia& p : piano.pronunce) {
@@ -409,7 +425,7 @@ void controlla_nomi(const OpzioniImporta& opzioni, std::vector<Piano>& piani) {
             const auto [prima, nuovo] = usati.emplace(p.nome, piano.registrazione.suono);
             if (!nuovo) {
                 p.rifiuto = "il nome " + p.nome + " e' gia' dato da " + prima->second;
-            } else if (!opzioni.sovrascrivi && esiste_gia(presenti, p.nome)) {
+            } else if (!opzioni.sovrascrivi && esiste_gia(uscita, p.nome)) {
                 p.rifiuto = "i file di " + p.nome + " esistono gia' (--sovrascrivi li sostituisce)";
             }
         }
@@ -426,8 +442,7 @@ std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
     char testo[160];
     const auto durata = [&](std::size_t k) {
         return static_cast<double>(
-            durate::durata_segmento(static_cast<std::uint16_t>(p.confini[k].inizio),
-                                    static_cast<std::uint16_t>(p.confini[k].fine)));
+            misure::durata_segmento(p.confini[k].inizio, p.confini[k].fine));
     };
     std::snprintf(testo, sizeof testo, "%s\tV1 %.1f ms\tC %.1f ms\tV2 %.1f ms", p.nome.c_str(),
                   durata(1), durata(2), durata(3));
@@ -480,14 +495,14 @@ Esito esegui_piano(const OpzioniImporta& opzioni, const Piano& piano) {
             piano.registrazione.suono, opzioni.canale, tratti,
             [&](std::size_t i, suono::Estratto&& estratto) {
                 const Pronuncia& p = piano.pronunce[da_fare[i]];
-                const std::string fallito = pronunce::scrivi_pronuncia(
+                const platform::Status fatto = pronuncia::scrivi_pronuncia(
                     opzioni.uscita, p.nome,
-                    pronunce::file_etichetta(intestazione("Frame", piano, p),
-                                             intestazione("Campioni", piano, p), p.confini),
-                    pronunce::file_segnale(estratto.campioni),
-                    pronunce::file_spettro(estratto.campioni));
-                scritte[da_fare[i]] = fallito.empty();
-                risultati[da_fare[i]] = fallito.empty() ? riga_scritta(p, estratto) : fallito;
+                    pronuncia::file_etichetta(intestazione("Frame", piano, p),
+                                              intestazione("Campioni", piano, p), p.confini),
+                    pronuncia::file_segnale(estratto.campioni),
+                    pronuncia::file_spettro(estratto.campioni));
+                scritte[da_fare[i]] = static_cast<bool>(fatto);
+                risultati[da_fare[i]] = fatto ? riga_scritta(p, estratto) : fatto.reason();
             });
         for (std::size_t k : da_fare) {
             if (!scritte[k] && risultati[k].empty()) {
@@ -507,12 +522,66 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
     }
     for (std::size_t k = 0; k < esito.righe.size(); ++k) {
         if (esito.righe[k].first) {
-            rapporto.scritta(esito.righe[k].second);
+            rapporto.scritta(piano.pronunce[k].nome, esito.righe[k].second);
         } else {
             rapporto.rifiutata(piano.registrazione.suono + " (" + piano.pronunce[k].nome + ")",
                                esito.righe[k].second);
         }
     }
+}
+
+// The plan carried out, or, when something unexpected (out of memory) stops
+// it, every utterance of the recording refused with the reason.
+Esito esegui_piano_al_riparo(const OpzioniImporta& opzioni, const Piano& piano) {
+    std::string motivo = "errore interno";
+    try {
+        return esegui_piano(opzioni, piano);
+    } catch (const std::exception& errore) {
+        motivo += std::string(": ") + errore.what();
+    } catch (...) {
+    }
+    Esito esito;
+    for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
+        esito.righe.emplace_back(false, motivo);
+    }
+    return esito;
+}
+
+// Records in the output directory's design file the speakers (in the order
+// first written) and the highest repetition of the utterances written whose
+// names durate builds, and says what the design now is.
+platform::Status aggiorna_file_disegno(const std::string& uscita,
+                                       const std::vector<std::string>& scritte, std::FILE* out) {
+    std::vector<std::string> parlanti;
+    int ripetizione_massima = 0;
+    for (const std::string& nome : scritte) {
+        if (const auto parti = corpus::scomponi_nome(nome)) {
+            parlanti.push_back(parti->parlante);
+            ripetizione_massima = std::max(ripetizione_massima, parti->ripetizione);
+        }
+    }
+    if (parlanti.empty()) {
+        return platform::done();
+    }
+    const auto cartella = platform::Directory::read(uscita);
+    const auto prima = cartella ? corpus::leggi_file_disegno(*cartella)
+                                : platform::Result<corpus::OpzioniDisegno>::failure(cartella.reason());
+    if (!prima) {
+        return platform::Status::failure(prima.reason() + ": il disegno non e' aggiornato");
+    }
+    const corpus::Disegno disegno = corpus::aggiorna_disegno(*prima, parlanti, ripetizione_massima);
+    const std::string nome = cartella->resolve(corpus::nome_file_disegno);
+    const std::string testo = corpus::testo_disegno(disegno);
+    if (const auto fatto = platform::write_group(uscita, {{nome, testo}}); !fatto) {
+        return fatto;
+    }
+    std::string elenco;
+    for (const std::string& p : disegno.parlanti) {
+        elenco += (elenco.empty() ? "" : ",") + p;
+    }
+    std::fprintf(out, "Disegno in %s: parlanti %s, %d ripetizioni.\n",
+                 cartella->path_of(nome).c_str(), elenco.c_str(), disegno.ripetizioni);
+    return platform::done();
 }
 
 }  // namespace
@@ -544,11 +613,11 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         if (arg == "--livello") {
             opzioni.livello = valore;
         } else if (arg == "--vocali" && !valore.empty()) {
-            opzioni.vocali = Vocali(valore);
+            opzioni.vocali = textgrid::Vocali(valore);
         } else if (arg == "--margine" && numero_reale(valore, opzioni.margine)) {
         } else if (arg == "--parole" && !valore.empty()) {
             opzioni.parole = valore;
-        } else if (arg == "--parlante" && codice_parlante(valore)) {
+        } else if (arg == "--parlante" && corpus::codice_parlante(valore)) {
             opzioni.parlante = valore;
         } else if (arg == "--tipi" && leggi_tipi(valore)) {
             opzioni.tipi = *leggi_tipi(valore);
@@ -580,11 +649,21 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     Rapporto rapporto(out, err);
     const std::vector<Registrazione> registrazioni =
         trova_registrazioni(opzioni.ingressi, rapporto);
+    if (registrazioni.empty()) {
+        std::fprintf(err,
+                     "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare\n");
+        return 1;
+    }
+    const platform::Result<platform::Directory> uscita = platform::Directory::read(opzioni.uscita);
+    if (!uscita) {
+        std::fprintf(err, "vcv importa: %s\n", uscita.reason().c_str());
+        return 1;
+    }
     std::vector<Piano> piani;
     for (const Registrazione& registrazione : registrazioni) {
         piani.push_back(pianifica(opzioni, registrazione));
     }
-    controlla_nomi(opzioni, piani);
+    controlla_nomi(opzioni, *uscita, piani);
 
     // Recordings are made in parallel and reported in their order, each as
     // soon as it and every one before it are done.
@@ -596,7 +675,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     std::size_t riportati = 0;
     const auto lavoratore = [&] {
         for (std::size_t k = prossimo++; k < piani.size(); k = prossimo++) {
-            Esito esito = esegui_piano(opzioni, piani[k]);
+            Esito esito = esegui_piano_al_riparo(opzioni, piani[k]);
             const std::lock_guard<std::mutex> lock(guardia);
             esiti[k] = std::move(esito);
             for (; riportati < piani.size() && esiti[riportati]; ++riportati) {
@@ -613,7 +692,12 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     for (std::thread& filo : fili) {
         filo.join();
     }
-    return rapporto.fine();
+    const int stato = rapporto.fine();
+    if (const auto fatto = aggiorna_file_disegno(opzioni.uscita, rapporto.scritte(), out); !fatto) {
+        std::fprintf(err, "vcv importa: %s\n", fatto.reason().c_str());
+        return 1;
+    }
+    return stato;
 }
 
 }  // namespace vcv

@@ -9,14 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "vcv/segmenti.hpp"
+#include "textgrid/segmenti.hpp"
 
 namespace vcv {
 
 struct OpzioniImporta {
     std::vector<std::string> ingressi;        // sound files and directories
     std::optional<std::string> livello;       // --livello: the segment tier
-    Vocali vocali;                            // --vocali
+    textgrid::Vocali vocali;                            // --vocali
     double margine = 0.3;                     // --margine, seconds
     std::optional<std::string> parole;        // --parole: the word tier of a session
     std::string parlante;                     // --parlante

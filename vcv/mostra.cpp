@@ -6,14 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "durate/tabella_durate.hpp"
-#include "energia/livello.hpp"
-#include "energia/segnale.hpp"
-#include "energia/spettro.hpp"
-#include "energia/tabella_energie.hpp"
 #include "grafici/svg.hpp"
-#include "platform/input_file.hpp"
-#include "platform/names.hpp"
+#include "misure/durata.hpp"
+#include "pronuncia/formato.hpp"
 
 namespace vcv {
 
@@ -37,11 +32,15 @@ using grafici::numero;
 using grafici::Scala;
 using grafici::Svg;
 
-ValoreMisurato valore(energia::Esito esito, std::vector<int> livelli) {
-    if (esito != energia::Esito::misurata) {
-        return ValoreMisurato{{}, energia::descrivi(esito)};
+// A measure with one or two levels as the picture shows it.
+ValoreMisurato valore(const misure::Misura& misura, std::size_t livelli) {
+    if (!misura.riuscita()) {
+        return ValoreMisurato{{}, misure::descrivi(misura.esito)};
     }
-    return ValoreMisurato{std::move(livelli), ""};
+    std::vector<int> valori = {misure::livello_con_segno(misura.primo),
+                               misure::livello_con_segno(misura.secondo)};
+    valori.resize(livelli);
+    return ValoreMisurato{valori, ""};
 }
 
 // The three segments as shaded bands with their names and durations.
@@ -115,7 +114,7 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
                      double basso) {
     const Scala hz{0, 5000, sinistra, destra};
     const Scala db{0, 100, basso, alto};
-    svg.rettangolo(hz(energia::banda_bassa_hz), alto, hz(5000) - hz(energia::banda_bassa_hz),
+    svg.rettangolo(hz(misure::banda_bassa_hz), alto, hz(5000) - hz(misure::banda_bassa_hz),
                    basso - alto, "fill:#dddddd");
     grafici::assi(svg, hz, db, grafici::tacche(0, 5000), grafici::tacche(0, 100), "frequenza (Hz)",
                   "livello (dB)");
@@ -125,8 +124,8 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
     if (!p.fetta.empty()) {
         std::vector<std::pair<double, double>> punti;
         for (std::size_t k = 0; k < p.fetta.size(); ++k) {
-            punti.emplace_back(hz(energia::larghezza_bin_hz * static_cast<double>(k)),
-                               db(p.fetta[k] * 3.0 / 8.0));
+            punti.emplace_back(hz(pronuncia::larghezza_bin_hz * static_cast<double>(k)),
+                               db(p.fetta[k] * pronuncia::db_per_passo));
         }
         svg.spezzata(punti, "stroke:#08519c;stroke-width:1.5");
     }
@@ -146,67 +145,41 @@ std::string etichetta(const ValoreMisurato& valore) {
     return testo;
 }
 
-std::optional<Pronuncia> raccogli(const std::string& nome, std::FILE* err) {
-    Pronuncia p;
-    p.nome = nome;
-    labels::SegmentiMat segmenti_mat{};
-    {
-        platform::InputFile key = platform::open_input(nome + ".KEY");
-        if (!key) {
-            std::fprintf(err, "vcv mostra: %s.KEY non trovato\n", nome.c_str());
-            return std::nullopt;
-        }
-        labels::LetturaTesto testo(key.get());
-        if (!labels::leggi_blocchi(testo, segmenti_mat, nullptr)) {
-            std::fprintf(err, "vcv mostra: %s.KEY non valido\n", nome.c_str());
-            return std::nullopt;
-        }
-    }
-    const std::string sig = platform::resolve_name(nome + ".SIG");
-    std::error_code errore;
-    const std::uintmax_t dimensione = std::filesystem::file_size(sig, errore);
-    energia::Segnale segnale;
-    if (errore || energia::carica_segnale(sig, dimensione, segnale, err, nullptr) != 0) {
-        std::fprintf(err, "\nvcv mostra: il segnale %s non si legge\n", sig.c_str());
+std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std::string& nome,
+                                  std::FILE* err) {
+    const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
+    const misure::PronunciaMisurata m = misure::misura_pronuncia(
+        cartella, {nome + ".KEY", sig != nullptr ? sig->name : nome + ".SIG",
+                   sig != nullptr ? sig->size : 0, nome + ".FFT"});
+    if (m.key != pronuncia::EsitoKey::letto) {
+        std::fprintf(err, "vcv mostra: %s.KEY %s\n", nome.c_str(),
+                     m.key == pronuncia::EsitoKey::non_apribile ? "non trovato" : "non valido");
         return std::nullopt;
     }
-    p.campioni = segnale.signalvett;
+    if (m.segnale != pronuncia::EsitoSegnale::caricato) {
+        std::fprintf(err, "vcv mostra: il segnale %s.SIG non si legge: %s\n", nome.c_str(),
+                     pronuncia::descrivi(m.segnale));
+        return std::nullopt;
+    }
+    Pronuncia p;
+    p.nome = nome;
+    p.campioni = m.campioni.signalvett;
     for (std::size_t k = 0; k < 3; ++k) {
-        p.segmenti[k] = segmenti_mat[labels::campioni][k + 1];
-        p.durate_ms[k] = durate::durata_segmento(p.segmenti[k].inizio, p.segmenti[k].fine);
+        p.segmenti[k] = m.segmenti_mat[pronuncia::campioni][k + 1];
+        p.durate_ms[k] = misure::durata_segmento(p.segmenti[k].inizio, p.segmenti[k].fine);
     }
-    const energia::PuntiDiMisura punti = energia::punti_di_misura(segmenti_mat);
-    p.consonante = punti.consonante;
-    p.centri = {punti.inizio_consonante, punti.centro_consonante, punti.centro_vocale};
-    std::uint16_t uno = 0;
-    std::uint16_t due = 0;
-    const energia::Esito esito = energia::misura_energia_potenza(
-        punti.consonante.inizio, punti.consonante.fine, p.campioni, uno, due);
-    p.intervallo =
-        valore(esito, {energia::livello_con_segno(uno), energia::livello_con_segno(due)});
+    p.consonante = m.punti.consonante;
+    p.centri = {m.punti.inizio_consonante, m.punti.centro_consonante, m.punti.centro_vocale};
+    p.intervallo = valore(m.misure.consonante, 2);
     for (std::size_t k = 0; k < 3; ++k) {
-        const energia::Esito e = energia::misura_finestra(p.centri[k], p.campioni, uno);
-        p.finestre[k] = valore(e, {energia::livello_con_segno(uno)});
+        p.finestre[k] = valore(m.misure.finestre[k], 1);
     }
-    p.frame = punti.frame_consonante;
-    std::FILE* scarto = std::fopen("/dev/null", "w");
-    std::vector<std::uint8_t> fftvett;
-    const bool spettro = scarto != nullptr && energia::carica_fft(nome + ".FFT", segnale.num_frame,
-                                                                  fftvett, scarto, nullptr) == 0;
-    if (scarto != nullptr) {
-        std::fclose(scarto);
-    }
-    if (!spettro) {
-        p.spettro = ValoreMisurato{{}, "file .FFT mancante o corto"};
-        return p;
-    }
-    const energia::Esito e = energia::misura_banda(p.frame, energia::banda_bassa_hz,
-                                                   energia::banda_alta_hz, fftvett, uno, due);
-    p.spettro = valore(e, {energia::livello_con_segno(uno), energia::livello_con_segno(due)});
-    if (static_cast<std::size_t>(p.frame + 1) * energia::byte_fetta <= fftvett.size()) {
+    p.frame = m.punti.frame_consonante;
+    p.spettro = valore(m.misure.spettro, 2);
+    if (static_cast<std::size_t>(p.frame + 1) * pronuncia::byte_fetta <= m.fette.size()) {
         const auto inizio =
-            fftvett.begin() + static_cast<std::ptrdiff_t>(p.frame * energia::byte_fetta);
-        p.fetta.assign(inizio, inizio + static_cast<std::ptrdiff_t>(energia::byte_fetta));
+            m.fette.begin() + static_cast<std::ptrdiff_t>(p.frame * pronuncia::byte_fetta);
+        p.fetta.assign(inizio, inizio + static_cast<std::ptrdiff_t>(pronuncia::byte_fetta));
     }
     return p;
 }
@@ -253,7 +226,12 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
 }
 
 int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
-    const std::optional<Pronuncia> pronuncia = raccogli(opzioni.nome, err);
+    const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
+    if (!cartella) {
+        std::fprintf(err, "vcv mostra: %s\n", cartella.reason().c_str());
+        return 1;
+    }
+    const std::optional<Pronuncia> pronuncia = raccogli(*cartella, opzioni.nome, err);
     if (!pronuncia) {
         return 1;
     }

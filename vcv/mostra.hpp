@@ -12,7 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "labels/etichette.hpp"
+#include "misure/misure.hpp"
+#include "pronuncia/etichette.hpp"
 
 namespace vcv {
 
@@ -26,9 +27,9 @@ struct ValoreMisurato {
 struct Pronuncia {
     std::string nome;
     std::vector<std::int16_t> campioni;
-    std::array<labels::Coppia, 3> segmenti{};  // V1, C, V2, in samples
+    std::array<pronuncia::Coppia, 3> segmenti{};  // V1, C, V2, in samples
     std::array<float, 3> durate_ms{};          // as durate writes them
-    labels::Coppia consonante{};               // the range of fields 2 and 3
+    pronuncia::Coppia consonante{};               // the range of fields 2 and 3
     std::array<std::uint16_t, 3> centri{};     // the windows of fields 4, 5 and 6
     ValoreMisurato intervallo;                 // fields 2 and 3
     std::array<ValoreMisurato, 3> finestre;    // fields 4, 5 and 6
@@ -37,11 +38,12 @@ struct Pronuncia {
     ValoreMisurato spettro;                    // fields 8 and 9
 };
 
-// Reads NAME.KEY, NAME.SIG and NAME.FFT as energia does and takes every
-// measure of the utterance's row. Nothing, after the reason on `err`, when
-// the label or signal file cannot be read; a missing spectrum file only
-// leaves fields 8 and 9 without a value.
-std::optional<Pronuncia> raccogli(const std::string& nome, std::FILE* err);
+// Reads NAME.KEY, NAME.SIG and NAME.FFT of `cartella` as energia does and
+// takes every measure of the utterance's row. Nothing, after the reason on
+// `err`, when the label or signal file cannot be read; a missing spectrum
+// file only leaves fields 8 and 9 without a value.
+std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std::string& nome,
+                                  std::FILE* err);
 
 // The label of a value: "76 dB, 40 dB", or "nessun valore (fuori dal
 // segnale)".

@@ -2,9 +2,6 @@
 
 #include "vcv/comando.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,8 +10,10 @@
 #include <iterator>
 #include <set>
 
+#include "corpus/lettura.hpp"
 #include "grafici/svg.hpp"
-#include "platform/names.hpp"
+#include "platform/ascii.hpp"
+#include "platform/input_file.hpp"
 
 namespace vcv {
 
@@ -27,12 +26,15 @@ const char* const uso_riepilogo =
     "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
     "per tipo e il rapporto C/V1 di ogni pronuncia).\n"
     "\n"
-    "  --parlanti L       codici dei parlanti (predefiniti: BK,OW,RY,FR,HT,JW)\n"
-    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: 3)\n"
+    "  --parlanti L       codici dei parlanti (predefiniti: quelli di disegno.txt\n"
+    "                     della cartella, altrimenti BK,OW,RY,FR,HT,JW)\n"
+    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
+    "                     di disegno.txt, altrimenti 3)\n"
     "  -o CARTELLA        dove scrivere (predefinita: la cartella letta)\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 scritti, 1 nessuna tabella nella cartella, 2 uso errato.\n";
+    "Stato di uscita: 0 scritti, 1 nessuna tabella o nessuna riga del disegno,\n"
+    "2 uso errato.\n";
 
 namespace {
 
@@ -44,15 +46,14 @@ const char* const nomi_durate[] = {"V1", "C", "V2", "totale", "C_V1"};
 const char* const nomi_energie[] = {"campo2", "campo3", "campo4", "campo5",
                                     "campo6", "campo7", "campo8", "campo9"};
 
-std::string minuscole(std::string testo) {
-    std::transform(testo.begin(), testo.end(), testo.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return testo;
-}
-
-std::vector<std::string> righe_di(const std::string& nome) {
-    std::ifstream file(nome, std::ios::binary);
-    const std::string testo{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+std::vector<std::string> righe_di(const platform::Directory& cartella, const std::string& nome) {
+    std::string testo;
+    if (platform::InputFile file = platform::open_input(cartella, nome)) {
+        char blocco[65536];
+        for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
+            testo.append(blocco, letti);
+        }
+    }
     std::vector<std::string> righe;
     std::size_t inizio = 0;
     while (inizio < testo.size()) {
@@ -102,29 +103,6 @@ void prendi(const std::vector<std::string>& campi, std::array<std::optional<doub
     }
 }
 
-bool regolare(const std::string& nome) {
-    struct stat info {};
-    return stat(nome.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::vector<std::string> tabelle_durate() {
-    std::vector<std::string> nomi;
-    DIR* cartella = opendir(".");
-    if (cartella == nullptr) {
-        return nomi;
-    }
-    while (const dirent* voce = readdir(cartella)) {
-        const std::string nome = voce->d_name;
-        if (nome.size() > 4 && !nome.starts_with('.') &&
-            minuscole(nome.substr(nome.size() - 4)) == ".dur" && regolare(nome)) {
-            nomi.push_back(nome);
-        }
-    }
-    closedir(cartella);
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
-
 // The singleton form of a type: appa gives apa; the others are their own.
 std::string semplice(const std::string& tipo) {
     const std::string parte = tipo.size() >= 3 ? tipo.substr(1, tipo.size() - 2) : "";
@@ -140,6 +118,15 @@ void scrivi_statistica(std::string& testo, const Statistica& s) {
         }
         testo += std::string("\t") + numero_scritto;
     }
+}
+
+// The rows of each type, in the order of the rows.
+std::map<std::string, std::vector<const Riga*>> per_tipo(const std::vector<Riga>& righe) {
+    std::map<std::string, std::vector<const Riga*>> gruppi;
+    for (const Riga& r : righe) {
+        gruppi[r.parti.tipo].push_back(&r);
+    }
+    return gruppi;
 }
 
 std::string riga_riepilogo(const std::string& tipo, const std::string& parlante,
@@ -177,7 +164,7 @@ std::vector<std::string> tipi_di(const std::vector<Riga>& righe,
 
 // The speakers of the design first, in its order, then any other.
 std::vector<std::string> parlanti_di(const std::vector<Riga>& righe,
-                                     const durate::Disegno& disegno) {
+                                     const corpus::Disegno& disegno) {
     std::vector<std::string> parlanti;
     for (const std::string& p : disegno.parlanti) {
         if (std::any_of(righe.begin(), righe.end(),
@@ -194,16 +181,15 @@ constexpr const char* colori_parlanti[] = {"#000000", "#e69f00", "#56b4e9",
 
 void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
                      double alto, double basso) {
+    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
     std::vector<std::array<double, 3>> medie;
     double massimo = 1.0;
     for (const std::string& tipo : tipi) {
         std::array<double, 3> media{};
         for (std::size_t k = 0; k < 3; ++k) {
             std::vector<std::optional<double>> valori;
-            for (const Riga& r : righe) {
-                if (r.parti.tipo == tipo) {
-                    valori.push_back(r.durate[k]);
-                }
+            for (const Riga* r : gruppi.at(tipo)) {
+                valori.push_back(r->durate[k]);
             }
             media[k] = statistica(valori).media.value_or(0.0);
         }
@@ -260,11 +246,13 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                 "font-weight:bold");
     grafici::assi(svg, x, y, {}, tacche_y, "tipo", "C/V1 (durata della consonante / di V1)");
     const double passo = (x.a_max - x.a_min) / x.da_max;
+    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
     for (std::size_t i = 0; i < tipi.size(); ++i) {
         const double centro = x(static_cast<double>(i) + 0.5);
         std::vector<std::optional<double>> valori;
-        for (const Riga& r : righe) {
-            if (r.parti.tipo != tipi[i] || !r.durate[4]) {
+        for (const Riga* riga : gruppi.at(tipi[i])) {
+            const Riga& r = *riga;
+            if (!r.durate[4]) {
                 continue;
             }
             valori.push_back(r.durate[4]);
@@ -325,34 +313,35 @@ std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi) {
     return ordinati;
 }
 
-std::vector<Riga> leggi_tabelle(const durate::Disegno& disegno, std::size_t& tabelle) {
+Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno& disegno) {
+    Tabelle tabelle;
     std::map<std::string, Riga> per_nome;  // by name in small letters: names match case-blind
     const auto riga_di = [&](const std::string& nome) -> Riga* {
-        const std::optional<durate::NomePronuncia> parti = durate::scomponi_nome(nome, disegno);
+        const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome, disegno);
         if (!parti) {
+            tabelle.fuori.push_back(nome);
             return nullptr;
         }
-        Riga& r = per_nome[minuscole(nome)];
+        Riga& r = per_nome[platform::to_lower_ascii(nome)];
         if (r.nome.empty()) {
             r.nome = nome;
             r.parti = *parti;
         }
         return &r;
     };
-    tabelle = 0;
-    for (const std::string& tabella : tabelle_durate()) {
-        ++tabelle;
-        for (const std::string& riga : righe_di(tabella)) {
+    for (const platform::Entry* tabella : cartella.files_with_extension(".DUR")) {
+        ++tabelle.lette;
+        for (const std::string& riga : righe_di(cartella, tabella->name)) {
             const std::vector<std::string> campi = campi_di(riga);
             if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 prendi(campi, r->durate);
             }
         }
     }
-    const std::string energie = platform::resolve_name("Energie.txt");
-    if (regolare(energie)) {
-        ++tabelle;
-        const std::vector<std::string> righe = righe_di(energie);
+    const platform::Entry* energie = cartella.resolve_entry("Energie.txt");
+    if (energie != nullptr && energie->kind == platform::EntryKind::regular) {
+        ++tabelle.lette;
+        const std::vector<std::string> righe = righe_di(cartella, energie->name);
         for (std::size_t k = 1; k < righe.size(); ++k) {
             const std::vector<std::string> campi = campi_di(righe[k]);
             if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
@@ -360,11 +349,10 @@ std::vector<Riga> leggi_tabelle(const durate::Disegno& disegno, std::size_t& tab
             }
         }
     }
-    std::vector<Riga> righe;
     for (auto& [chiave, riga] : per_nome) {
-        righe.push_back(std::move(riga));
+        tabelle.righe.push_back(std::move(riga));
     }
-    return righe;
+    return tabelle;
 }
 
 std::string tabella_riepilogo(const std::vector<Riga>& righe) {
@@ -376,31 +364,22 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe) {
         testo += std::string("\tn_") + nome + "\tmedia_" + nome + "\tds_" + nome;
     }
     testo += "\n";
-    std::set<std::string> parlanti;
-    for (const Riga& r : righe) {
-        parlanti.insert(r.parti.parlante);
-    }
+    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
     for (const std::string& tipo : tipi_di(righe)) {
-        std::vector<const Riga*> del_tipo;
-        for (const Riga& r : righe) {
-            if (r.parti.tipo == tipo) {
-                del_tipo.push_back(&r);
-            }
+        const std::vector<const Riga*>& del_tipo = gruppi.at(tipo);
+        std::map<std::string, std::vector<const Riga*>> per_parlante;
+        for (const Riga* r : del_tipo) {
+            per_parlante[r->parti.parlante].push_back(r);
         }
-        for (const std::string& parlante : parlanti) {
-            std::vector<const Riga*> sue;
-            std::copy_if(del_tipo.begin(), del_tipo.end(), std::back_inserter(sue),
-                         [&](const Riga* r) { return r->parti.parlante == parlante; });
-            if (!sue.empty()) {
-                testo += riga_riepilogo(tipo, parlante, sue);
-            }
+        for (const auto& [parlante, sue] : per_parlante) {
+            testo += riga_riepilogo(tipo, parlante, sue);
         }
         testo += riga_riepilogo(tipo, "tutti", del_tipo);
     }
     return testo;
 }
 
-std::string disegna_riepilogo(const std::vector<Riga>& righe, const durate::Disegno& disegno) {
+std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno) {
     Svg svg(800, 720);
     svg.scritta(400, 26, "Riepilogo dello studio: " + std::to_string(righe.size()) + " pronunce",
                 "font-size:18px;font-weight:bold", "middle");
@@ -443,19 +422,33 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
     const fs::path uscita =
         fs::absolute(opzioni.uscita.empty() ? opzioni.cartella : opzioni.uscita, errore)
             .lexically_normal();
-    const fs::path prima = fs::current_path(errore);
-    fs::current_path(opzioni.cartella, errore);
-    std::size_t tabelle = 0;
-    const std::vector<Riga> righe = leggi_tabelle(opzioni.disegno, tabelle);
-    fs::current_path(prima, errore);
-    if (tabelle == 0) {
+    const auto cartella = platform::Directory::read(opzioni.cartella);
+    const auto disegno = cartella ? corpus::disegno_dello_studio(opzioni.disegno, *cartella)
+                                  : platform::Result<corpus::Disegno>::failure(cartella.reason());
+    if (!disegno) {
+        std::fprintf(err, "vcv riepilogo: %s\n", disegno.reason().c_str());
+        return 1;
+    }
+    const Tabelle tabelle = leggi_tabelle(*cartella, *disegno);
+    if (tabelle.lette == 0) {
         std::fprintf(err, "vcv riepilogo: nessuna tabella (*.DUR o Energie.txt) in %s\n",
                      opzioni.cartella.c_str());
         return 1;
     }
+    const std::string nota =
+        corpus::nota_fuori_disegno(corpus::fuori_dal_disegno(tabelle.fuori, *disegno), *disegno);
+    if (!nota.empty()) {
+        std::fprintf(err, "vcv riepilogo: %s\n", nota.c_str());
+    }
+    if (tabelle.righe.empty()) {
+        std::fprintf(err, "vcv riepilogo: nessuna riga delle tabelle di %s e' del disegno\n",
+                     opzioni.cartella.c_str());
+        return 1;
+    }
+    const std::vector<Riga>& righe = tabelle.righe;
     for (const auto& [nome, testo] :
          {std::pair{std::string("riepilogo.tsv"), tabella_riepilogo(righe)},
-          std::pair{std::string("riepilogo.svg"), disegna_riepilogo(righe, opzioni.disegno)}}) {
+          std::pair{std::string("riepilogo.svg"), disegna_riepilogo(righe, *disegno)}}) {
         const std::string percorso = (uscita / nome).string();
         std::FILE* file = std::fopen(percorso.c_str(), "wb");
         const bool scritto =

@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "durate/disegno.hpp"
+#include "corpus/disegno.hpp"
+#include "corpus/nomi.hpp"
+#include "platform/directory.hpp"
 
 namespace vcv {
 
@@ -19,7 +21,7 @@ namespace vcv {
 // empty cell.
 struct Riga {
     std::string nome;
-    durate::NomePronuncia parti;
+    corpus::NomePronuncia parti;
     // V1, C, V2, total and C/V1 ratio: fields 2 to 6 of its duration table.
     std::array<std::optional<double>, 5> durate;
     // Fields 2 to 9 of the energy table.
@@ -35,11 +37,17 @@ struct Statistica {
 
 Statistica statistica(const std::vector<std::optional<double>>& valori);
 
-// Reads every *.DUR and Energie.txt of the current directory (case-blind)
-// into rows joined by utterance name; names that durate does not build
-// under `disegno` are left out. `tabelle` receives how many tables were
-// read.
-std::vector<Riga> leggi_tabelle(const durate::Disegno& disegno, std::size_t& tabelle);
+// What the tables of a directory hold.
+struct Tabelle {
+    std::size_t lette = 0;                  // how many tables were read
+    std::vector<Riga> righe;                // joined by name, within the design
+    std::vector<std::string> fuori;         // names durate builds, outside the design
+};
+
+// Reads every *.DUR and Energie.txt of `cartella` (case-blind) into rows
+// joined by utterance name (case-blind); names that durate does not build
+// under `disegno` are left out.
+Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno& disegno);
 
 // The summary table: one row per type and speaker, and one per type over
 // all speakers (speaker "tutti"), with n, mean and sd of every column.
@@ -48,7 +56,7 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe);
 // The picture: (a) mean V1, C and V2 per type as stacked bars, each
 // singleton beside its geminate; (b) the C/V1 ratio per type, one dot per
 // utterance coloured and shaped by speaker, the type's mean marked.
-std::string disegna_riepilogo(const std::vector<Riga>& righe, const durate::Disegno& disegno);
+std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno);
 
 // The order of the types in the picture: by singleton form, the singleton
 // before its geminate (apa, appa, ata, atta, ...).
@@ -57,7 +65,7 @@ std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi);
 extern const char* const uso_riepilogo;
 
 struct OpzioniRiepilogo {
-    durate::Disegno disegno;
+    corpus::OpzioniDisegno disegno;
     std::string uscita;  // -o; the directory read, by default
     std::string cartella = ".";
 };
@@ -65,8 +73,10 @@ struct OpzioniRiepilogo {
 std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
     const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err);
 
-// Writes riepilogo.tsv and riepilogo.svg and prints their paths. 0, or 1
-// when the directory holds no table.
+// Writes riepilogo.tsv and riepilogo.svg and prints their paths, under the
+// study's design (the options, else the directory's design file, else the
+// default); rows outside it are named once on `err`. 0, or 1 when the
+// directory holds no table or no row of the design.
 int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err);
 
 }  // namespace vcv

@@ -13,7 +13,7 @@ namespace vcv {
 namespace {
 
 const char* const uso =
-    "Uso: vcv COMANDO [opzioni]\n"
+    " COMANDO [opzioni]\n"
     "\n"
     "  importa   registrazioni e TextGrid in file di pronuncia .KEY, .SIG, .FFT\n"
     "  esporta   file di pronuncia in WAV e TextGrid\n"
@@ -22,7 +22,9 @@ const char* const uso =
     "  riepilogo le tabelle di uno studio riassunte in una tabella e in un disegno\n"
     "\n"
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
-    "  vcv --version        mostra la versione\n";
+    "\n"
+    "Stato di uscita: 0 tutto fatto; 1 qualcosa non fatto; 2 uso errato;\n"
+    "255 errore interno.\n";
 
 // Runs a subcommand with the options its parser gave, unless they settle
 // the exit status.
@@ -34,21 +36,16 @@ int comando(const std::variant<Opzioni, int>& opzioni,
 
 }  // namespace
 
-int esegui(const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
+const platform::ProgramInfo info = {"vcv", uso, VCV_VERSION};
+
+int esegui(const std::vector<std::string>& argomenti, const platform::Streams& streams) {
+    std::FILE* out = streams.out;
+    std::FILE* err = streams.err;
     if (argomenti.empty()) {
-        std::fputs(uso, err);
-        return 2;
+        return platform::bad_usage(info, "manca il COMANDO", err);
     }
     const std::string& nome = argomenti.front();
     const std::vector<std::string> resto(argomenti.begin() + 1, argomenti.end());
-    if (nome == "-h" || nome == "--help") {
-        std::fputs(uso, out);
-        return 0;
-    }
-    if (nome == "--version") {
-        std::fprintf(out, "vcv %s\n", VCV_VERSION);
-        return 0;
-    }
     if (nome == "importa") {
         return comando(leggi_opzioni_importa(resto, out, err), importa, out, err);
     }
@@ -64,8 +61,7 @@ int esegui(const std::vector<std::string>& argomenti, std::FILE* out, std::FILE*
     if (nome == "verifica") {
         return comando(leggi_opzioni_verifica(resto, out, err), verifica, out, err);
     }
-    std::fprintf(err, "vcv: comando sconosciuto: %s\n\n%s", nome.c_str(), uso);
-    return 2;
+    return platform::bad_usage(info, "comando sconosciuto: " + nome, err);
 }
 
 }  // namespace vcv

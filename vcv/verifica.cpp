@@ -2,9 +2,6 @@
 
 #include "vcv/comando.hpp"
 
-#include <sys/stat.h>
-
-#include <dirent.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,12 +14,13 @@
 #include <set>
 #include <span>
 
-#include "energia/segnale.hpp"
-#include "energia/spettro.hpp"
-#include "energia/tabella_energie.hpp"
-#include "labels/etichette.hpp"
-#include "platform/directory.hpp"
-#include "platform/names.hpp"
+#include "corpus/lettura.hpp"
+#include "corpus/nomi.hpp"
+#include "misure/misure.hpp"
+#include "platform/ascii.hpp"
+#include "platform/input_file.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/formato.hpp"
 
 namespace vcv {
 
@@ -36,76 +34,26 @@ const char* const uso_verifica =
     "\n"
     "  --tsv              scrive invece una tabella: file, riga, gravita, codice,\n"
     "                     messaggio\n"
-    "  --parlanti L       codici dei parlanti (predefiniti: BK,OW,RY,FR,HT,JW)\n"
-    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: 3)\n"
+    "  --parlanti L       codici dei parlanti (predefiniti: quelli di disegno.txt\n"
+    "                     della cartella, altrimenti BK,OW,RY,FR,HT,JW)\n"
+    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
+    "                     di disegno.txt, altrimenti 3)\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 senza errori (avvisi ammessi), 1 con errori, 2 uso errato.\n";
+    "Stato di uscita: 0 senza errori (avvisi ammessi), 1 con errori o senza file\n"
+    "di pronuncia, 2 uso errato.\n";
 
 namespace {
 
-using labels::NumeroLetto;
+using pronuncia::NumeroLetto;
 
-// ---- The directory ------------------------------------------------------------
+// ---- Names ---------------------------------------------------------------------
 
-enum class TipoVoce { regolare, cartella, collegamento_pendente, altro };
-
-struct Voce {
-    std::string nome;
-    TipoVoce tipo = TipoVoce::altro;
-    std::uint64_t dimensione = 0;
-};
-
-std::string minuscole(std::string testo) {
-    std::transform(testo.begin(), testo.end(), testo.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return testo;
-}
+using corpus::base_di;
+using platform::EntryKind;
 
 std::string estensione(const std::string& nome) {
-    return nome.size() > 4 ? minuscole(nome.substr(nome.size() - 4)) : "";
-}
-
-std::string base(const std::string& nome) {
-    return nome.substr(0, nome.size() - 4);
-}
-
-bool di_pronuncia(const std::string& nome) {
-    const std::string ext = estensione(nome);
-    return ext == ".key" || ext == ".sig" || ext == ".fft";
-}
-
-std::map<std::string, Voce> voci_della_cartella() {
-    std::map<std::string, Voce> voci;
-    DIR* cartella = opendir(".");
-    if (cartella == nullptr) {
-        return voci;
-    }
-    while (const dirent* voce = readdir(cartella)) {
-        Voce v{voce->d_name, TipoVoce::altro, 0};
-        if (v.nome == "." || v.nome == "..") {
-            continue;
-        }
-        // The entry's own type spares a stat for plain files that are no
-        // utterance's; links and the utterance files are looked at closely.
-        if (voce->d_type == DT_REG && !di_pronuncia(v.nome)) {
-            v.tipo = TipoVoce::regolare;
-            voci.emplace(v.nome, v);
-            continue;
-        }
-        struct stat info {};
-        if (stat(v.nome.c_str(), &info) != 0) {
-            v.tipo = TipoVoce::collegamento_pendente;
-        } else if (S_ISREG(info.st_mode)) {
-            v.tipo = TipoVoce::regolare;
-            v.dimensione = static_cast<std::uint64_t>(info.st_size);
-        } else if (S_ISDIR(info.st_mode)) {
-            v.tipo = TipoVoce::cartella;
-        }
-        voci.emplace(v.nome, v);
-    }
-    closedir(cartella);
-    return voci;
+    return nome.size() > 4 ? platform::to_lower_ascii(nome.substr(nome.size() - 4)) : "";
 }
 
 // A name as it can be printed on one line: control bytes written as \t,
@@ -178,7 +126,7 @@ struct Lettura {
 struct StreamDaTesto {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file;
     explicit StreamDaTesto(std::string& testo)
-        : file(fmemopen(testo.empty() ? nullptr : testo.data(), testo.size(), "rb"), std::fclose) {}
+        : file(fmemopen(testo.data(), testo.size(), "rb"), std::fclose) {}
 };
 
 // Runs `leggi` over the bytes of a label file, with every number it
@@ -186,14 +134,11 @@ struct StreamDaTesto {
 template <class Leggi>
 Lettura leggi_come(std::string byte, Leggi leggi) {
     Lettura lettura;
-    byte.push_back('\0');  // fmemopen needs a buffer, even for no bytes
     StreamDaTesto stream(byte);
     if (!stream.file) {
         return lettura;
     }
-    // The terminator is not part of the file.
-    labels::LetturaTesto testo(stream.file.get());
-    std::string letto;
+    pronuncia::LetturaTesto testo(stream.file.get());
     testo.osserva([&](const NumeroLetto& numero) { lettura.numeri.push_back(numero); });
     lettura.accettata = leggi(testo);
     lettura.riga_fine = testo.riga();
@@ -205,22 +150,24 @@ struct Etichetta {
     std::string byte;
     Lettura durate;   // lines 1 to 7 skipped, then three pairs
     Lettura energia;  // both blocks
-    std::array<labels::Coppia, 3> segmenti{};
-    labels::SegmentiMat segmenti_mat{};
+    std::array<pronuncia::Coppia, 3> segmenti{};
+    pronuncia::SegmentiMat segmenti_mat{};
 };
 
-Etichetta leggi_etichetta(const std::string& nome) {
+Etichetta leggi_etichetta(const platform::Directory& cartella, const std::string& nome) {
     Etichetta e;
     e.nome = nome;
-    std::ifstream file(nome, std::ios::binary);
-    e.byte.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    // Without the NUL that leggi_come adds, the file's bytes as stored.
-    const std::string senza_nul = e.byte;
-    e.durate = leggi_come(senza_nul, [&](labels::LetturaTesto& testo) {
-        return labels::leggi_segmenti(testo, e.segmenti);
+    if (platform::InputFile file = platform::open_input(cartella, nome)) {
+        char blocco[4096];
+        for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
+            e.byte.append(blocco, letti);
+        }
+    }
+    e.durate = leggi_come(e.byte, [&](pronuncia::LetturaTesto& testo) {
+        return pronuncia::leggi_segmenti(testo, e.segmenti);
     });
-    e.energia = leggi_come(senza_nul, [&](labels::LetturaTesto& testo) {
-        return labels::leggi_blocchi(testo, e.segmenti_mat, nullptr);
+    e.energia = leggi_come(e.byte, [&](pronuncia::LetturaTesto& testo) {
+        return pronuncia::leggi_blocchi(testo, e.segmenti_mat, nullptr);
     });
     return e;
 }
@@ -290,7 +237,7 @@ void controlla_numeri(const Etichetta& e, Raccolta& raccolta) {
 }
 
 const char* nome_blocco(std::size_t blocco) {
-    return blocco == labels::frames ? "dei frame" : "dei campioni";
+    return blocco == pronuncia::frames ? "dei frame" : "dei campioni";
 }
 
 void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
@@ -299,7 +246,7 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
     }
     for (std::size_t blocco = 0; blocco < 2; ++blocco) {
         for (std::size_t k = 1; k <= 3; ++k) {
-            const labels::Coppia& c = e.segmenti_mat[blocco][k];
+            const pronuncia::Coppia& c = e.segmenti_mat[blocco][k];
             if (c.fine < c.inizio) {
                 raccolta.errore(e.nome, riga_energia(e, blocco, k), "fine_prima",
                                 "la fine " + std::to_string(c.fine) + " viene prima dell'inizio " +
@@ -308,15 +255,15 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
             }
         }
     }
-    const auto& campioni = e.segmenti_mat[labels::campioni];
+    const auto& campioni = e.segmenti_mat[pronuncia::campioni];
     for (std::size_t k = 0; k < 4; ++k) {
-        const labels::Coppia& f = e.segmenti_mat[labels::frames][k];
+        const pronuncia::Coppia& f = e.segmenti_mat[pronuncia::frames][k];
         const auto lontano = [](unsigned frame, unsigned campione) {
             const unsigned atteso = campione / 128;
             return frame + 1 < atteso || frame > atteso + 1;
         };
         if (lontano(f.inizio, campioni[k].inizio) || lontano(f.fine, campioni[k].fine)) {
-            raccolta.avviso(e.nome, riga_energia(e, labels::frames, k), "frame_campioni",
+            raccolta.avviso(e.nome, riga_energia(e, pronuncia::frames, k), "frame_campioni",
                             "la coppia " + std::to_string(k) + " dei frame (" +
                                 std::to_string(f.inizio) + " " + std::to_string(f.fine) +
                                 ") non e' quella dei campioni diviso 128 (" +
@@ -326,9 +273,9 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
     }
     const char* nomi[] = {"V1", "C", "V2"};
     for (std::size_t k = 1; k < 3; ++k) {
-        const labels::Coppia& prima = campioni[k];
-        const labels::Coppia& dopo = campioni[k + 1];
-        const std::size_t riga = riga_energia(e, labels::campioni, k + 1);
+        const pronuncia::Coppia& prima = campioni[k];
+        const pronuncia::Coppia& dopo = campioni[k + 1];
+        const std::size_t riga = riga_energia(e, pronuncia::campioni, k + 1);
         const std::string coppia = std::string(nomi[k - 1]) + " e " + nomi[k];
         if (dopo.inizio < prima.inizio) {
             raccolta.avviso(e.nome, riga, "ordine", coppia + " sono fuori ordine");
@@ -381,7 +328,7 @@ std::string spostamenti(const Etichetta& e) {
     }
     if (e.durate.accettata && e.energia.accettata) {
         for (std::size_t k = 0; k < 3; ++k) {
-            const labels::Coppia& di_energia = e.segmenti_mat[labels::campioni][k + 1];
+            const pronuncia::Coppia& di_energia = e.segmenti_mat[pronuncia::campioni][k + 1];
             if (e.segmenti[k].inizio != di_energia.inizio ||
                 e.segmenti[k].fine != di_energia.fine) {
                 testo += "; durate legge come coppia " + std::to_string(k + 1) +
@@ -398,10 +345,10 @@ std::string spostamenti(const Etichetta& e) {
 
 bool tiene_coppia(const std::string& riga) {
     std::string byte = riga;
-    const Lettura lettura = leggi_come(byte, [](labels::LetturaTesto& testo) {
+    const Lettura lettura = leggi_come(byte, [](pronuncia::LetturaTesto& testo) {
         std::uint16_t inizio = 0;
         std::uint16_t fine = 0;
-        return labels::leggi_coppia(testo, inizio, fine);
+        return pronuncia::leggi_coppia(testo, inizio, fine);
     });
     return lettura.accettata;
 }
@@ -437,47 +384,41 @@ void controlla_etichetta(const Etichetta& e, Raccolta& raccolta) {
 
 // ---- Signal, spectrum and measures -------------------------------------------
 
-struct Scarto {  // where the loaders' console text goes: nowhere
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::fopen("/dev/null", "w"), std::fclose};
-};
+// What each measure of the energy table is called in a report, and the
+// label-file line that places it.
+std::string campo_consonante(const misure::PuntiDiMisura& punti) {
+    return "campi 2 e 3 (consonante, campioni " + std::to_string(punti.consonante.inizio) + "-" +
+           std::to_string(punti.consonante.fine) + ")";
+}
 
-void controlla_misure(const Etichetta& e, const energia::Segnale& segnale,
-                      const std::optional<std::vector<std::uint8_t>>& fftvett,
+std::string campo_finestra(const misure::PuntiDiMisura& punti, std::size_t k) {
+    static const char* const dove[] = {"sull'inizio della consonante",
+                                       "sul centro della consonante",
+                                       "sul centro della prima vocale"};
+    const std::uint16_t centri[] = {punti.inizio_consonante, punti.centro_consonante,
+                                    punti.centro_vocale};
+    return "campo " + std::to_string(4 + k) + " (finestra " + dove[k] + ", campione " +
+           std::to_string(centri[k]) + ")";
+}
+
+void controlla_misure(const Etichetta& e, const misure::PronunciaMisurata& p,
                       const std::string& nome_fft, Raccolta& raccolta) {
-    const energia::PuntiDiMisura punti = energia::punti_di_misura(e.segmenti_mat);
-    const std::size_t riga_consonante = riga_energia(e, labels::campioni, 2);
-    const auto riporta = [&](energia::Esito esito, std::size_t riga, const std::string& campo) {
-        if (esito != energia::Esito::misurata) {
+    const std::size_t riga_consonante = riga_energia(e, pronuncia::campioni, 2);
+    const auto riporta = [&](const misure::Misura& m, std::size_t riga, const std::string& campo) {
+        if (!m.riuscita() && m.esito != misure::Esito::senza_spettro) {
             raccolta.errore(e.nome, riga, "misura",
-                            campo + ": " + energia::descrivi(esito) + ", il campo resta vuoto");
+                            campo + ": " + misure::descrivi(m.esito) + ", il campo resta vuoto");
         }
     };
-    std::uint16_t uno = 0;
-    std::uint16_t due = 0;
-    riporta(energia::misura_energia_potenza(punti.consonante.inizio, punti.consonante.fine,
-                                            segnale.signalvett, uno, due),
-            riga_consonante,
-            "campi 2 e 3 (consonante, campioni " + std::to_string(punti.consonante.inizio) + "-" +
-                std::to_string(punti.consonante.fine) + ")");
-    riporta(energia::misura_finestra(punti.inizio_consonante, segnale.signalvett, uno),
-            riga_consonante,
-            "campo 4 (finestra sull'inizio della consonante, campione " +
-                std::to_string(punti.inizio_consonante) + ")");
-    riporta(energia::misura_finestra(punti.centro_consonante, segnale.signalvett, uno),
-            riga_consonante,
-            "campo 5 (finestra sul centro della consonante, campione " +
-                std::to_string(punti.centro_consonante) + ")");
-    riporta(energia::misura_finestra(punti.centro_vocale, segnale.signalvett, uno),
-            riga_energia(e, labels::campioni, 1),
-            "campo 6 (finestra sul centro della prima vocale, campione " +
-                std::to_string(punti.centro_vocale) + ")");
-    if (fftvett) {
-        riporta(energia::misura_banda(punti.frame_consonante, energia::banda_bassa_hz,
-                                      energia::banda_alta_hz, *fftvett, uno, due),
-                riga_energia(e, labels::frames, 2),
-                "campi 8 e 9 (frame " + std::to_string(punti.frame_consonante) + " di " + nome_fft +
-                    ")");
+    riporta(p.misure.consonante, riga_consonante, campo_consonante(p.punti));
+    const std::size_t righe[] = {riga_consonante, riga_consonante,
+                                 riga_energia(e, pronuncia::campioni, 1)};
+    for (std::size_t k = 0; k < 3; ++k) {
+        riporta(p.misure.finestre[k], righe[k], campo_finestra(p.punti, k));
     }
+    riporta(p.misure.spettro, riga_energia(e, pronuncia::frames, 2),
+            "campi 8 e 9 (frame " + std::to_string(p.punti.frame_consonante) + " di " + nome_fft +
+                ")");
 }
 
 // Samples at -32768 or 32767. Counted in blocks of a fixed length, which
@@ -501,142 +442,116 @@ std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni) {
     return conta;
 }
 
-std::optional<energia::Segnale> controlla_segnale(const platform::FoundFile& sig, std::FILE* scarto,
-                                                  Raccolta& raccolta) {
-    const std::uint64_t campioni = sig.size / 2;
-    if (campioni == 0) {
-        raccolta.errore(sig.name, 0, "segnale_vuoto", "il segnale e' vuoto: energia si ferma qui");
-        return std::nullopt;
-    }
-    if (campioni > energia::max_campioni) {
-        raccolta.errore(sig.name, 0, "segnale_lungo",
-                        "il segnale ha " + std::to_string(campioni) +
-                            " campioni, piu' di 65535: energia si ferma qui");
-        return std::nullopt;
+// The signal file as energia loads it. False when energia stops there.
+bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisurata& p,
+                       Raccolta& raccolta) {
+    switch (p.segnale) {
+        case pronuncia::EsitoSegnale::vuoto:
+            raccolta.errore(sig.name, 0, "segnale_vuoto",
+                            "il segnale e' vuoto: energia si ferma qui");
+            return false;
+        case pronuncia::EsitoSegnale::troppo_lungo:
+            raccolta.errore(sig.name, 0, "segnale_lungo",
+                            "il segnale ha " + std::to_string(sig.size / 2) +
+                                " campioni, piu' di 65535: energia si ferma qui");
+            return false;
+        case pronuncia::EsitoSegnale::non_apribile:
+        case pronuncia::EsitoSegnale::corto:
+            raccolta.errore(sig.name, 0, "segnale_illeggibile",
+                            "il segnale non si legge per intero: energia si ferma qui");
+            return false;
+        case pronuncia::EsitoSegnale::caricato:
+            break;
     }
     if (sig.size % 2 != 0) {
         raccolta.avviso(sig.name, 0, "byte_dispari",
                         "il file ha un numero dispari di byte: l'ultimo non viene letto");
     }
-    energia::Segnale segnale;
-    if (energia::carica_segnale(sig.name, sig.size, segnale, scarto, nullptr) != 0) {
-        raccolta.errore(sig.name, 0, "segnale_illeggibile",
-                        "il segnale non si legge per intero: energia si ferma qui");
-        return std::nullopt;
-    }
-    const std::size_t saturati = campioni_al_fondo_scala(segnale.signalvett);
-    if (saturati * 1000 > segnale.signalvett.size()) {
+    const std::vector<std::int16_t>& campioni = p.campioni.signalvett;
+    const std::size_t saturati = campioni_al_fondo_scala(campioni);
+    if (saturati * 1000 > campioni.size()) {
         raccolta.avviso(sig.name, 0, "saturato",
                         std::to_string(saturati) + " campioni su " +
-                            std::to_string(segnale.signalvett.size()) +
+                            std::to_string(campioni.size()) +
                             " sono al fondo scala: una registrazione saturata");
     }
-    if (segnale.num_frame < 2) {
+    if (p.spettro == pronuncia::EsitoSpettro::senza_record) {
         raccolta.errore(sig.name, 0, "segnale_corto",
                         "il segnale ha meno di 256 campioni: energia si ferma allo spettro");
     }
-    return segnale;
+    return true;
 }
 
-std::optional<std::vector<std::uint8_t>> controlla_spettro(const std::string& nome,
-                                                           std::uint64_t dimensione,
-                                                           std::uint16_t num_frame,
-                                                           std::FILE* scarto, Raccolta& raccolta) {
-    if (num_frame < 2) {
-        return std::nullopt;
-    }
-    const std::uint64_t servono = (num_frame - 1u) * energia::byte_record;
-    if (dimensione < servono) {
-        raccolta.errore(nome, 0, "spettro_corto",
-                        "ha " + std::to_string(dimensione) + " byte, il segnale ne vuole " +
+// The spectrum file against the records the signal needs.
+void controlla_spettro(const platform::Entry& fft, const misure::PronunciaMisurata& p,
+                       Raccolta& raccolta) {
+    const std::uint16_t num_frame = p.campioni.num_frame;
+    const std::uint64_t servono = pronuncia::byte_spettro(num_frame);
+    if (p.spettro == pronuncia::EsitoSpettro::corto) {
+        raccolta.errore(fft.name, 0, "spettro_corto",
+                        "ha " + std::to_string(fft.size) + " byte, il segnale ne vuole " +
                             std::to_string(servono) + " (" + std::to_string(num_frame - 1) +
                             " record): energia si ferma qui");
-        return std::nullopt;
-    }
-    if (dimensione > servono) {
-        raccolta.avviso(nome, 0, "spettro_lungo",
-                        "ha " + std::to_string(dimensione - servono) +
+    } else if (p.spettro == pronuncia::EsitoSpettro::non_apribile) {
+        raccolta.errore(fft.name, 0, "spettro_illeggibile", "lo spettro non si legge");
+    } else if (p.spettro == pronuncia::EsitoSpettro::caricato && fft.size > servono) {
+        raccolta.avviso(fft.name, 0, "spettro_lungo",
+                        "ha " + std::to_string(fft.size - servono) +
                             " byte oltre i record che il segnale vuole: non vengono letti");
     }
-    std::vector<std::uint8_t> fftvett;
-    if (energia::carica_fft(nome, num_frame, fftvett, scarto, nullptr) != 0) {
-        raccolta.errore(nome, 0, "spettro_illeggibile", "lo spettro non si legge");
-        return std::nullopt;
-    }
-    return fftvett;
 }
 
 // ---- The corpus as a whole -------------------------------------------------------
 
+bool regolare(const platform::Entry* voce) {
+    return voce != nullptr && voce->kind == EntryKind::regular;
+}
+
 class Corpus {
   public:
-    explicit Corpus(const durate::Disegno& disegno)
-        : disegno_(disegno), voci_(voci_della_cartella()) {
-        for (const auto& [nome, voce] : voci_) {
-            varianti_[minuscole(nome)].push_back(nome);
-        }
-    }
+    Corpus(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno)
+        : lettura_(lettura), disegno_(disegno) {}
 
-    // The file a tool opens for `nome`, or nothing when none exists: the
-    // name itself when it is there, otherwise its case variant.
-    const Voce* aperto(const std::string& nome) const {
-        auto voce = voci_.find(nome);
-        if (voce == voci_.end()) {
-            voce = voci_.find(platform::resolve_name(nome));
-        }
-        return voce == voci_.end() ? nullptr : &voce->second;
-    }
+    const platform::Directory& cartella() const { return lettura_.cartella(); }
+    const corpus::Disegno& disegno() const { return disegno_; }
 
     void controlla_nomi(Raccolta& raccolta) const {
-        for (const auto& [nome, voce] : voci_) {
-            if (!di_pronuncia(nome)) {
+        for (const platform::Entry& voce : cartella().entries()) {
+            if (!corpus::file_di_pronuncia(voce.name)) {
                 continue;
             }
-            if (ha_controllo(nome)) {
-                raccolta.errore(nome, 0, "nome_controllo",
+            if (ha_controllo(voce.name)) {
+                raccolta.errore(voce.name, 0, "nome_controllo",
                                 "il nome contiene un carattere di controllo: la sua riga "
                                 "nella tabella si spezzerebbe o avrebbe una colonna in piu'");
             }
-            if (estensione(nome) == ".sig" && voce.tipo != TipoVoce::regolare) {
-                raccolta.avviso(nome, 0, "sig_non_regolare",
+            if (estensione(voce.name) == ".sig" && voce.kind != EntryKind::regular) {
+                raccolta.avviso(voce.name, 0, "sig_non_regolare",
                                 "non e' un file regolare (una cartella, un collegamento "
                                 "pendente o altro): energia lo salta senza dirlo");
             }
         }
-        for (const auto& [chiave, nomi] : varianti_) {
-            if (nomi.size() > 1 && di_pronuncia(chiave)) {
-                raccolta.errore(nomi.front(), 0, "maiuscole", chi_usa_cosa(nomi));
-            }
+        for (const std::vector<const platform::Entry*>& nomi : lettura_.varianti()) {
+            raccolta.errore(nomi.front()->name, 0, "maiuscole", chi_usa_cosa(nomi));
         }
     }
 
     // .KEY and .FFT files that no .SIG brings to energia.
     void controlla_orfani(Raccolta& raccolta) const {
-        for (const auto& [nome, voce] : voci_) {
-            const std::string ext = estensione(nome);
-            if (voce.tipo != TipoVoce::regolare || (ext != ".key" && ext != ".fft")) {
-                continue;
-            }
-            const auto sig = varianti_.find(minuscole(base(nome)) + ".sig");
-            const bool con_sig =
-                sig != varianti_.end() &&
-                std::any_of(sig->second.begin(), sig->second.end(), [&](const std::string& s) {
-                    return voci_.at(s).tipo == TipoVoce::regolare;
-                });
-            if (!con_sig) {
-                raccolta.errore(nome, 0, "senza_sig",
-                                "manca " + base(nome) + ".SIG: energia non lo misura");
-            }
+        for (const platform::Entry* voce : lettura_.senza_segnale()) {
+            raccolta.errore(voce->name, 0, "senza_sig",
+                            "manca " + base_di(voce->name) + ".SIG: energia non lo misura");
         }
     }
 
-    // For every type present, the label files of the design that are missing.
+    // For every type present, the label files of the design that are
+    // missing; and, once, the utterances outside the design.
     void controlla_disegno(Raccolta& raccolta) const {
         std::set<std::string> tipi;
-        for (const auto& [nome, voce] : voci_) {
-            const std::string ext = estensione(nome);
+        for (const platform::Entry& voce : cartella().entries()) {
+            const std::string ext = estensione(voce.name);
             if (ext == ".key" || ext == ".sig") {
-                if (auto parti = durate::scomponi_nome(base(nome), disegno_)) {
+                if (auto parti = corpus::scomponi_nome(base_di(voce.name), disegno_)) {
                     tipi.insert(parti->tipo);
                 }
             }
@@ -645,8 +560,8 @@ class Corpus {
             bool primo = true;
             for (const std::string& parlante : disegno_.parlanti) {
                 for (int r = 1; r <= disegno_.ripetizioni; ++r) {
-                    const std::string nome = tipo + std::to_string(r) + parlante + ".KEY";
-                    if (aperto(nome) == nullptr) {
+                    const std::string nome = corpus::nome_pronuncia({tipo, r, parlante}) + ".KEY";
+                    if (cartella().resolve_entry(nome) == nullptr) {
                         raccolta.avviso(nome, 0, "manca_ripetizione",
                                         std::string("manca il file di etichette del tipo ") + tipo +
                                             (primo ? ": durate si ferma qui" : ""));
@@ -655,94 +570,90 @@ class Corpus {
                 }
             }
         }
+        const std::string nota =
+            corpus::nota_fuori_disegno(lettura_.fuori_dal_disegno(disegno_), disegno_);
+        if (!nota.empty()) {
+            raccolta.avviso(corpus::nome_file_disegno, 0, "fuori_disegno",
+                            nota + " Fuori dal disegno, durate e vcv riepilogo non le leggono");
+        }
     }
 
-    const durate::Disegno& disegno() const { return disegno_; }
-
   private:
-    std::string chi_usa_cosa(const std::vector<std::string>& nomi) const {
+    std::string chi_usa_cosa(const std::vector<const platform::Entry*>& voci) const {
         std::string testo;
-        for (const std::string& nome : nomi) {
-            testo += (testo.empty() ? "" : ", ") + visibile(nome);
+        for (const platform::Entry* voce : voci) {
+            testo += (testo.empty() ? "" : ", ") + visibile(voce->name);
         }
         testo += " differiscono solo per le maiuscole";
-        if (estensione(nomi.front()) == ".sig") {
+        const std::string& primo = voci.front()->name;
+        if (estensione(primo) == ".sig") {
             return testo + ": energia li misura tutti, una riga ciascuno";
         }
-        const std::string usato = platform::resolve_name(nomi.front());
+        const std::string usato = cartella().resolve(primo);
         testo +=
             ": per ogni nome che non c'e' tale e quale gli strumenti aprono " + visibile(usato);
-        if (auto parti = durate::scomponi_nome(base(nomi.front()), disegno_)) {
-            const std::string costruito = parti->tipo + std::to_string(parti->ripetizione) +
-                                          parti->parlante +
-                                          nomi.front().substr(nomi.front().size() - 4);
+        if (auto parti = corpus::scomponi_nome(base_di(primo), disegno_)) {
+            const std::string costruito =
+                corpus::nome_pronuncia(*parti) + primo.substr(primo.size() - 4);
             testo += "; durate cerca " + costruito + " e apre " +
-                     visibile(platform::resolve_name(costruito));
+                     visibile(cartella().resolve(costruito));
         }
         return testo;
     }
 
-    const durate::Disegno& disegno_;
-    std::map<std::string, Voce> voci_;
-    std::map<std::string, std::vector<std::string>> varianti_;  // by name in small letters
+    const corpus::LetturaCorpus& lettura_;
+    const corpus::Disegno& disegno_;
 };
 
 // Checks one utterance: the .SIG file energia takes, its label and spectrum
 // files, and every measure of its row.
-void controlla_pronuncia(const Corpus& corpus, const platform::FoundFile& sig, std::FILE* scarto,
+void controlla_pronuncia(const Corpus& corpus, const corpus::FilePronuncia& file,
                          Raccolta& raccolta) {
-    const std::string pronuncia = base(sig.name);
-    if (!durate::scomponi_nome(pronuncia, corpus.disegno())) {
+    const platform::Entry& sig = *file.sig;
+    if (!corpus::scomponi_nome(file.nome)) {
         raccolta.avviso(sig.name, 0, "nome_non_durate",
-                        "durate non costruisce questo nome (tipo, una cifra di ripetizione, "
-                        "un parlante del disegno)");
+                        "durate non costruisce questo nome (tipo, una cifra di ripetizione da 1 "
+                        "a 9, un codice di parlante di due lettere o cifre)");
     }
-    const Voce* key = corpus.aperto(pronuncia + ".KEY");
-    const Voce* fft = corpus.aperto(pronuncia + ".FFT");
-    for (const auto& [voce, ext] : {std::pair{key, ".KEY"}, std::pair{fft, ".FFT"}}) {
-        if (voce == nullptr || voce->tipo != TipoVoce::regolare) {
+    for (const auto& [voce, ext] : {std::pair{file.key, ".KEY"}, std::pair{file.fft, ".FFT"}}) {
+        if (!regolare(voce)) {
             raccolta.errore(sig.name, 0, ext == std::string(".KEY") ? "manca_key" : "manca_fft",
-                            std::string("manca ") + pronuncia + ext +
+                            std::string("manca ") + file.nome + ext +
                                 (voce != nullptr ? " come file regolare" : "") +
                                 ": energia si ferma qui");
         }
     }
-    const bool key_ok = key != nullptr && key->tipo == TipoVoce::regolare;
+    const misure::PronunciaMisurata p = misure::misura_pronuncia(
+        corpus.cartella(), {regolare(file.key) ? file.key->name : file.nome + ".KEY", sig.name,
+                            sig.size, regolare(file.fft) ? file.fft->name : file.nome + ".FFT"});
     std::optional<Etichetta> etichetta;
-    if (key_ok) {
-        etichetta = leggi_etichetta(key->nome);
+    if (regolare(file.key)) {
+        etichetta = leggi_etichetta(corpus.cartella(), file.key->name);
         controlla_etichetta(*etichetta, raccolta);
     }
-    const std::optional<energia::Segnale> segnale = controlla_segnale(sig, scarto, raccolta);
-    if (!segnale) {
+    if (!controlla_segnale(sig, p, raccolta)) {
         return;
     }
-    std::optional<std::vector<std::uint8_t>> fftvett;
-    if (fft != nullptr && fft->tipo == TipoVoce::regolare) {
-        fftvett =
-            controlla_spettro(fft->nome, fft->dimensione, segnale->num_frame, scarto, raccolta);
+    if (regolare(file.fft)) {
+        controlla_spettro(*file.fft, p, raccolta);
     }
-    if (etichetta && etichetta->energia.accettata) {
-        controlla_misure(*etichetta, *segnale, fftvett, fft != nullptr ? fft->nome : "", raccolta);
+    if (etichetta && etichetta->energia.accettata && p.misurata()) {
+        controlla_misure(*etichetta, p, file.fft != nullptr ? file.fft->name : "", raccolta);
     }
 }
 
 }  // namespace
 
-Rapporto controlla(const durate::Disegno& disegno) {
+Rapporto controlla(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno) {
     Raccolta raccolta;
-    const Corpus corpus(disegno);
+    const Corpus corpus(lettura, disegno);
     corpus.controlla_nomi(raccolta);
     corpus.controlla_orfani(raccolta);
     corpus.controlla_disegno(raccolta);
     Rapporto rapporto;
-    const Scarto scarto;
-    platform::DirectorySearch ricerca;
-    if (ricerca.first(".SIG")) {
-        do {
-            controlla_pronuncia(corpus, *ricerca.current(), scarto.file.get(), raccolta);
-            ++rapporto.pronunce;
-        } while (ricerca.next());
+    for (const corpus::FilePronuncia& file : lettura.pronunce()) {
+        controlla_pronuncia(corpus, file, raccolta);
+        ++rapporto.pronunce;
     }
     rapporto.problemi = raccolta.ordinati();
     return rapporto;
@@ -774,17 +685,31 @@ std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std:
     return opzioni;
 }
 
+namespace {
+
+bool ha_file_di_pronuncia(const platform::Directory& cartella) {
+    return std::any_of(cartella.entries().begin(), cartella.entries().end(),
+                       [](const platform::Entry& e) { return corpus::file_di_pronuncia(e.name); });
+}
+
+}  // namespace
+
 int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
-    std::error_code errore;
-    const std::filesystem::path prima = std::filesystem::current_path(errore);
-    std::filesystem::current_path(opzioni.cartella, errore);
-    if (errore) {
-        std::fprintf(err, "vcv verifica: impossibile entrare in %s: %s\n", opzioni.cartella.c_str(),
-                     errore.message().c_str());
-        return 2;
+    const auto lettura = corpus::LetturaCorpus::leggi(opzioni.cartella);
+    const auto disegno = lettura ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())
+                                 : platform::Result<corpus::Disegno>::failure(lettura.reason());
+    if (!disegno) {
+        std::fprintf(err, "vcv verifica: %s\n", disegno.reason().c_str());
+        return 1;
     }
-    const Rapporto rapporto = controlla(opzioni.disegno);
-    std::filesystem::current_path(prima, errore);
+    if (!ha_file_di_pronuncia(lettura->cartella())) {
+        std::fprintf(err,
+                     "vcv verifica: nessun file di pronuncia (.KEY, .SIG, .FFT) in %s: e' la "
+                     "cartella del corpus?\n",
+                     opzioni.cartella.c_str());
+        return 1;
+    }
+    const Rapporto rapporto = controlla(*lettura, *disegno);
     std::size_t errori = 0;
     if (opzioni.tsv) {
         std::fputs("file\triga\tgravita\tcodice\tmessaggio\n", out);

@@ -9,13 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "durate/disegno.hpp"
+#include "corpus/disegno.hpp"
+#include "corpus/lettura.hpp"
 
 namespace vcv {
 
 struct OpzioniVerifica {
     bool tsv = false;         // --tsv
-    durate::Disegno disegno;  // --parlanti, --ripetizioni
+    corpus::OpzioniDisegno disegno;  // --parlanti, --ripetizioni
     std::string cartella = ".";
 };
 
@@ -37,12 +38,14 @@ struct Rapporto {
     std::vector<Problema> problemi;  // sorted by file, then line
 };
 
-// Checks the current directory.
-Rapporto controlla(const durate::Disegno& disegno);
+// Checks the corpus directory read as `lettura`, under `disegno`.
+Rapporto controlla(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno);
 
-// Checks `opzioni.cartella` and prints the report on `out`: one line per
-// problem ("NAME.KEY:9: errore: ..."), or a table with --tsv, then a
-// summary. Gives 0 without errors, 1 with errors.
+// Checks `opzioni.cartella` under the study's design (the options, else the
+// directory's design file, else the default) and prints the report on
+// `out`: one line per problem ("NAME.KEY:9: errore: ..."), or a table with
+// --tsv, then a summary. Gives 0 without errors, 1 with errors, or when the
+// directory holds no utterance file at all (said on `err`).
 int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err);
 
 }  // namespace vcv

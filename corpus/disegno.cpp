@@ -1,0 +1,184 @@
+#include "corpus/disegno.hpp"
+
+#include <algorithm>
+
+#include "platform/input_file.hpp"
+
+namespace corpus {
+
+namespace {
+
+bool alfanumerico(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+std::string senza_spazi_ai_lati(const std::string& testo) {
+    const std::size_t inizio = testo.find_first_not_of(" \t\r");
+    if (inizio == std::string::npos) {
+        return "";
+    }
+    return testo.substr(inizio, testo.find_last_not_of(" \t\r") - inizio + 1);
+}
+
+std::string elenco(const std::vector<std::string>& parlanti) {
+    std::string testo;
+    for (const std::string& p : parlanti) {
+        testo += (testo.empty() ? "" : ",") + p;
+    }
+    return testo;
+}
+
+// The bytes of the design file, or nothing when there is none.
+platform::Result<std::optional<std::string>> leggi_file(const platform::Directory& cartella) {
+    const platform::Entry* voce = cartella.resolve_entry(nome_file_disegno);
+    if (voce == nullptr) {
+        return std::optional<std::string>();
+    }
+    platform::InputFile file = platform::open_input(cartella, voce->name);
+    if (!file) {
+        return platform::Result<std::optional<std::string>>::failure(
+            "il file del disegno " + cartella.path_of(voce->name) + " non si legge");
+    }
+    std::string testo;
+    char blocco[4096];
+    for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
+        testo.append(blocco, letti);
+    }
+    return std::optional<std::string>(testo);
+}
+
+}  // namespace
+
+bool codice_parlante(const std::string& codice) {
+    return codice.size() == 2 && alfanumerico(codice[0]) && alfanumerico(codice[1]);
+}
+
+platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& testo) {
+    using Esito = platform::Result<std::vector<std::string>>;
+    std::vector<std::string> codici;
+    std::size_t inizio = 0;
+    while (inizio <= testo.size()) {
+        const std::size_t virgola = std::min(testo.find(',', inizio), testo.size());
+        const std::string codice = testo.substr(inizio, virgola - inizio);
+        if (!codice_parlante(codice)) {
+            return Esito::failure("il codice di parlante '" + codice +
+                                  "' non e' di due lettere o cifre");
+        }
+        if (std::find(codici.begin(), codici.end(), codice) != codici.end()) {
+            return Esito::failure("il parlante " + codice + " e' dato due volte");
+        }
+        codici.push_back(codice);
+        inizio = virgola + 1;
+    }
+    return codici;
+}
+
+platform::Result<int> leggi_ripetizioni(const std::string& testo) {
+    if (testo.size() != 1 || testo[0] < '1' || testo[0] > '0' + ripetizioni_massime) {
+        return platform::Result<int>::failure("le ripetizioni vanno da 1 a 9, non '" + testo + "'");
+    }
+    return testo[0] - '0';
+}
+
+bool opzione_di_disegno(const std::string& opzione) {
+    return opzione == "--parlanti" || opzione == "--ripetizioni";
+}
+
+platform::Status imposta_disegno(const std::string& opzione, const std::string& valore,
+                                 OpzioniDisegno& opzioni) {
+    if (opzione == "--parlanti") {
+        const auto parlanti = leggi_parlanti(valore);
+        if (!parlanti) {
+            return platform::Status::failure(parlanti.reason());
+        }
+        opzioni.parlanti = *parlanti;
+        return platform::done();
+    }
+    const auto ripetizioni = leggi_ripetizioni(valore);
+    if (!ripetizioni) {
+        return platform::Status::failure(ripetizioni.reason());
+    }
+    opzioni.ripetizioni = *ripetizioni;
+    return platform::done();
+}
+
+platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo) {
+    using Esito = platform::Result<OpzioniDisegno>;
+    OpzioniDisegno letto;
+    std::size_t numero = 0;
+    std::size_t inizio = 0;
+    while (inizio < testo.size()) {
+        const std::size_t fine = std::min(testo.find('\n', inizio), testo.size());
+        const std::string riga = senza_spazi_ai_lati(testo.substr(inizio, fine - inizio));
+        inizio = fine + 1;
+        ++numero;
+        if (riga.empty() || riga.starts_with('#')) {
+            continue;
+        }
+        const std::size_t spazio = riga.find_first_of(" \t");
+        const std::string chiave = riga.substr(0, spazio);
+        const std::string valore =
+            spazio == std::string::npos ? "" : senza_spazi_ai_lati(riga.substr(spazio));
+        const std::string dove = "riga " + std::to_string(numero) + ": ";
+        if (chiave != "parlanti" && chiave != "ripetizioni") {
+            return Esito::failure(dove + "atteso 'parlanti' o 'ripetizioni', non '" + chiave + "'");
+        }
+        if (const platform::Status fatto = imposta_disegno("--" + chiave, valore, letto); !fatto) {
+            return Esito::failure(dove + fatto.reason());
+        }
+    }
+    return letto;
+}
+
+std::string testo_disegno(const Disegno& disegno) {
+    return "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
+           "# per tipo. Lo scrive vcv importa; si puo' modificare.\n"
+           "parlanti " +
+           elenco(disegno.parlanti) + "\nripetizioni " + std::to_string(disegno.ripetizioni) +
+           "\n";
+}
+
+platform::Result<OpzioniDisegno> leggi_file_disegno(const platform::Directory& cartella) {
+    const auto testo = leggi_file(cartella);
+    if (!testo) {
+        return platform::Result<OpzioniDisegno>::failure(testo.reason());
+    }
+    if (!*testo) {
+        return OpzioniDisegno{};
+    }
+    const auto letto = leggi_testo_disegno(**testo);
+    if (!letto) {
+        return platform::Result<OpzioniDisegno>::failure(
+            cartella.path_of(cartella.resolve(nome_file_disegno)) + ", " + letto.reason());
+    }
+    return letto;
+}
+
+platform::Result<Disegno> disegno_dello_studio(const OpzioniDisegno& opzioni,
+                                               const platform::Directory& cartella) {
+    const auto dal_file = leggi_file_disegno(cartella);
+    if (!dal_file) {
+        return platform::Result<Disegno>::failure(dal_file.reason());
+    }
+    Disegno disegno;
+    disegno.parlanti = opzioni.parlanti.value_or(dal_file->parlanti.value_or(disegno.parlanti));
+    disegno.ripetizioni =
+        opzioni.ripetizioni.value_or(dal_file->ripetizioni.value_or(disegno.ripetizioni));
+    return disegno;
+}
+
+Disegno aggiorna_disegno(const OpzioniDisegno& prima, const std::vector<std::string>& parlanti,
+                         int ripetizione_massima) {
+    Disegno disegno;
+    disegno.parlanti = prima.parlanti.value_or(std::vector<std::string>{});
+    disegno.ripetizioni = std::max(prima.ripetizioni.value_or(1), ripetizione_massima);
+    for (const std::string& p : parlanti) {
+        if (std::find(disegno.parlanti.begin(), disegno.parlanti.end(), p) ==
+            disegno.parlanti.end()) {
+            disegno.parlanti.push_back(p);
+        }
+    }
+    return disegno;
+}
+
+}  // namespace corpus

@@ -1,0 +1,164 @@
+#include "corpus/lettura.hpp"
+
+#include <algorithm>
+
+#include "corpus/nomi.hpp"
+#include "platform/ascii.hpp"
+
+namespace corpus {
+
+namespace {
+
+std::string estensione(const std::string& nome) {
+    return nome.size() > 4 ? platform::to_lower_ascii(nome.substr(nome.size() - 4)) : "";
+}
+
+bool regolare(const platform::Entry* voce) {
+    return voce != nullptr && voce->kind == platform::EntryKind::regular;
+}
+
+std::string elenco(const std::vector<std::string>& codici) {
+    std::string testo;
+    for (const std::string& c : codici) {
+        testo += (testo.empty() ? "" : ",") + c;
+    }
+    return testo;
+}
+
+}  // namespace
+
+bool file_di_pronuncia(const std::string& nome) {
+    const std::string ext = estensione(nome);
+    return ext == ".key" || ext == ".sig" || ext == ".fft";
+}
+
+std::string base_di(const std::string& nome) {
+    return nome.substr(0, nome.size() - 4);
+}
+
+platform::Result<LetturaCorpus> LetturaCorpus::leggi(const std::string& cartella) {
+    platform::Result<platform::Directory> letta = platform::Directory::read(cartella);
+    if (!letta) {
+        return platform::Result<LetturaCorpus>::failure(letta.reason());
+    }
+    LetturaCorpus lettura;
+    lettura.cartella_ = std::move(*letta);
+    for (const platform::Entry* sig : lettura.cartella_.files_with_extension(".SIG")) {
+        const std::string nome = base_di(sig->name);
+        lettura.pronunce_.push_back(FilePronuncia{nome, sig,
+                                                  lettura.cartella_.resolve_entry(nome + ".KEY"),
+                                                  lettura.cartella_.resolve_entry(nome + ".FFT")});
+    }
+    return lettura;
+}
+
+std::vector<std::vector<const platform::Entry*>> LetturaCorpus::varianti() const {
+    std::vector<std::vector<const platform::Entry*>> gruppi;
+    std::set<std::string> visti;
+    for (const platform::Entry& voce : cartella_.entries()) {
+        if (!file_di_pronuncia(voce.name) ||
+            !visti.insert(platform::to_lower_ascii(voce.name)).second) {
+            continue;
+        }
+        std::vector<const platform::Entry*> gruppo = cartella_.variants(voce.name);
+        if (gruppo.size() > 1) {
+            gruppi.push_back(std::move(gruppo));
+        }
+    }
+    return gruppi;
+}
+
+std::vector<const platform::Entry*> LetturaCorpus::senza_segnale() const {
+    std::vector<const platform::Entry*> orfani;
+    for (const platform::Entry& voce : cartella_.entries()) {
+        const std::string ext = estensione(voce.name);
+        if (voce.kind != platform::EntryKind::regular || (ext != ".key" && ext != ".fft")) {
+            continue;
+        }
+        bool con_sig = false;
+        for (const platform::Entry* sig : cartella_.variants(base_di(voce.name) + ".sig")) {
+            con_sig = con_sig || regolare(sig);
+        }
+        if (!con_sig) {
+            orfani.push_back(&voce);
+        }
+    }
+    return orfani;
+}
+
+std::set<std::string> LetturaCorpus::tipi(const Disegno& disegno) const {
+    std::set<std::string> tipi;
+    for (const platform::Entry* key : cartella_.files_with_extension(".KEY")) {
+        if (auto parti = scomponi_nome(base_di(key->name), disegno)) {
+            tipi.insert(parti->tipo);
+        }
+    }
+    return tipi;
+}
+
+FuoriDisegno fuori_dal_disegno(const std::vector<std::string>& nomi, const Disegno& disegno,
+                               const std::optional<std::string>& tipo) {
+    FuoriDisegno fuori;
+    std::set<std::string> contati;
+    for (const std::string& nome : nomi) {
+        const auto parti = scomponi_nome(nome);
+        if (!parti || (tipo && parti->tipo != *tipo) || scomponi_nome(nome, disegno) ||
+            !contati.insert(platform::to_lower_ascii(nome)).second) {
+            continue;
+        }
+        const bool del_disegno =
+            std::any_of(disegno.parlanti.begin(), disegno.parlanti.end(), [&](const std::string& p) {
+                return platform::equal_ignoring_case(p, parti->parlante);
+            });
+        if (!del_disegno) {
+            ++fuori.parlanti[parti->parlante];
+        } else {
+            ++fuori.oltre_ripetizioni;
+        }
+        fuori.ripetizione_massima = std::max(fuori.ripetizione_massima, parti->ripetizione);
+    }
+    return fuori;
+}
+
+FuoriDisegno LetturaCorpus::fuori_dal_disegno(const Disegno& disegno,
+                                              const std::optional<std::string>& tipo) const {
+    std::vector<std::string> nomi;
+    for (const platform::Entry& voce : cartella_.entries()) {
+        const std::string ext = estensione(voce.name);
+        if (voce.kind == platform::EntryKind::regular && !voce.name.starts_with('.') &&
+            (ext == ".key" || ext == ".sig")) {
+            nomi.push_back(base_di(voce.name));
+        }
+    }
+    return corpus::fuori_dal_disegno(nomi, disegno, tipo);
+}
+
+std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno) {
+    if (fuori.vuoto()) {
+        return "";
+    }
+    std::string testo = "Fuori dal disegno (parlanti " + elenco(disegno.parlanti) + ", " +
+                        std::to_string(disegno.ripetizioni) + " ripetizioni):";
+    if (!fuori.parlanti.empty()) {
+        std::vector<std::string> codici = disegno.parlanti;
+        std::string quali;
+        std::size_t quante = 0;
+        for (const auto& [codice, n] : fuori.parlanti) {
+            quali += (quali.empty() ? "" : ", ") + codice;
+            quante += n;
+            codici.push_back(codice);
+        }
+        testo += " " + std::to_string(quante) + " pronunce dei parlanti " + quali +
+                 "; per includerle: --parlanti " + elenco(codici) +
+                 " o la riga 'parlanti' di " + nome_file_disegno + ".";
+    }
+    if (fuori.oltre_ripetizioni > 0) {
+        testo += " " + std::to_string(fuori.oltre_ripetizioni) + " pronunce con ripetizione oltre " +
+                 std::to_string(disegno.ripetizioni) + "; per includerle: --ripetizioni " +
+                 std::to_string(fuori.ripetizione_massima) + " o la riga 'ripetizioni' di " +
+                 nome_file_disegno + ".";
+    }
+    return testo;
+}
+
+}  // namespace corpus

@@ -1,0 +1,43 @@
+#include "corpus/nomi.hpp"
+
+#include <algorithm>
+
+#include "corpus/tipi.hpp"
+#include "platform/ascii.hpp"
+
+namespace corpus {
+
+std::string nome_pronuncia(const NomePronuncia& parti) {
+    return parti.tipo + std::to_string(parti.ripetizione) + parti.parlante;
+}
+
+std::optional<NomePronuncia> scomponi_nome(const std::string& nome) {
+    if (nome.size() < 6) {
+        return std::nullopt;
+    }
+    const std::string parlante = nome.substr(nome.size() - 2);
+    const char cifra = nome[nome.size() - 3];
+    const std::string tipo = platform::to_lower_ascii(nome.substr(0, nome.size() - 3));
+    if (!codice_parlante(parlante) || cifra < '1' || cifra > '0' + ripetizioni_massime ||
+        !tipo_costruibile(tipo)) {
+        return std::nullopt;
+    }
+    return NomePronuncia{tipo, cifra - '0', parlante};
+}
+
+std::optional<NomePronuncia> scomponi_nome(const std::string& nome, const Disegno& disegno) {
+    std::optional<NomePronuncia> parti = scomponi_nome(nome);
+    if (!parti || parti->ripetizione > disegno.ripetizioni) {
+        return std::nullopt;
+    }
+    const auto codice = std::find_if(
+        disegno.parlanti.begin(), disegno.parlanti.end(),
+        [&](const std::string& c) { return platform::equal_ignoring_case(c, parti->parlante); });
+    if (codice == disegno.parlanti.end()) {
+        return std::nullopt;
+    }
+    parti->parlante = *codice;
+    return parti;
+}
+
+}  // namespace corpus

@@ -1,0 +1,31 @@
+// Utterance names: type + repetition digit + speaker code (apa2OW,
+// az^a1LP), the base name of an utterance's .KEY, .SIG and .FFT files. They
+// are built and taken apart here only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "corpus/disegno.hpp"
+
+namespace corpus {
+
+struct NomePronuncia {
+    std::string tipo;      // in small letters
+    int ripetizione = 0;   // 1 to 9
+    std::string parlante;  // as the design writes it
+};
+
+// The name, type + digit + speaker (apa2OW).
+std::string nome_pronuncia(const NomePronuncia& parti);
+
+// The parts of a name as durate builds it, matched case-blind like every
+// name: a type some answers give, one digit from 1 to 9, a speaker code.
+// Nothing for any other name.
+std::optional<NomePronuncia> scomponi_nome(const std::string& nome);
+
+// The same, within `disegno`: a speaker of the design (given as the design
+// writes it) and a repetition up to its number. Nothing for any other name.
+std::optional<NomePronuncia> scomponi_nome(const std::string& nome, const Disegno& disegno);
+
+}  // namespace corpus

@@ -1,0 +1,48 @@
+// The utterance types of the study and their grammar. A type is written
+// vowel, consonant part, the same vowel (apa, appa, ascia, esce, az^a):
+// the names durate builds from its three answers. The consonant part is the
+// consonant, doubled when geminate; "sci" after a or u and "sc" after any
+// other vowel for the consonant sc; and "z^" for z. The spoken word of a
+// type writes z^ as zz (az^a is said azza).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corpus {
+
+// How the consonant is produced.
+enum class Modo { occlusiva, fricativa, affricata, nasale, laterale, vibrante };
+
+// The manner in Italian, as tables and reports write it.
+const char* nome_modo(Modo modo);
+
+struct Tipo {
+    std::string nome;        // apa, appa, ascia, az^a
+    char vocale1 = 0;        // the first vowel
+    std::string consonante;  // the consonant part: p, pp, sci, z^
+    char vocale2 = 0;        // the second vowel
+    Modo modo = Modo::occlusiva;
+    bool geminata = false;  // the consonant is doubled (pp, ss); sc and sci count as
+                            // geminate, since Italian says them long between vowels
+};
+
+// The consonant part that the answers give: consonant bytes `c1` and `c2`
+// (c2 only tells sc apart), after vowel `vocale`, geminate or not.
+std::string parte_consonantica(char vocale, char c1, char c2, bool geminata);
+
+// True when some answers of durate give the type `tipo`, in small letters.
+bool tipo_costruibile(const std::string& tipo);
+
+// The type `nome` taken apart: a type durate builds whose consonant is one
+// of the study's (p b t d k g c, f v s sc, z, m n, l, r). Nothing for any
+// other name.
+std::optional<Tipo> analizza_tipo(const std::string& nome);
+
+// The spoken word of a type: z^ written as zz (az^a gives azza).
+std::string parola_di(const std::string& tipo);
+
+// The type of a spoken word: zz written as z^ (azza gives az^a).
+std::string tipo_di_parola(const std::string& parola);
+
+}  // namespace corpus

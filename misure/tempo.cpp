@@ -1,0 +1,74 @@
+#include "misure/tempo.hpp"
+
+#include <cmath>
+
+#include "pronuncia/formato.hpp"
+
+
+namespace misure {
+
+namespace {
+
+// Sum of the squares of the samples, term by term in double precision.
+double somma_quadrati(std::span<const std::int16_t> campioni) {
+    double energia = 0.0;
+    for (std::int16_t campione : campioni) {
+        const auto valore = static_cast<double>(campione);
+        energia += valore * valore;
+    }
+    return energia;
+}
+
+constexpr std::size_t finestra = pronuncia::campioni_finestra;
+constexpr std::uint16_t mezza_finestra = finestra / 2;
+
+}  // namespace
+
+Esito misura_energia_potenza(std::uint16_t ti, std::uint16_t tf,
+                             std::span<const std::int16_t> segnale, std::uint16_t& energia_db,
+                             std::uint16_t& potenza_db) {
+    if (tf <= ti) {
+        return Esito::intervallo_vuoto;
+    }
+    if (tf > segnale.size()) {
+        return Esito::fuori_dal_segnale;
+    }
+    const double energia = somma_quadrati(segnale.subspan(ti, static_cast<std::size_t>(tf - ti)));
+    const auto n = static_cast<double>(static_cast<std::uint16_t>(tf - ti));
+    std::uint16_t livello_energia = 0;
+    std::uint16_t livello_potenza = 0;
+    if (!livello_db(energia, livello_energia) || !livello_db(energia / n, livello_potenza)) {
+        return Esito::silenzio;
+    }
+    energia_db = livello_energia;
+    potenza_db = livello_potenza;
+    return Esito::misurata;
+}
+
+std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
+                                      std::span<const std::int16_t> segnale,
+                                      std::uint16_t& energia_db, std::uint16_t& potenza_db) {
+    return misura_energia_potenza(ti, tf, segnale, energia_db, potenza_db) == Esito::misurata ? 0
+                                                                                              : -1;
+}
+
+Esito misura_finestra(std::uint16_t t, std::span<const std::int16_t> segnale,
+                      std::uint16_t& energia_db) {
+    if (t < mezza_finestra || segnale.size() < finestra || t > segnale.size() - mezza_finestra) {
+        return Esito::fuori_dal_segnale;
+    }
+    const double energia = somma_quadrati(segnale.subspan(t - mezza_finestra, finestra));
+    return livello_db(energia, energia_db) ? Esito::misurata : Esito::silenzio;
+}
+
+std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
+                                 std::uint16_t& energia_db) {
+    return misura_finestra(t, segnale, energia_db) == Esito::misurata ? 0 : -1;
+}
+
+double energia_relativa(std::uint16_t primo, std::uint16_t secondo) {
+    const double differenza = static_cast<double>(primo) - static_cast<double>(secondo);
+    return std::pow(10.0, differenza / 10.0);
+}
+
+}  // namespace misure

@@ -1,0 +1,21 @@
+// Letter case in file names: the tools match names ignoring ASCII letter
+// case, so that apa1BK.KEY finds APA1BK.KEY in a corpus copied from a
+// case-blind file system or named by hand. Only A-Z and a-z are folded;
+// every other byte stays as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// An ASCII capital to its small letter; every other byte as it is.
+char ascii_lower(char c);
+
+// The text with every ASCII capital made small.
+std::string to_lower_ascii(std::string text);
+
+// True when the two texts are equal ignoring ASCII letter case.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+}  // namespace platform

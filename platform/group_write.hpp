@@ -1,0 +1,27 @@
+// Files that belong together, written together: all of them take their
+// new contents, or none does and the files there before stay as they were.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.hpp"
+
+namespace platform {
+
+struct NamedBytes {
+    std::string name;        // a bare name inside the directory
+    std::string_view bytes;  // the whole contents
+};
+
+// Writes every file into `directory`: each first under a temporary name,
+// then, once all are complete, renamed over its name. An existing file is
+// kept aside (a hard link) until every rename has succeeded, and put back
+// when one fails, so that a failure never leaves new files beside old ones.
+// A name held by something other than a regular file (a directory, say) is
+// refused before anything is renamed. Temporary names begin with '.' and
+// end in ".tmp".
+Status write_group(const std::string& directory, const std::vector<NamedBytes>& files);
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+#include "textgrid/segmenti.hpp"
+
+#include <algorithm>
+
+#include "platform/ascii.hpp"
+
+namespace textgrid {
+
+namespace {
+
+// Times within this much of each other count as the same: TextGrid times
+// can sit a rounding away from a sample boundary.
+constexpr double tolleranza = 1e-6;
+
+// The UTF-8 code points of `testo`; a byte that starts no valid sequence
+// stands for itself.
+std::vector<char32_t> punti_codice(std::string_view testo) {
+    std::vector<char32_t> punti;
+    for (std::size_t i = 0; i < testo.size();) {
+        const auto primo = static_cast<unsigned char>(testo[i]);
+        const std::size_t lunghezza = primo < 0x80    ? 1
+                                      : primo >= 0xF0 ? 4
+                                      : primo >= 0xE0 ? 3
+                                      : primo >= 0xC0 ? 2
+                                                      : 1;
+        char32_t punto = lunghezza == 1 ? primo : primo & (0x3F >> (lunghezza - 1));
+        bool valido = i + lunghezza <= testo.size();
+        for (std::size_t k = 1; valido && k < lunghezza; ++k) {
+            const auto seguente = static_cast<unsigned char>(testo[i + k]);
+            valido = (seguente & 0xC0) == 0x80;
+            punto = punto << 6 | (seguente & 0x3F);
+        }
+        punti.push_back(valido ? punto : primo);
+        i += valido ? lunghezza : 1;
+    }
+    return punti;
+}
+
+std::string_view senza_bordi(std::string_view testo, std::string_view togliere) {
+    const std::size_t inizio = testo.find_first_not_of(togliere);
+    if (inizio == std::string_view::npos) {
+        return {};
+    }
+    return testo.substr(inizio, testo.find_last_not_of(togliere) - inizio + 1);
+}
+
+constexpr std::string_view spazi = " \t\r\n\v\f";
+
+bool dentro(const textgrid::Intervallo& intervallo, double da, double a) {
+    return intervallo.xmin >= da - tolleranza && intervallo.xmax <= a + tolleranza;
+}
+
+std::optional<Vcv> per_etichette(const std::vector<const textgrid::Intervallo*>& intervalli) {
+    const char* cercate[] = {"V1", "C", "V2"};
+    Vcv vcv;
+    std::size_t trovate = 0;
+    for (const textgrid::Intervallo* intervallo : intervalli) {
+        if (trovate < 3 && intervallo->testo == cercate[trovate]) {
+            vcv[trovate++] = {intervallo->xmin, intervallo->xmax};
+        }
+    }
+    return trovate == 3 ? std::optional<Vcv>(vcv) : std::nullopt;
+}
+
+std::optional<Vcv> per_vocali(const std::vector<const textgrid::Intervallo*>& intervalli,
+                              const Vocali& vocali) {
+    const auto vocale = [&](const textgrid::Intervallo* i) {
+        return vocali.inizia_vocale(i->testo);
+    };
+    const auto v1 = std::find_if(intervalli.begin(), intervalli.end(), vocale);
+    if (v1 == intervalli.end() || v1 + 1 == intervalli.end()) {
+        return std::nullopt;
+    }
+    const auto consonante = v1 + 1;
+    const auto v2 = std::find_if(consonante, intervalli.end(), vocale);
+    if (v2 == intervalli.end() || v2 == consonante) {
+        return std::nullopt;
+    }
+    return Vcv{Segmento{(*v1)->xmin, (*v1)->xmax}, Segmento{(*consonante)->xmin, (*(v2 - 1))->xmax},
+               Segmento{(*v2)->xmin, (*v2)->xmax}};
+}
+
+}  // namespace
+
+Vocali::Vocali() : Vocali("aeiouAEIOU\u00e0\u00e8\u00e9\u00ec\u00f2\u00f3\u00f9\u025b\u0254") {}
+
+Vocali::Vocali(std::string_view lettere) : lettere_(punti_codice(lettere)) {}
+
+bool Vocali::inizia_vocale(std::string_view etichetta) const {
+    const std::vector<char32_t> punti = punti_codice(senza_bordi(etichetta, spazi));
+    return !punti.empty() &&
+           std::find(lettere_.begin(), lettere_.end(), punti.front()) != lettere_.end();
+}
+
+const textgrid::Livello* livello_di_nome(const textgrid::TextGrid& griglia,
+                                         const std::string& nome) {
+    for (bool esatto : {true, false}) {
+        for (const textgrid::Livello& livello : griglia.livelli) {
+            if (livello.a_intervalli &&
+                (esatto ? livello.nome == nome
+                        : platform::equal_ignoring_case(livello.nome, nome))) {
+                return &livello;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const textgrid::Livello* livello_segmenti(const textgrid::TextGrid& griglia,
+                                          const std::optional<std::string>& nome) {
+    if (nome) {
+        return livello_di_nome(griglia, *nome);
+    }
+    const textgrid::Livello* ultimo = nullptr;
+    for (const textgrid::Livello& livello : griglia.livelli) {
+        if (!livello.a_intervalli) {
+            continue;
+        }
+        for (const char* usuale : {"phones", "phone", "phonemes", "phoneme", "segments", "MAU"}) {
+            if (platform::equal_ignoring_case(livello.nome, usuale)) {
+                return &livello;
+            }
+        }
+        ultimo = &livello;
+    }
+    return ultimo;
+}
+
+std::optional<Vcv> trova_vcv(const textgrid::Livello& livello, const Vocali& vocali, double da,
+                             double a) {
+    std::vector<const textgrid::Intervallo*> intervalli;
+    for (const textgrid::Intervallo& intervallo : livello.intervalli) {
+        if (dentro(intervallo, da, a)) {
+            intervalli.push_back(&intervallo);
+        }
+    }
+    if (std::optional<Vcv> marcati = per_etichette(intervalli)) {
+        return marcati;
+    }
+    return per_vocali(intervalli, vocali);
+}
+
+std::string piega_parola(std::string_view etichetta) {
+    std::string parola(senza_bordi(etichetta, " \t\r\n\v\f.,;:!?"));
+    for (char& c : parola) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return parola;
+}
+
+std::vector<Parola> trova_parole(const textgrid::Livello& parole,
+                                 const std::map<std::string, std::string>& tipi) {
+    std::vector<Parola> trovate;
+    for (const textgrid::Intervallo& intervallo : parole.intervalli) {
+        const auto tipo = tipi.find(piega_parola(intervallo.testo));
+        if (tipo != tipi.end()) {
+            trovate.push_back(Parola{tipo->second, intervallo.xmin, intervallo.xmax});
+        }
+    }
+    return trovate;
+}
+
+}  // namespace textgrid
