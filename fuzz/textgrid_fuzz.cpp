@@ -1,6 +1,7 @@
 // Arbitrary bytes as a TextGrid file. The reader must stop with a grid or
 // an error whose line lies within the file; a grid it accepts, written back
-// in the long layout, must read back to the same tiers, labels and times.
+// in the long layout, must read back to the same tiers, of the same kinds,
+// with the same labels and times.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ void confronta(const textgrid::TextGrid& letta, const textgrid::TextGrid& rilett
     for (std::size_t k = 0; k < letta.livelli.size(); ++k) {
         const textgrid::Livello& a = letta.livelli[k];
         const textgrid::Livello& b = riletta.livelli[k];
-        if (a.nome != b.nome || a.intervalli.size() != b.intervalli.size()) {
+        if (a.nome != b.nome || a.a_intervalli != b.a_intervalli ||
+            a.intervalli.size() != b.intervalli.size()) {
             fuzz::fail("a tier did not read back the same");
         }
         for (std::size_t i = 0; i < a.intervalli.size(); ++i) {

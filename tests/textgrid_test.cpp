@@ -156,4 +156,28 @@ TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
     EXPECT_EQ(textgrid::scrivi_tempo(2.0), "2");
 }
 
+// A point tier keeps its kind, its name and its place among the tiers; its
+// points, which the reader passes over, are not written.
+TEST(ScritturaTextGrid, APointTierStaysAPointTier) {
+    const TextGrid letta = read_ok("praat_long.TextGrid");
+    const std::string testo = textgrid::scrivi_textgrid(letta);
+    EXPECT_TRUE(
+        testo.ends_with("    item [3]:\n"
+                        "        class = \"TextTier\" \n"
+                        "        name = \"bursts\" \n"
+                        "        xmin = 0 \n"
+                        "        xmax = 1.2 \n"
+                        "        points: size = 0 \n"))
+        << testo;
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
+    ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
+    const auto& livelli = std::get<TextGrid>(lettura).livelli;
+    ASSERT_EQ(livelli.size(), letta.livelli.size());
+    for (std::size_t k = 0; k < livelli.size(); ++k) {
+        EXPECT_EQ(livelli[k].nome, letta.livelli[k].nome) << k;
+        EXPECT_EQ(livelli[k].a_intervalli, letta.livelli[k].a_intervalli) << k;
+        EXPECT_EQ(livelli[k].intervalli.size(), letta.livelli[k].intervalli.size()) << k;
+    }
+}
+
 }  // namespace

@@ -392,6 +392,30 @@ std::string tra_virgolette(const std::string& testo) {
     return scritto + "\"";
 }
 
+// The intervals of an interval tier, after their count.
+std::string scrivi_intervalli(const std::vector<Intervallo>& intervalli) {
+    std::string testo = "        intervals: size = " + std::to_string(intervalli.size()) + " \n";
+    for (std::size_t i = 0; i < intervalli.size(); ++i) {
+        testo += "        intervals [" + std::to_string(i + 1) + "]:\n";
+        testo += "            xmin = " + scrivi_tempo(intervalli[i].xmin) + " \n";
+        testo += "            xmax = " + scrivi_tempo(intervalli[i].xmax) + " \n";
+        testo += "            text = " + tra_virgolette(intervalli[i].testo) + " \n";
+    }
+    return testo;
+}
+
+// One tier, spanning the whole grid. A point tier is written with no
+// points, since the reader keeps none.
+std::string scrivi_livello(const Livello& livello, const TextGrid& griglia) {
+    std::string testo = livello.a_intervalli ? "        class = \"IntervalTier\" \n"
+                                             : "        class = \"TextTier\" \n";
+    testo += "        name = " + tra_virgolette(livello.nome) + " \n";
+    testo += "        xmin = " + scrivi_tempo(griglia.xmin) + " \n";
+    testo += "        xmax = " + scrivi_tempo(griglia.xmax) + " \n";
+    return testo + (livello.a_intervalli ? scrivi_intervalli(livello.intervalli)
+                                         : "        points: size = 0 \n");
+}
+
 }  // namespace
 
 Lettura leggi_textgrid(std::string_view byte) {
@@ -414,20 +438,8 @@ std::string scrivi_textgrid(const TextGrid& griglia) {
     testo += "size = " + std::to_string(griglia.livelli.size()) + " \n";
     testo += "item []: \n";
     for (std::size_t k = 0; k < griglia.livelli.size(); ++k) {
-        const Livello& livello = griglia.livelli[k];
         testo += "    item [" + std::to_string(k + 1) + "]:\n";
-        testo += "        class = \"IntervalTier\" \n";
-        testo += "        name = " + tra_virgolette(livello.nome) + " \n";
-        testo += "        xmin = " + scrivi_tempo(griglia.xmin) + " \n";
-        testo += "        xmax = " + scrivi_tempo(griglia.xmax) + " \n";
-        testo += "        intervals: size = " + std::to_string(livello.intervalli.size()) + " \n";
-        for (std::size_t i = 0; i < livello.intervalli.size(); ++i) {
-            const Intervallo& intervallo = livello.intervalli[i];
-            testo += "        intervals [" + std::to_string(i + 1) + "]:\n";
-            testo += "            xmin = " + scrivi_tempo(intervallo.xmin) + " \n";
-            testo += "            xmax = " + scrivi_tempo(intervallo.xmax) + " \n";
-            testo += "            text = " + tra_virgolette(intervallo.testo) + " \n";
-        }
+        testo += scrivi_livello(griglia.livelli[k], griglia);
     }
     return testo;
 }

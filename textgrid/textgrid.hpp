@@ -51,7 +51,8 @@ Lettura leggi_textgrid(std::string_view byte);
 
 // The text of a TextGrid in the long layout, UTF-8, LF line ends, as Praat
 // writes it. Times are written with up to 17 significant digits, so that
-// they read back to the same double.
+// they read back to the same double. A point tier is written as a
+// "TextTier" with no points.
 std::string scrivi_textgrid(const TextGrid& griglia);
 
 // A time written as the shortest decimal that reads back to the same double
