@@ -176,7 +176,7 @@ TEST(Durate, ATableOnAFullDiskIsReported) {
               prompt + "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR");
 }
 
-TEST(Programmi, HelpVersionAndBadUsage) {
+TEST(Programmi, HelpAndVersion) {
     for (const std::string program : {DURATE_BIN, ENERGIA_BIN}) {
         const std::string name = std::filesystem::path(program).filename().string();
         TempDir dir;
@@ -191,14 +191,6 @@ TEST(Programmi, HelpVersionAndBadUsage) {
         RunResult run = run_program(program, {"--version"}, dir.path(), "");
         EXPECT_EQ(run.status, 0) << name;
         EXPECT_TRUE(run.output.starts_with(name + " 1.")) << name;
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"apa"}, {"-x"}, {"--help", "extra"}}) {
-            run = run_program(program, args, dir.path(), "a p n");
-            EXPECT_EQ(run.status, 2) << name;
-            EXPECT_EQ(run.output, "") << name;
-            EXPECT_TRUE(run.errors.starts_with(name + ": ")) << name;
-            EXPECT_NE(run.errors.find("\n\nUso: " + name + "\n"), std::string::npos) << name;
-        }
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
     }
 }

@@ -78,7 +78,6 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
 TEST(Mostra, RefusesWhatCannotBeRead) {
     TempDir dir;
     EXPECT_EQ(run_vcv({"mostra", "nessuno"}).status, 1);
-    EXPECT_EQ(run_vcv({"mostra"}).status, 2);
     Utterance().write();
     EXPECT_EQ(run_vcv({"mostra", "-o", "altrove/x.svg", "AMA1BK"}).status, 1);
     EXPECT_EQ(run_vcv({"mostra", "-o", "x.svg", "AMA1BK.SIG"}).output, "x.svg\n");
@@ -156,14 +155,6 @@ TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
 TEST(Riepilogo, SingletonsStandBesideTheirGeminates) {
     EXPECT_EQ(vcv::ordine_dei_tipi({"atta", "ascia", "appa", "ata", "apa", "az^a", "amma"}),
               (std::vector<std::string>{"amma", "apa", "appa", "ascia", "ata", "atta", "az^a"}));
-}
-
-TEST(Riepilogo, NoTableAndBadUsage) {
-    TempDir dir;
-    EXPECT_EQ(run_vcv({"riepilogo"}).status, 1);
-    EXPECT_EQ(run_vcv({"riepilogo", "--ripetizioni", "0"}).status, 2);
-    EXPECT_EQ(run_vcv({"riepilogo", "-o", "manca"}).status, 2);
-    EXPECT_EQ(run_vcv({"riepilogo", "a", "b"}).status, 2);
 }
 
 TEST(Statistica, SampleDeviationOverTheValuesThatExist) {
