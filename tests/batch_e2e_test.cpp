@@ -98,34 +98,6 @@ TEST(DurateInBatch, TheDesignSetsTheSpeakersTheirOrderAndTheRepetitions) {
                                         "apa1A1" + riga_piena + "apa2A1" + riga_piena);
 }
 
-TEST(DurateInBatch, BadUsageIsRefusedWithTheReason) {
-    struct Caso {
-        std::vector<std::string> argomenti;
-        const char* motivo;
-    };
-    const Caso casi[] = {
-        {{"a", "p"}, "servono tre risposte"},
-        {{"a", "p", "n", "x"}, "servono tre risposte"},
-        {{"--tutti", "a", "p", "n"}, "--tutti non vuole risposte"},
-        {{"--parlanti", "B"}, "il codice di parlante 'B' non e' di due lettere o cifre"},
-        {{"--parlanti", "BK,B!"}, "il codice di parlante 'B!'"},
-        {{"--parlanti", "BK,,OW"}, "il codice di parlante ''"},
-        {{"--parlanti", "BK,BK"}, "il parlante BK e' dato due volte"},
-        {{"--ripetizioni", "0"}, "le ripetizioni vanno da 1 a 9"},
-        {{"--ripetizioni", "10"}, "le ripetizioni vanno da 1 a 9"},
-        {{"--ripetizioni", "x"}, "le ripetizioni vanno da 1 a 9"},
-        {{"--ripetizioni"}, "opzione sconosciuta o senza valore: --ripetizioni"},
-        {{"--senza-pausa"}, "opzione sconosciuta o senza valore: --senza-pausa"},
-    };
-    for (const Caso& caso : casi) {
-        TempDir dir;
-        const RunResult run = run_durate(dir, "a p n", caso.argomenti);
-        EXPECT_EQ(run.status, 2) << caso.motivo;
-        EXPECT_TRUE(run.errors.starts_with(std::string("durate: ") + caso.motivo)) << run.errors;
-        EXPECT_EQ(run.output, "") << caso.motivo;
-    }
-}
-
 TEST(DurateInBatch, KeepGoingWritesEveryRowAndListsTheFailures) {
     TempDir dir;
     scrivi_tipo("apa");
@@ -230,16 +202,6 @@ TEST(EnergiaInBatch, NoPauseAndAQuietConsole) {
     run = run_energia(dir, "", {"--silenzioso", "--senza-pausa"});
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.output, "Errore nell'apertura del file u7AA.FFT \n");
-}
-
-TEST(EnergiaInBatch, BadUsage) {
-    TempDir dir;
-    for (const std::vector<std::string>& argomenti :
-         {std::vector<std::string>{"--tutti"}, {"-x"}, {"apa"}, {"--continua", "q"}}) {
-        const RunResult run = run_energia(dir, "", argomenti);
-        EXPECT_EQ(run.status, 2) << argomenti.back();
-        EXPECT_TRUE(run.errors.starts_with("energia: argomento non valido: ")) << run.errors;
-    }
 }
 
 }  // namespace

@@ -35,18 +35,21 @@ void write_corpus(const std::string& type) {
     });
 }
 
-std::string expected_row(const std::string& utterance, unsigned k) {
-    char row[128];
-    const float first = static_cast<float>((100 + k) * 0.1);
-    const float second = static_cast<float>(1300 * 0.1);
-    const float third = static_cast<float>(950 * 0.1);
-    const float sum = third + (second + (first + 0.0f));
-    std::snprintf(row, sizeof row, "%s\t%4.1f\t%4.1f\t%4.1f\t%4.1f\t%4.3f\t\r\n", utterance.c_str(),
-                  static_cast<double>(first), static_cast<double>(second),
-                  static_cast<double>(third), static_cast<double>(sum),
-                  static_cast<double>(second) / static_cast<double>(first));
-    return row;
-}
+// Fields 2 to 6 of row k, worked out by hand: V1 is 100 + k samples, so
+// 10.0 to 11.7 ms; C 1300 samples, 130.0 ms; V2 950 samples, 95.0 ms; the
+// total 235.0 + k/10 ms; the ratio 130 / V1 to three decimals (130 / 10.1 =
+// 12.8712... gives 12.871, 130 / 10.7 = 12.14953... gives 12.150).
+const char* const known_fields[18] = {
+    "10.0\t130.0\t95.0\t235.0\t13.000", "10.1\t130.0\t95.0\t235.1\t12.871",
+    "10.2\t130.0\t95.0\t235.2\t12.745", "10.3\t130.0\t95.0\t235.3\t12.621",
+    "10.4\t130.0\t95.0\t235.4\t12.500", "10.5\t130.0\t95.0\t235.5\t12.381",
+    "10.6\t130.0\t95.0\t235.6\t12.264", "10.7\t130.0\t95.0\t235.7\t12.150",
+    "10.8\t130.0\t95.0\t235.8\t12.037", "10.9\t130.0\t95.0\t235.9\t11.927",
+    "11.0\t130.0\t95.0\t236.0\t11.818", "11.1\t130.0\t95.0\t236.1\t11.712",
+    "11.2\t130.0\t95.0\t236.2\t11.607", "11.3\t130.0\t95.0\t236.3\t11.504",
+    "11.4\t130.0\t95.0\t236.4\t11.404", "11.5\t130.0\t95.0\t236.5\t11.304",
+    "11.6\t130.0\t95.0\t236.6\t11.207", "11.7\t130.0\t95.0\t236.7\t11.111",
+};
 
 std::string progress(const std::vector<std::string>& names, std::size_t count) {
     std::string text;
@@ -61,7 +64,7 @@ std::string expected_table(const std::vector<std::string>& names, unsigned count
                            std::size_t name_length) {
     std::string table = "\r\n\r\n\r\n\r\n";
     for (unsigned k = 0; k < count; ++k) {
-        table += expected_row(names[k].substr(0, name_length), k);
+        table += names[k].substr(0, name_length) + "\t" + known_fields[k] + "\t\r\n";
     }
     return table;
 }
@@ -176,7 +179,7 @@ TEST(Durate, ATableOnAFullDiskIsReported) {
               prompt + "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR");
 }
 
-TEST(Programmi, HelpVersionAndBadUsage) {
+TEST(Programmi, HelpAndVersion) {
     for (const std::string program : {DURATE_BIN, ENERGIA_BIN}) {
         const std::string name = std::filesystem::path(program).filename().string();
         TempDir dir;
@@ -191,14 +194,6 @@ TEST(Programmi, HelpVersionAndBadUsage) {
         RunResult run = run_program(program, {"--version"}, dir.path(), "");
         EXPECT_EQ(run.status, 0) << name;
         EXPECT_TRUE(run.output.starts_with(name + " 1.")) << name;
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"apa"}, {"-x"}, {"--help", "extra"}}) {
-            run = run_program(program, args, dir.path(), "a p n");
-            EXPECT_EQ(run.status, 2) << name;
-            EXPECT_EQ(run.output, "") << name;
-            EXPECT_TRUE(run.errors.starts_with(name + ": ")) << name;
-            EXPECT_NE(run.errors.find("\n\nUso: " + name + "\n"), std::string::npos) << name;
-        }
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
     }
 }

@@ -54,16 +54,8 @@ TEST(Mkcorpus, SameArgumentsGiveTheSameBytes) {
     EXPECT_NE(read_file("one/apa1BK.SIG"), read_file("three/apa1BK.SIG"));
 }
 
-TEST(Mkcorpus, RefusesUnknownTypesAndArguments) {
+TEST(Mkcorpus, HelpIsNoError) {
     TempDir dir;
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--types", "apo", "x"},
-                                                 {"--count", "0", "x"},
-                                                 {"--count", "-3", "x"},
-                                                 {"--bogus", "x"},
-                                                 {}}) {
-        EXPECT_EQ(run_program(MKCORPUS_BIN, args, dir.path(), "").status, 2);
-    }
-    EXPECT_FALSE(test_support::file_exists("x"));
     EXPECT_EQ(run_program(MKCORPUS_BIN, {"--help"}, dir.path(), "").status, 0);
 }
 

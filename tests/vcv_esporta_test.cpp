@@ -113,7 +113,6 @@ TEST(Esporta, MissingFilesAndNothingToExport) {
     run = run_vcv({"esporta", "assente"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "assente.SIG: file non trovato\n");
-    EXPECT_EQ(run_vcv({"esporta", "-x"}).status, 2);
 }
 
 }  // namespace

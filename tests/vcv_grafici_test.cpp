@@ -78,7 +78,6 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
 TEST(Mostra, RefusesWhatCannotBeRead) {
     TempDir dir;
     EXPECT_EQ(run_vcv({"mostra", "nessuno"}).status, 1);
-    EXPECT_EQ(run_vcv({"mostra"}).status, 2);
     Utterance().write();
     EXPECT_EQ(run_vcv({"mostra", "-o", "altrove/x.svg", "AMA1BK"}).status, 1);
     EXPECT_EQ(run_vcv({"mostra", "-o", "x.svg", "AMA1BK.SIG"}).output, "x.svg\n");
@@ -99,6 +98,39 @@ void scrivi_tabelle() {
                "APA2BK\t72\t42\t61\t63\t81\t  3\t\t\t\r\n"
                "prova\t1\t1\t1\t1\t1\t1\t1\t1\t\r\n");
 }
+
+// riepilogo.tsv of scrivi_tabelle, worked out by hand. Means and deviations
+// (n - 1) of the values that exist, with three decimals:
+//   apa BK: V1 100, 120 -> 110, sqrt(200) = 14.142; C 50, 60 -> 55, 7.071;
+//     V2 100, 100 -> 100, 0; total 250, 280 -> 265, 21.213; C/V1 0.5, 0.5;
+//     fields 2 to 7 from apa1BK and APA2BK (70, 72 -> 71, 1.414; ...;
+//     2, 3 -> 2.5, 0.707), fields 8 and 9 from apa1BK alone (no deviation);
+//   apa OW: apa2OW alone (apa1OW is empty), no energy row: counts 0;
+//   apa tutti: V1 100, 120, 80 -> 100, sqrt(800 / 2) = 20; C 50, 60, 40 ->
+//     50, 10; V2 100, 100, 90 -> 96.667, sqrt(66.667 / 2) = 5.774; total 250,
+//     280, 210 -> 246.667, sqrt(2466.667 / 2) = 35.119; the energy as BK;
+//   appa: appa1BK alone, no energy row.
+const std::string riepilogo_delle_tabelle =
+    "tipo\tparlante\tn_V1\tmedia_V1\tds_V1\tn_C\tmedia_C\tds_C\tn_V2\tmedia_V2\tds_V2\t"
+    "n_totale\tmedia_totale\tds_totale\tn_C_V1\tmedia_C_V1\tds_C_V1\t"
+    "n_campo2\tmedia_campo2\tds_campo2\tn_campo3\tmedia_campo3\tds_campo3\t"
+    "n_campo4\tmedia_campo4\tds_campo4\tn_campo5\tmedia_campo5\tds_campo5\t"
+    "n_campo6\tmedia_campo6\tds_campo6\tn_campo7\tmedia_campo7\tds_campo7\t"
+    "n_campo8\tmedia_campo8\tds_campo8\tn_campo9\tmedia_campo9\tds_campo9\n"
+    "apa\tBK\t2\t110.000\t14.142\t2\t55.000\t7.071\t2\t100.000\t0.000\t"
+    "2\t265.000\t21.213\t2\t0.500\t0.000\t2\t71.000\t1.414\t2\t41.000\t1.414\t"
+    "2\t60.500\t0.707\t2\t62.500\t0.707\t2\t80.500\t0.707\t2\t2.500\t0.707\t"
+    "1\t21.000\t\t1\t24.000\t\n"
+    "apa\tOW\t1\t80.000\t\t1\t40.000\t\t1\t90.000\t\t1\t210.000\t\t1\t0.500\t\t"
+    "0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\n"
+    "apa\ttutti\t3\t100.000\t20.000\t3\t50.000\t10.000\t3\t96.667\t5.774\t"
+    "3\t246.667\t35.119\t3\t0.500\t0.000\t2\t71.000\t1.414\t2\t41.000\t1.414\t"
+    "2\t60.500\t0.707\t2\t62.500\t0.707\t2\t80.500\t0.707\t2\t2.500\t0.707\t"
+    "1\t21.000\t\t1\t24.000\t\n"
+    "appa\tBK\t1\t90.000\t\t1\t120.000\t\t1\t100.000\t\t1\t310.000\t\t1\t1.333\t\t"
+    "0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\n"
+    "appa\ttutti\t1\t90.000\t\t1\t120.000\t\t1\t100.000\t\t1\t310.000\t\t1\t1.333\t\t"
+    "0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\n";
 
 TEST(Riepilogo, CountsMeansAndDeviationsOfTheTablesLeavingEmptyCellsOut) {
     TempDir dir;
@@ -147,23 +179,12 @@ TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
                               ">247</text>", ">310</text>", "Riepilogo dello studio: 5 pronunce"}) {
         EXPECT_TRUE(contiene(svg, testo)) << testo;
     }
-    EXPECT_EQ(read_file("fuori/riepilogo.tsv"), vcv::tabella_riepilogo([] {
-                  std::size_t n = 0;
-                  return vcv::leggi_tabelle(durate::Disegno{}, n);
-              }()));
+    EXPECT_EQ(read_file("fuori/riepilogo.tsv"), riepilogo_delle_tabelle);
 }
 
 TEST(Riepilogo, SingletonsStandBesideTheirGeminates) {
     EXPECT_EQ(vcv::ordine_dei_tipi({"atta", "ascia", "appa", "ata", "apa", "az^a", "amma"}),
               (std::vector<std::string>{"amma", "apa", "appa", "ascia", "ata", "atta", "az^a"}));
-}
-
-TEST(Riepilogo, NoTableAndBadUsage) {
-    TempDir dir;
-    EXPECT_EQ(run_vcv({"riepilogo"}).status, 1);
-    EXPECT_EQ(run_vcv({"riepilogo", "--ripetizioni", "0"}).status, 2);
-    EXPECT_EQ(run_vcv({"riepilogo", "-o", "manca"}).status, 2);
-    EXPECT_EQ(run_vcv({"riepilogo", "a", "b"}).status, 2);
 }
 
 TEST(Statistica, SampleDeviationOverTheValuesThatExist) {

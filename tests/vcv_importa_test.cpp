@@ -261,26 +261,8 @@ TEST(Importa, OutputIsTheSameWhateverTheNumberOfWorkers) {
     EXPECT_EQ(rapporti[0].output, rapporti[2].output);
 }
 
-TEST(Importa, BadUsageIsRefusedWithStatus2) {
+TEST(Importa, HelpIsNoError) {
     TempDir dir;
-    const std::vector<std::vector<std::string>> casi = {
-        {"importa"},
-        {"importa", "--margine", "-1", "a.wav"},
-        {"importa", "--canale", "0", "a.wav"},
-        {"importa", "--parlante", "B", "--parole", "w", "--tipi", "apa", "a.wav"},
-        {"importa", "--parole", "w", "a.wav"},
-        {"importa", "--tipi", "a/b", "--parole", "w", "--parlante", "BK", "a.wav"},
-        {"importa", "-o", "manca", "a.wav"},
-        {"importa", "--sconosciuta", "x", "a.wav"},
-        {"importa", "--livello"},
-        {"sconosciuto"},
-        {},
-    };
-    for (const auto& argomenti : casi) {
-        const RunResult run = run_vcv(argomenti);
-        EXPECT_EQ(run.status, 2) << (argomenti.size() > 1 ? argomenti[1] : "");
-        EXPECT_NE(run.errors, "");
-    }
     EXPECT_EQ(run_vcv({"importa", "--help"}).status, 0);
     EXPECT_TRUE(run_vcv({"--help"}).output.starts_with("Uso: vcv"));
 }

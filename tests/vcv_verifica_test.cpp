@@ -258,18 +258,4 @@ TEST(Verifica, AGeneratedCorpusIsClean) {
     EXPECT_EQ(run.output, "Controllate 54 pronunce: 0 errori, 0 avvisi.\n");
 }
 
-TEST(Verifica, BadUsage) {
-    TempDir dir;
-    for (const std::vector<std::string>& argomenti :
-         {std::vector<std::string>{"verifica", "--parlanti", "B"},
-          {"verifica", "--parlanti", "BK,BK"},
-          {"verifica", "--ripetizioni", "0"},
-          {"verifica", "--ripetizioni", "10"},
-          {"verifica", "nessuna_cartella"},
-          {"verifica", ".", "."},
-          {"verifica", "--x"}}) {
-        EXPECT_EQ(test_support::run_vcv(argomenti).status, 2) << argomenti.back();
-    }
-}
-
 }  // namespace

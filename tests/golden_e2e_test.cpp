@@ -1,0 +1,131 @@
+// The whole outputs of the built programs on a tiny corpus, byte for byte
+// against the files committed in tests/golden/attesi/: the duration table,
+// the energy table, the check of the corpus and the study's summary, with
+// what each program prints and its exit status.
+//
+// The corpus, tests/golden/corpus/, holds five utterances of apa. They were
+// written by `mkcorpus --types apa --count 5` and then cut: each signal to
+// 3000 samples from a frame boundary (sample 1024, 1152 for apa1OW), its
+// spectrum file to the records of the frames kept, its boundaries moved by
+// the same amount (and the second vowel ended at the end of the signal),
+// the frame block the sample block divided by 128. Then:
+//   apa1BK, apa2BK  measure cleanly;
+//   apa1OW          has its consonant's samples set to 0 (digital silence:
+//                   fields 2, 3, 5 and 7 stay empty; its spectrum file is
+//                   still that of the recording as it was);
+//   apa2OW          has no spectrum file (fields 8 and 9 stay empty);
+//   apa3BK          is cut to 2000 samples from sample 768, inside its
+//                   consonant, with its boundaries left beyond the signal
+//                   (fields 2, 3, 5, 7, 8 and 9 stay empty);
+//   apa3OW          does not exist (an empty row in the duration table).
+//
+// After a deliberate change of what the programs write, regenerate the
+// expected files with
+//   VCV_RIGENERA=1 build/bin/vcv_tests --gtest_filter='Golden*'
+// and read the difference (git diff tests/golden) before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace {
+
+using test_support::read_file;
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::TempDir;
+
+const std::string golden = GOLDEN_DIR;
+
+// The design of the corpus: two speakers, three repetitions.
+const std::vector<std::string> disegno = {"--parlanti", "BK,OW", "--ripetizioni", "3"};
+
+bool rigenera() {
+    const char* valore = std::getenv("VCV_RIGENERA");
+    return valore != nullptr && std::string(valore) == "1";
+}
+
+// Compares `effettivo` with the expected file `nome`; with VCV_RIGENERA=1
+// writes it there instead. The only place where expected files are written.
+void confronta(const std::string& nome, const std::string& effettivo) {
+    const std::string atteso = golden + "/attesi/" + nome;
+    if (rigenera()) {
+        test_support::write_file(atteso, effettivo);
+        return;
+    }
+    ASSERT_TRUE(test_support::file_exists(atteso)) << atteso;
+    EXPECT_EQ(effettivo, read_file(atteso)) << nome;
+}
+
+std::vector<std::string> unisci(std::vector<std::string> primi,
+                                const std::vector<std::string>& poi) {
+    primi.insert(primi.end(), poi.begin(), poi.end());
+    return primi;
+}
+
+// A copy of the corpus in a temporary directory, as `corpus/`.
+class Golden : public testing::Test {
+  protected:
+    Golden() { std::filesystem::copy(golden + "/corpus", cartella()); }
+
+    std::string cartella() const { return dir_.path() + "/corpus"; }
+
+    RunResult durate() const {
+        return run_program(DURATE_BIN, unisci(disegno, {"--continua", "a", "p", "n"}), cartella(),
+                           "");
+    }
+    RunResult energia() const {
+        return run_program(ENERGIA_BIN, {"--continua", "--senza-pausa"}, cartella(), "");
+    }
+    // vcv COMANDO, the design, OPZIONI, corpus: run beside the corpus.
+    RunResult vcv(const std::string& comando, const std::vector<std::string>& opzioni = {}) const {
+        return run_program(VCV_BIN, unisci(unisci({comando}, disegno), unisci(opzioni, {"corpus"})),
+                           dir_.path(), "");
+    }
+
+    // What `programma` printed, as `programma.stdout` and `.stderr`, and
+    // the table it wrote.
+    void confronta_corsa(const std::string& programma, const RunResult& run,
+                         const std::string& tabella) const {
+        confronta(programma + ".stdout", run.output);
+        confronta(programma + ".stderr", run.errors);
+        confronta(tabella, read_file(cartella() + "/" + tabella));
+    }
+
+  private:
+    TempDir dir_;
+};
+
+TEST_F(Golden, DurateWritesTheRowsAndAnEmptyRowForTheMissingFile) {
+    const RunResult run = durate();
+    EXPECT_EQ(run.status, 1);  // apa3OW.KEY is missing
+    confronta_corsa("durate", run, "apa.DUR");
+}
+
+TEST_F(Golden, EnergiaLeavesTheFieldsThatCannotBeMeasuredEmpty) {
+    const RunResult run = energia();
+    EXPECT_EQ(run.status, 1);  // apa2OW.FFT is missing
+    confronta_corsa("energia", run, "Energie.txt");
+}
+
+TEST_F(Golden, VerificaListsTheProblemsOfTheCorpus) {
+    const RunResult run = vcv("verifica", {"--tsv"});
+    EXPECT_EQ(run.status, 1);  // errors: the measures and the missing spectrum file
+    EXPECT_EQ(run.errors, "");
+    confronta("verifica.tsv", run.output);
+}
+
+TEST_F(Golden, RiepilogoSumsUpTheTablesOfDurateAndEnergia) {
+    ASSERT_EQ(durate().status, 1);
+    ASSERT_EQ(energia().status, 1);
+    const RunResult run = vcv("riepilogo");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, cartella() + "/riepilogo.tsv\n" + cartella() + "/riepilogo.svg\n");
+    confronta("riepilogo.tsv", read_file(cartella() + "/riepilogo.tsv"));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// Bad usage of the built programs, one table per program (and per vcv
+// subcommand): the arguments, the exit status and the first line of
+// standard error, which names the reason. A refused call prints nothing on
+// standard output, writes no file, and follows its reason with the usage.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace {
+
+using test_support::run_program;
+using test_support::RunResult;
+using test_support::TempDir;
+
+struct Riga {
+    std::vector<std::string> argomenti;
+    int stato;
+    std::string prima_riga;  // of standard error
+};
+
+std::string unite(const std::vector<std::string>& argomenti) {
+    std::string testo;
+    for (const std::string& argomento : argomenti) {
+        testo += " '" + argomento + "'";
+    }
+    return testo;
+}
+
+// Runs `programma` with each row's arguments in an empty directory, its
+// answers "a p n" on standard input (never read by a refused call). `uso`,
+// when not empty, is what stderr must hold in every row with status 2: the
+// blank line after the reason and the usage heading.
+void controlla(const std::string& programma, const std::string& uso,
+               const std::vector<Riga>& righe) {
+    for (const Riga& riga : righe) {
+        SCOPED_TRACE(std::filesystem::path(programma).filename().string() + unite(riga.argomenti));
+        TempDir dir;
+        const RunResult run = run_program(programma, riga.argomenti, dir.path(), "a p n\n");
+        EXPECT_EQ(run.status, riga.stato);
+        EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), riga.prima_riga);
+        EXPECT_EQ(run.output, "");
+        if (riga.stato == 2 && !uso.empty()) {
+            EXPECT_NE(run.errors.find(uso), std::string::npos) << run.errors;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+}
+
+TEST(UsoErrato, Durate) {
+    const std::string opzione = "durate: opzione sconosciuta o senza valore: ";
+    const std::string parlante = "durate: il codice di parlante ";
+    const std::string tre = "durate: servono tre risposte: vocale, consonante e geminazione";
+    controlla(DURATE_BIN, "\n\nUso: durate\n",
+              {
+                  {{"apa"}, 2, tre},
+                  {{"a", "p"}, 2, tre},
+                  {{"a", "p", "n", "x"}, 2, tre},
+                  {{"-x"}, 2, opzione + "-x"},
+                  {{"--help", "extra"}, 2, opzione + "--help"},
+                  {{"--tutti", "a", "p", "n"}, 2, "durate: --tutti non vuole risposte"},
+                  {{"--parlanti", "B"}, 2, parlante + "'B' non e' di due lettere o cifre"},
+                  {{"--parlanti", "BK,B!"}, 2, parlante + "'B!' non e' di due lettere o cifre"},
+                  {{"--parlanti", "BK,,OW"}, 2, parlante + "'' non e' di due lettere o cifre"},
+                  {{"--parlanti", "BK,BK"}, 2, "durate: il parlante BK e' dato due volte"},
+                  {{"--parlanti"}, 2, opzione + "--parlanti"},
+                  {{"--ripetizioni", "0"}, 2, "durate: le ripetizioni vanno da 1 a 9, non '0'"},
+                  {{"--ripetizioni", "10"}, 2, "durate: le ripetizioni vanno da 1 a 9, non '10'"},
+                  {{"--ripetizioni", "x"}, 2, "durate: le ripetizioni vanno da 1 a 9, non 'x'"},
+                  {{"--ripetizioni"}, 2, opzione + "--ripetizioni"},
+                  {{"--senza-pausa"}, 2, opzione + "--senza-pausa"},  // energia's, not durate's
+                  {{"-q"}, 2, opzione + "-q"},
+              });
+}
+
+TEST(UsoErrato, Energia) {
+    const std::string argomento = "energia: argomento non valido: ";
+    controlla(ENERGIA_BIN, "\n\nUso: energia\n",
+              {
+                  {{"apa"}, 2, argomento + "apa"},
+                  {{"-x"}, 2, argomento + "-x"},
+                  {{"--help", "extra"}, 2, argomento + "--help"},
+                  {{"--tutti"}, 2, argomento + "--tutti"},  // durate's, not energia's
+                  {{"--continua", "q"}, 2, argomento + "q"},
+                  {{"--parlanti", "BK"}, 2, argomento + "--parlanti"},
+                  {{"--ripetizioni", "2"}, 2, argomento + "--ripetizioni"},
+              });
+}
+
+#ifdef VCV_BIN
+
+TEST(UsoErrato, Vcv) {
+    controlla(VCV_BIN, "Uso: vcv COMANDO [opzioni]\n",
+              {
+                  {{}, 2, "Uso: vcv COMANDO [opzioni]"},
+                  {{"sconosciuto"}, 2, "vcv: comando sconosciuto: sconosciuto"},
+              });
+}
+
+TEST(UsoErrato, VcvImporta) {
+    const std::string valore = "vcv importa: opzione sconosciuta o valore non valido: ";
+    controlla(VCV_BIN, "\n\nUso: vcv importa ",
+              {
+                  {{"importa"}, 2, "vcv importa: manca il file sonoro o la cartella da importare"},
+                  {{"importa", "--margine", "-1", "a.wav"}, 2, valore + "--margine -1"},
+                  {{"importa", "--margine", "x", "a.wav"}, 2, valore + "--margine x"},
+                  {{"importa", "--canale", "0", "a.wav"}, 2, valore + "--canale 0"},
+                  {{"importa", "--lavori", "0", "a.wav"}, 2, valore + "--lavori 0"},
+                  {{"importa", "--parlante", "B", "--parole", "w", "--tipi", "apa", "a.wav"},
+                   2,
+                   valore + "--parlante B"},
+                  {{"importa", "--parole", "w", "a.wav"},
+                   2,
+                   "vcv importa: una sessione vuole insieme --parole, --parlante e --tipi"},
+                  {{"importa", "--tipi", "a/b", "--parole", "w", "--parlante", "BK", "a.wav"},
+                   2,
+                   valore + "--tipi a/b"},
+                  {{"importa", "-o", "manca", "a.wav"},
+                   2,
+                   "vcv importa: la cartella di uscita manca non esiste"},
+                  {{"importa", "--sconosciuta", "x", "a.wav"}, 2, valore + "--sconosciuta x"},
+                  {{"importa", "--livello"}, 2, "vcv importa: manca il valore di --livello"},
+              });
+}
+
+TEST(UsoErrato, VcvEsporta) {
+    controlla(VCV_BIN, "\n\nUso: vcv esporta ",
+              {
+                  {{"esporta", "-x"}, 2, "vcv esporta: argomento non valido: -x"},
+                  {{"esporta", "-o"}, 2, "vcv esporta: argomento non valido: -o"},
+                  {{"esporta", "-o", "manca", "a"},
+                   2,
+                   "vcv esporta: la cartella di uscita manca non esiste"},
+              });
+}
+
+TEST(UsoErrato, VcvVerifica) {
+    const std::string argomento = "vcv verifica: argomento non valido: ";
+    controlla(VCV_BIN, "\n\nUso: vcv verifica ",
+              {
+                  {{"verifica", "--parlanti", "B"},
+                   2,
+                   "vcv verifica: il codice di parlante 'B' non e' di due lettere o cifre"},
+                  {{"verifica", "--parlanti", "BK,BK"},
+                   2,
+                   "vcv verifica: il parlante BK e' dato due volte"},
+                  {{"verifica", "--ripetizioni", "0"},
+                   2,
+                   "vcv verifica: le ripetizioni vanno da 1 a 9, non '0'"},
+                  {{"verifica", "--ripetizioni", "10"},
+                   2,
+                   "vcv verifica: le ripetizioni vanno da 1 a 9, non '10'"},
+                  {{"verifica", "nessuna_cartella"},
+                   2,
+                   "vcv verifica: la cartella nessuna_cartella non esiste"},
+                  {{"verifica", ".", "."}, 2, argomento + "."},
+                  {{"verifica", "--x"}, 2, argomento + "--x"},
+              });
+}
+
+TEST(UsoErrato, VcvMostra) {
+    const std::string argomento = "vcv mostra: argomento non valido: ";
+    controlla(VCV_BIN, "\n\nUso: vcv mostra ",
+              {
+                  {{"mostra"}, 2, "vcv mostra: manca il NOME della pronuncia"},
+                  {{"mostra", "a", "b"}, 2, argomento + "b"},
+                  {{"mostra", "-o"}, 2, argomento + "-o"},
+                  {{"mostra", "-x", "a"}, 2, argomento + "-x"},
+              });
+}
+
+TEST(UsoErrato, VcvRiepilogo) {
+    const std::string argomento = "vcv riepilogo: argomento non valido: ";
+    controlla(VCV_BIN, "\n\nUso: vcv riepilogo ",
+              {
+                  // Not bad usage: the empty directory holds no table.
+                  {{"riepilogo"}, 1, "vcv riepilogo: nessuna tabella (*.DUR o Energie.txt) in ."},
+                  {{"riepilogo", "--ripetizioni", "0"},
+                   2,
+                   "vcv riepilogo: le ripetizioni vanno da 1 a 9, non '0'"},
+                  {{"riepilogo", "--parlanti", "B"},
+                   2,
+                   "vcv riepilogo: il codice di parlante 'B' non e' di due lettere o cifre"},
+                  {{"riepilogo", "-o", "manca"}, 2, "vcv riepilogo: la cartella manca non esiste"},
+                  {{"riepilogo", "nessuna"}, 2, "vcv riepilogo: la cartella nessuna non esiste"},
+                  {{"riepilogo", "a", "b"}, 2, argomento + "b"},
+                  {{"riepilogo", "--x"}, 2, argomento + "--x"},
+              });
+}
+
+TEST(UsoErrato, Mkcorpus) {
+    const std::string argomento = "mkcorpus: argomento non valido: ";
+    controlla(MKCORPUS_BIN, "",  // an unknown type is refused without the usage
+              {
+                  {{"--types", "apo", "x"}, 2, "mkcorpus: tipo di pronuncia sconosciuto: 'apo'"},
+                  {{"--count", "0", "x"}, 2, argomento + "'--count'"},
+                  {{"--count", "-3", "x"}, 2, argomento + "'--count'"},
+                  {{"--bogus", "x"}, 2, argomento + "'--bogus'"},
+                  {{}, 2, "mkcorpus: manca la CARTELLA"},
+              });
+}
+
+#endif  // VCV_BIN
+
+}  // namespace
