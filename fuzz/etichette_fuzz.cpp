@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "labels/etichette.hpp"
+#include "pronuncia/etichette.hpp"
 
 namespace {
 
@@ -42,9 +42,9 @@ std::size_t righe(const std::string& testo) {
 
 void durate(const std::uint8_t* data, std::size_t size, const std::string& testo) {
     std::FILE* file = fuzz::open_bytes(data, size);
-    labels::LetturaTesto lettura(file);
-    std::array<labels::Coppia, 3> segmenti;
-    const bool accettato = labels::leggi_segmenti(lettura, segmenti);
+    pronuncia::LetturaTesto lettura(file);
+    std::array<pronuncia::Coppia, 3> segmenti;
+    const bool accettato = pronuncia::leggi_segmenti(lettura, segmenti);
     std::fclose(file);
     if (accettato && (righe(testo) < 7 || numeri(testo) < 6)) {
         fuzz::fail("durations reading accepted a file without seven lines and six numbers");
@@ -52,13 +52,14 @@ void durate(const std::uint8_t* data, std::size_t size, const std::string& testo
 }
 
 void energia(const std::uint8_t* data, std::size_t size, const std::string& testo) {
-    static const std::string nome = fuzz::scratch_file("f.KEY");
-    fuzz::write_bytes(nome, data, size);
+    static const platform::Directory cartella = *platform::Directory::read(fuzz::scratch_path());
+    const std::string nome = "f.KEY";
+    fuzz::write_bytes(cartella.path_of(nome), data, size);
     char* eco = nullptr;
     std::size_t lunghezza = 0;
     std::FILE* out = open_memstream(&eco, &lunghezza);
-    labels::SegmentiMat segmenti_mat{};
-    const std::int16_t risultato = labels::carica_key(nome, 1, segmenti_mat, out, out);
+    pronuncia::SegmentiMat segmenti_mat{};
+    const std::int16_t risultato = pronuncia::carica_key(cartella, nome, 1, segmenti_mat, out, out);
     std::fclose(out);
     const std::string console(eco, lunghezza);
     std::free(eco);
@@ -74,7 +75,7 @@ void energia(const std::uint8_t* data, std::size_t size, const std::string& test
     }
     std::string atteso = inizio;
     for (const auto& blocco : segmenti_mat) {
-        for (const labels::Coppia& coppia : blocco) {
+        for (const pronuncia::Coppia& coppia : blocco) {
             atteso += std::to_string(coppia.inizio) + "\t" + std::to_string(coppia.fine) + "\n";
         }
     }

@@ -40,9 +40,13 @@ const std::string& make_scratch_directory() {
 
 }  // namespace
 
-std::string scratch_file(const std::string& name) {
+const std::string& scratch_path() {
     static const std::string& directory = make_scratch_directory();
-    return directory + "/" + name;
+    return directory;
+}
+
+std::string scratch_file(const std::string& name) {
+    return scratch_path() + "/" + name;
 }
 
 void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {

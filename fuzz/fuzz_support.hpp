@@ -8,6 +8,10 @@
 
 namespace fuzz {
 
+// A temporary directory made once per process under TMPDIR and removed when
+// it exits.
+const std::string& scratch_path();
+
 // The path of `name` in a temporary directory made once per process under
 // TMPDIR and removed when it exits (the current directory stays as it is:
 // libFuzzer reads its corpus from there).

@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "energia/segnale.hpp"
-#include "energia/spettro.hpp"
 #include "energia/tabella_energie.hpp"
 #include "fuzz_support.hpp"
+#include "misure/misure.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 34) {
         return 0;
     }
-    static const std::string nome_sig = fuzz::scratch_file("f.SIG");
-    static const std::string nome_fft = fuzz::scratch_file("f.FFT");
-    labels::SegmentiMat segmenti_mat{};
+    static const platform::Directory cartella = *platform::Directory::read(fuzz::scratch_path());
+    const std::string nome_sig = "f.SIG";
+    const std::string nome_fft = "f.FFT";
+    pronuncia::SegmentiMat segmenti_mat{};
     std::size_t at = 0;
     for (auto& blocco : segmenti_mat) {
-        for (labels::Coppia& coppia : blocco) {
+        for (pronuncia::Coppia& coppia : blocco) {
             coppia.inizio = static_cast<std::uint16_t>(data[at] | data[at + 1] << 8);
             coppia.fine = static_cast<std::uint16_t>(data[at + 2] | data[at + 3] << 8);
             at += 4;
@@ -31,30 +33,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t resto = size - 34;
     const std::size_t byte_segnale =
         static_cast<std::size_t>(data[32] | data[33] << 8) % (resto + 1);
-    fuzz::write_bytes(nome_sig, data + 34, byte_segnale);
-    fuzz::write_bytes(nome_fft, data + 34 + byte_segnale, resto - byte_segnale);
+    fuzz::write_bytes(cartella.path_of(nome_sig), data + 34, byte_segnale);
+    fuzz::write_bytes(cartella.path_of(nome_fft), data + 34 + byte_segnale, resto - byte_segnale);
 
     static std::FILE* scarto = std::fopen("/dev/null", "w");
     platform::TextFile fenergia;
     if (!fenergia.open("/dev/null", platform::TextFile::Mode::append)) {
         fuzz::fail("cannot open /dev/null");
     }
-    energia::Segnale segnale;
-    if (energia::carica_segnale(nome_sig, byte_segnale, segnale, scarto, scarto) != 0) {
+    pronuncia::Segnale segnale;
+    if (pronuncia::carica_segnale(cartella, nome_sig, byte_segnale, segnale, scarto, scarto) != 0) {
         return 0;
     }
     if (segnale.signalvett.size() != segnale.num_campioni ||
         segnale.num_frame != segnale.num_campioni / 128) {
         fuzz::fail("signal counts disagree with the buffer");
     }
-    energia::scrivi_misure_tempo(fenergia, segmenti_mat, segnale.signalvett, scarto);
+    const misure::PuntiDiMisura punti = misure::punti_di_misura(segmenti_mat);
+    misure::Misure misure;
+    misure::misura_tempo(punti, segnale.signalvett, misure);
+    energia::scrivi_misure_tempo(fenergia, misure, scarto);
     std::vector<std::uint8_t> fftvett;
-    if (energia::carica_fft(nome_fft, segnale.num_frame, fftvett, scarto, scarto) != 0) {
+    if (pronuncia::carica_fft(cartella, nome_fft, segnale.num_frame, fftvett, scarto, scarto) != 0) {
         return 0;
     }
     if (fftvett.size() != (segnale.num_frame - 1u) * 128u) {
         fuzz::fail("slice buffer of the wrong size");
     }
-    energia::scrivi_misure_spettro(fenergia, segmenti_mat, fftvett, scarto);
+    energia::scrivi_misure_spettro(fenergia, misure::misura_spettro(punti, fftvett), scarto);
     return 0;
 }

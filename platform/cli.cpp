@@ -26,10 +26,10 @@ std::optional<int> handle_arguments(const std::vector<std::string>& args, const 
 
 void print_usage(std::FILE* stream, const ProgramInfo& info) {
     std::fprintf(stream,
-                 "Uso: %s\n%s\n"
+                 "Uso: %s%s\n%s\n"
                  "  -h, --help   mostra questo aiuto\n"
                  "  --version    mostra la versione\n",
-                 info.name, info.usage);
+                 info.name, info.synopsis, info.usage);
 }
 
 int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err) {

@@ -14,6 +14,7 @@ struct ProgramInfo {
     const char* usage;    // what the program does and its options, in Italian;
                           // -h, --help and --version are added after it
     const char* version;  // version string
+    const char* synopsis = "";  // what follows the name on the "Uso:" line
 };
 
 // The streams a program reads and prints on: standard input, output and
@@ -28,7 +29,7 @@ struct Streams {
 // and the exit status it gives.
 using Body = std::function<int(const std::vector<std::string>& args, const Streams& streams)>;
 
-// Prints "Uso: NAME", the usage text and the common options.
+// Prints "Uso: NAME SYNOPSIS", the usage text and the common options.
 void print_usage(std::FILE* stream, const ProgramInfo& info);
 
 // Prints "NAME: reason", an empty line and the usage on `err`, and gives 2,

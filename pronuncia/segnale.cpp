@@ -23,7 +23,7 @@ const char* descrivi(EsitoSegnale esito) {
         case EsitoSegnale::troppo_lungo:
             return "il segnale ha piu' di 65535 campioni";
         case EsitoSegnale::non_apribile:
-            return "il file .SIG non si apre";
+            return "file non trovato";
         case EsitoSegnale::corto:
             return "il segnale non si legge per intero";
     }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "labels/etichette.hpp"
+#include "pronuncia/etichette.hpp"
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -33,8 +33,8 @@ TEST_P(CaricaKey, EchoesEveryPairAsRead) {
     TempDir dir;
     write_file("a.KEY", caso.byte);
     Capture out;
-    labels::SegmentiMat segmenti_mat{};
-    EXPECT_EQ(labels::carica_key("a.KEY", 7, segmenti_mat, out.stream(), out.stream()),
+    pronuncia::SegmentiMat segmenti_mat{};
+    EXPECT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 7, segmenti_mat, out.stream(), out.stream()),
               caso.risultato);
     EXPECT_EQ(out.text(), intestazione + caso.console);
 }
@@ -67,23 +67,23 @@ TEST(CaricaKey, FillsBothBlocks) {
     TempDir dir;
     write_file("a.KEY", ben_fatto);
     Capture out;
-    labels::SegmentiMat segmenti_mat{};
-    ASSERT_EQ(labels::carica_key("a.KEY", 1, segmenti_mat, out.stream(), out.stream()), 0);
-    EXPECT_EQ(segmenti_mat[labels::frames][2].inizio, 16);
-    EXPECT_EQ(segmenti_mat[labels::frames][2].fine, 27);
-    EXPECT_EQ(segmenti_mat[labels::campioni][1].inizio, 1200);
-    EXPECT_EQ(segmenti_mat[labels::campioni][3].fine, 4400);
+    pronuncia::SegmentiMat segmenti_mat{};
+    ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(), out.stream()), 0);
+    EXPECT_EQ(segmenti_mat[pronuncia::frames][2].inizio, 16);
+    EXPECT_EQ(segmenti_mat[pronuncia::frames][2].fine, 27);
+    EXPECT_EQ(segmenti_mat[pronuncia::campioni][1].inizio, 1200);
+    EXPECT_EQ(segmenti_mat[pronuncia::campioni][3].fine, 4400);
 }
 
 TEST(CaricaKey, ARefusedFileLeavesTheArrayAsItWas) {
     TempDir dir;
     write_file("a.KEY", replace_first(ben_fatto, "3450 4400", "3450 x"));
     Capture out;
-    labels::SegmentiMat segmenti_mat{};
-    segmenti_mat[labels::frames][0] = {11, 22};
-    segmenti_mat[labels::campioni][3] = {33, 44};
-    const labels::SegmentiMat prima = segmenti_mat;
-    ASSERT_EQ(labels::carica_key("a.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
+    pronuncia::SegmentiMat segmenti_mat{};
+    segmenti_mat[pronuncia::frames][0] = {11, 22};
+    segmenti_mat[pronuncia::campioni][3] = {33, 44};
+    const pronuncia::SegmentiMat prima = segmenti_mat;
+    ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
     for (std::size_t blocco = 0; blocco < 2; ++blocco) {
         for (std::size_t coppia = 0; coppia < 4; ++coppia) {
             EXPECT_EQ(segmenti_mat[blocco][coppia].inizio, prima[blocco][coppia].inizio);
@@ -95,8 +95,8 @@ TEST(CaricaKey, ARefusedFileLeavesTheArrayAsItWas) {
 TEST(CaricaKey, AMissingFileIsReportedByName) {
     TempDir dir;
     Capture out;
-    labels::SegmentiMat segmenti_mat{};
-    EXPECT_EQ(labels::carica_key("X.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
+    pronuncia::SegmentiMat segmenti_mat{};
+    EXPECT_EQ(pronuncia::carica_key(test_support::here(), "X.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
     EXPECT_EQ(out.text(), "Errore nell'apertura del file X.KEY \n");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "durate/tabella_durate.hpp"
+#include "misure/durata.hpp"
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -38,7 +39,7 @@ TEST_P(RigaDurate, AppendsTheExpectedRow) {
     TempDir dir;
     write_file(caso.etichetta, label_file(caso.coppie));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi(caso.etichetta, "t.DUR", caso.shift,
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), caso.etichetta, "t.DUR", caso.shift,
                                               TextFile::Mode::append, out.stream()),
               0);
     EXPECT_EQ(out.text(), "");
@@ -71,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Durate, RigaDurate, ::testing::Values(
 // clang-format on
 
 TEST(DurataSegmento, IsTheWrappedSampleDifferenceTimesATenthAsAFloat) {
-    EXPECT_EQ(durate::durata_segmento(1913, 2000), static_cast<float>(87 * 0.1));
-    EXPECT_EQ(durate::durata_segmento(500, 400), static_cast<float>(65436 * 0.1));
-    EXPECT_EQ(durate::durata_segmento(5, 5), 0.0f);
+    EXPECT_EQ(misure::durata_segmento(1913, 2000), static_cast<float>(87 * 0.1));
+    EXPECT_EQ(misure::durata_segmento(500, 400), static_cast<float>(65436 * 0.1));
+    EXPECT_EQ(misure::durata_segmento(5, 5), 0.0f);
 }
 
 TEST(TabellaDurate, FirstCallEmptiesAnExistingTableAndWritesFourEmptyLines) {
@@ -81,10 +82,10 @@ TEST(TabellaDurate, FirstCallEmptiesAnExistingTableAndWritesFourEmptyLines) {
     write_file("apa.DUR", "old contents\r\n");
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
                                               out.stream()),
               0);
-    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
                                               out.stream()),
               0);
     const std::string riga = "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n";
@@ -95,7 +96,7 @@ TEST(TabellaDurate, AppendingCallCreatesAMissingTableWithoutEmptyLines) {
     TempDir dir;
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}, "\r\n"));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
                                               out.stream()),
               0);
     EXPECT_EQ(read_file("apa.DUR"), "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n");
@@ -122,7 +123,7 @@ TEST(TabellaDurate, FailuresPrintTheirMessageAndLeaveTheTableAlone) {
         }
         Capture out;
         EXPECT_EQ(
-            durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, caso.modo, out.stream()),
+            durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, caso.modo, out.stream()),
             -1);
         EXPECT_EQ(out.text(), caso.messaggio);
         EXPECT_EQ(read_file("apa.DUR"), "kept\r\n");
@@ -134,12 +135,12 @@ TEST(TabellaDurate, ATableThatCannotBeOpenedIsReportedByItsMode) {
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     ASSERT_EQ(mkdir("apa.DUR", 0755), 0);
     Capture crea;
-    EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
+    EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
                                               crea.stream()),
               -1);
     EXPECT_EQ(crea.text(), "\nErrore nella apertura del file .DUR");
     Capture accoda;
-    EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
+    EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
                                               accoda.stream()),
               -1);
     EXPECT_EQ(accoda.text(), "\nErrore nella lettura del file .DUR");
@@ -151,7 +152,7 @@ TEST(TabellaDurate, ARowThatCannotBeWrittenIsReported) {
     ASSERT_EQ(symlink("/dev/full", "apa.DUR"), 0);
     for (TextFile::Mode modo : {TextFile::Mode::create, TextFile::Mode::append}) {
         Capture out;
-        EXPECT_EQ(durate::calcoladurate_e_appendi("apa1BK.KEY", "apa.DUR", 0, modo, out.stream()),
+        EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, modo, out.stream()),
                   -1);
         EXPECT_EQ(out.text(), "\nErrore nella scrittura del file .DUR");
     }

@@ -16,10 +16,10 @@ using test_support::read_file;
 using test_support::TempDir;
 
 TEST(PuntoMedio, TruncatesAndDoesNotWrap) {
-    EXPECT_EQ(energia::punto_medio({1001, 2000}), 1500);
-    EXPECT_EQ(energia::punto_medio({1000, 1001}), 1000);
-    EXPECT_EQ(energia::punto_medio({65535, 65535}), 65535);
-    EXPECT_EQ(energia::punto_medio({40000, 30000}), 35000);
+    EXPECT_EQ(misure::punto_medio({1001, 2000}), 1500);
+    EXPECT_EQ(misure::punto_medio({1000, 1001}), 1000);
+    EXPECT_EQ(misure::punto_medio({65535, 65535}), 65535);
+    EXPECT_EQ(misure::punto_medio({40000, 30000}), 35000);
 }
 
 // A signal of alternating +a/-a around the consonant's middle (sample 1000)
@@ -32,14 +32,16 @@ std::string campo_7(int a, int b) {
         segnale[static_cast<std::size_t>(k)] =
             static_cast<std::int16_t>(k % 2 == 0 ? ampiezza : -ampiezza);
     }
-    labels::SegmentiMat segmenti_mat{};
-    segmenti_mat[labels::campioni][2] = {500, 1500};
-    segmenti_mat[labels::campioni][1] = {2500, 3500};
+    pronuncia::SegmentiMat segmenti_mat{};
+    segmenti_mat[pronuncia::campioni][2] = {500, 1500};
+    segmenti_mat[pronuncia::campioni][1] = {2500, 3500};
     TempDir dir;
     platform::TextFile fenergia;
     EXPECT_TRUE(fenergia.open("t.txt", platform::TextFile::Mode::create));
     Capture out;
-    energia::scrivi_misure_tempo(fenergia, segmenti_mat, segnale, out.stream());
+    misure::Misure misure;
+    misure::misura_tempo(misure::punti_di_misura(segmenti_mat), segnale, misure);
+    energia::scrivi_misure_tempo(fenergia, misure, out.stream());
     EXPECT_TRUE(fenergia.close());
     const std::string riga = read_file("t.txt");
     return riga.substr(riga.rfind('\t', riga.size() - 2) + 1);  // the last field

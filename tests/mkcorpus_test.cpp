@@ -7,10 +7,13 @@
 #include <numbers>
 #include <string>
 
-#include "labels/etichette.hpp"
-#include "pronunce/pronunce.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/pronuncia.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro_fftw.hpp"
 #include "support/test_support.hpp"
-#include "tools/corpus.hpp"
+#include "tools/sintesi.hpp"
 
 namespace {
 
@@ -60,27 +63,27 @@ TEST(Mkcorpus, HelpIsNoError) {
 }
 
 TEST(Corpus, LabelFilesReadBackThroughTheToolsReader) {
-    for (const std::string& nome : corpus::tipi_predefiniti()) {
-        const corpus::Pronuncia p = corpus::sintetizza(*corpus::tipo_da_nome(nome), 3, 2, 1);
-        Input file(corpus::file_etichetta(p));
-        labels::LetturaTesto testo(file.stream());
-        std::array<labels::Coppia, 3> segmenti;
-        ASSERT_TRUE(labels::leggi_segmenti(testo, segmenti)) << nome;
+    for (const std::string& nome : sintesi::tipi_predefiniti()) {
+        const sintesi::Pronuncia p = sintesi::sintetizza(*sintesi::tipo_da_nome(nome), 3, 2, 1);
+        Input file(sintesi::file_etichetta(p));
+        pronuncia::LetturaTesto testo(file.stream());
+        std::array<pronuncia::Coppia, 3> segmenti;
+        ASSERT_TRUE(pronuncia::leggi_segmenti(testo, segmenti)) << nome;
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(segmenti[k].inizio, p.confini[k + 1]) << nome;
             EXPECT_EQ(segmenti[k].fine, p.confini[k + 2]) << nome;
         }
 
         TempDir dir;
-        test_support::write_file(p.nome + ".KEY", corpus::file_etichetta(p));
-        labels::SegmentiMat mat{};
+        test_support::write_file(p.nome + ".KEY", sintesi::file_etichetta(p));
+        pronuncia::SegmentiMat mat{};
         Capture out;
-        ASSERT_EQ(labels::carica_key(p.nome + ".KEY", 1, mat, out.stream(), out.stream()), 0)
+        ASSERT_EQ(pronuncia::carica_key(test_support::here(), p.nome + ".KEY", 1, mat, out.stream(), out.stream()), 0)
             << nome;
         for (std::size_t k = 0; k < 4; ++k) {
-            EXPECT_EQ(mat[labels::campioni][k].inizio, p.confini[k]);
-            EXPECT_EQ(mat[labels::frames][k].inizio, p.confini[k] / 128);
-            EXPECT_EQ(mat[labels::frames][k].fine, p.confini[k + 1] / 128);
+            EXPECT_EQ(mat[pronuncia::campioni][k].inizio, p.confini[k]);
+            EXPECT_EQ(mat[pronuncia::frames][k].inizio, p.confini[k] / 128);
+            EXPECT_EQ(mat[pronuncia::frames][k].fine, p.confini[k + 1] / 128);
         }
         EXPECT_EQ(p.nome, nome + "2FR");
         EXPECT_LT(p.confini[4] + 128, p.segnale.size());
@@ -95,7 +98,7 @@ TEST(Corpus, SpectrumPutsAPureToneInItsBin) {
             tono[n] = static_cast<std::int16_t>(std::lround(
                 1000.0 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(n) / 10000.0)));
         }
-        const std::array<std::uint8_t, 128> fetta = pronunce::fetta_spettro(tono, 128);
+        const std::array<std::uint8_t, 128> fetta = pronuncia::fetta_spettro(tono, 128);
         ASSERT_EQ(fetta.size(), 128u);
         const auto picco = std::max_element(fetta.begin(), fetta.end());
         EXPECT_EQ(static_cast<std::size_t>(picco - fetta.begin()), bin);
@@ -105,8 +108,8 @@ TEST(Corpus, SpectrumPutsAPureToneInItsBin) {
 }
 
 TEST(Corpus, SpectrumFileHasARecordForEveryFrameButTheLast) {
-    const corpus::Pronuncia p = corpus::sintetizza(*corpus::tipo_da_nome("asa"), 0, 1, 1);
-    const std::string fft = pronunce::file_spettro(p.segnale);
+    const sintesi::Pronuncia p = sintesi::sintetizza(*sintesi::tipo_da_nome("asa"), 0, 1, 1);
+    const std::string fft = pronuncia::file_spettro(p.segnale);
     const std::size_t frame = p.segnale.size() / 128;
     ASSERT_EQ(fft.size(), (frame - 1) * 384);
     for (std::size_t r = 0; r + 1 < frame; ++r) {
@@ -139,15 +142,15 @@ TEST(Corpus, EnergiaMeasuresEveryGeneratedUtterance) {
 // from the first vowel's start.
 std::vector<int> segments(const std::string& label) {
     Input file(label);
-    labels::LetturaTesto testo(file.stream());
-    labels::SegmentiMat mat{};
-    EXPECT_TRUE(labels::leggi_blocchi(testo, mat, nullptr));
+    pronuncia::LetturaTesto testo(file.stream());
+    pronuncia::SegmentiMat mat{};
+    EXPECT_TRUE(pronuncia::leggi_blocchi(testo, mat, nullptr));
     std::vector<int> bounds;
     for (std::size_t k = 1; k <= 3; ++k) {
-        bounds.push_back(mat[labels::campioni][k].inizio - mat[labels::campioni][1].inizio);
-        bounds.push_back(mat[labels::campioni][k].fine - mat[labels::campioni][1].inizio);
+        bounds.push_back(mat[pronuncia::campioni][k].inizio - mat[pronuncia::campioni][1].inizio);
+        bounds.push_back(mat[pronuncia::campioni][k].fine - mat[pronuncia::campioni][1].inizio);
     }
-    bounds.push_back(mat[labels::campioni][1].inizio);
+    bounds.push_back(mat[pronuncia::campioni][1].inizio);
     return bounds;
 }
 

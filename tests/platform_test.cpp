@@ -1,5 +1,6 @@
-// The platform layer: case-blind name resolution, CR LF tables, the
-// directory search, the pause and the command line around main.
+// The platform layer: a directory read once and its case-blind lookups,
+// files written together, CR LF tables, the directory search, the pause
+// and the command line around main.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,13 +13,18 @@
 #include "platform/cli.hpp"
 #include "platform/console.hpp"
 #include "platform/directory.hpp"
-#include "platform/names.hpp"
+#include "platform/group_write.hpp"
+#include "platform/input_file.hpp"
 #include "platform/text_file.hpp"
 #include "support/test_support.hpp"
 
 namespace {
 
-using platform::resolve_name;
+// The name a tool opens for `name` in the current directory, read now.
+std::string resolve_name(const std::string& name) {
+    return platform::Directory::read(".")->resolve(name);
+}
+
 using test_support::Capture;
 using test_support::Input;
 using test_support::read_file;
@@ -50,6 +56,66 @@ TEST(ResolveName, FindsADanglingLinkByItsExactName) {
     TempDir dir;
     ASSERT_EQ(symlink("nowhere", "apa.DUR"), 0);
     EXPECT_EQ(resolve_name("apa.DUR"), "apa.DUR");
+}
+
+TEST(Directory, ReadsTheDirectoryItIsGivenNotTheCurrentOne) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("corpus", 0755), 0);
+    write_file("corpus/APA1BK.KEY", "12");
+    write_file("apa1BK.KEY", "");
+    const platform::Result<platform::Directory> corpus = platform::Directory::read("corpus");
+    ASSERT_TRUE(corpus);
+    EXPECT_EQ(corpus->resolve("apa1BK.KEY"), "APA1BK.KEY");
+    EXPECT_EQ(corpus->path_of("APA1BK.KEY"), "corpus/APA1BK.KEY");
+    platform::InputFile file = platform::open_input(*corpus, "apa1BK.KEY");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(std::fgetc(file.get()), '1');
+    const platform::Result<platform::Directory> missing = platform::Directory::read("nowhere");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.reason().find("nowhere"), std::string::npos);
+}
+
+TEST(Directory, ListsEveryEntryWithItsKindAndItsCaseVariantsInByteOrder) {
+    TempDir dir;
+    write_file("b.KEY", "1234");
+    write_file("B.key", "");
+    ASSERT_EQ(mkdir("c.SIG", 0755), 0);
+    ASSERT_EQ(symlink("nowhere", "d.FFT"), 0);
+    const platform::Directory here = *platform::Directory::read(".");
+    std::vector<std::string> names;
+    for (const platform::Entry& e : here.entries()) {
+        names.push_back(e.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B.key", "b.KEY", "c.SIG", "d.FFT"}));
+    EXPECT_EQ(here.find("b.KEY")->size, 4u);
+    EXPECT_EQ(here.find("c.SIG")->kind, platform::EntryKind::directory);
+    EXPECT_EQ(here.find("d.FFT")->kind, platform::EntryKind::dangling);
+    EXPECT_EQ(here.find("b.key"), nullptr);
+    ASSERT_EQ(here.variants("B.KEY").size(), 2u);
+    EXPECT_EQ(here.variants("B.KEY")[0]->name, "B.key");
+    EXPECT_TRUE(here.variants("e.KEY").empty());
+}
+
+// A group write that fails half way leaves the older files as they were, and
+// no temporary file behind.
+TEST(WriteGroup, AllFilesOrNone) {
+    TempDir dir;
+    EXPECT_TRUE(platform::write_group(".", {{"a.KEY", "new key"}, {"a.SIG", "new sig"}}));
+    EXPECT_EQ(read_file("a.KEY"), "new key");
+    EXPECT_EQ(read_file("a.SIG"), "new sig");
+
+    write_file("b.KEY", "old key");
+    ASSERT_EQ(mkdir("b.SIG", 0755), 0);  // no file can take this name
+    const platform::Status refused =
+        platform::write_group(".", {{"b.KEY", "new key"}, {"b.SIG", "new sig"}, {"b.FFT", "x"}});
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.reason().find("b.SIG"), std::string::npos);
+    EXPECT_EQ(read_file("b.KEY"), "old key");
+    EXPECT_FALSE(test_support::file_exists("b.FFT"));
+    const platform::Directory here = *platform::Directory::read(".");
+    for (const platform::Entry& e : here.entries()) {
+        EXPECT_FALSE(e.name.starts_with('.')) << e.name;
+    }
 }
 
 TEST(TextFile, StoresLineEndsAsCrLfAndAddsNothingAtTheEnd) {
@@ -87,7 +153,7 @@ TEST(TextFile, PartialContentsReachTheDiskWhenTheFileIsDestroyedOpen) {
 
 std::vector<std::string> every_found(platform::DirectorySearch& search, const char* extension) {
     std::vector<std::string> names;
-    if (search.first(extension)) {
+    if (search.first(*platform::Directory::read("."), extension)) {
         do {
             names.push_back(search.current()->name);
         } while (search.next());
@@ -112,7 +178,7 @@ TEST(DirectorySearch, ReportsMatchingRegularFilesOnceInByteOrder) {
     platform::DirectorySearch search;
     EXPECT_EQ(every_found(search, ".SIG"),
               (std::vector<std::string>{"A.sig", "a.Sig", "b.SIG", "e.SIG"}));
-    ASSERT_TRUE(search.first(".SIG"));
+    ASSERT_TRUE(search.first(*platform::Directory::read("."), ".SIG"));
     ASSERT_TRUE(search.next());
     EXPECT_EQ(search.current()->size, 2u);
     ASSERT_TRUE(search.next());
@@ -127,7 +193,7 @@ TEST(DirectorySearch, AFailedSearchStandsOnNoFile) {
     TempDir dir;
     write_file("a.KEY", "");
     platform::DirectorySearch search;
-    EXPECT_FALSE(search.first(".SIG"));
+    EXPECT_FALSE(search.first(*platform::Directory::read("."), ".SIG"));
     EXPECT_EQ(search.current(), nullptr);
     EXPECT_FALSE(search.next());
     EXPECT_EQ(search.current(), nullptr);

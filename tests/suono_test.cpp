@@ -10,7 +10,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "pronunce/pronunce.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/pronuncia.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro_fftw.hpp"
 #include "suono/suono.hpp"
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
@@ -66,7 +69,7 @@ TEST_P(Ricampionamento, KeepsAToneAtItsLevelAndFrequency) {
     test_support::write_sound("t.snd", tono);
     const Estratto letto = tutto("t.snd");
     ASSERT_EQ(letto.campioni.size(), 5000u);
-    const std::array<std::uint8_t, 128> fetta = pronunce::fetta_spettro(letto.campioni, 2000);
+    const std::array<std::uint8_t, 128> fetta = pronuncia::fetta_spettro(letto.campioni, 2000);
     const auto picco = std::max_element(fetta.begin(), fetta.end());
     EXPECT_EQ(picco - fetta.begin(), 32);
     EXPECT_NEAR(*picco * 0.375, 20.0 * std::log10(8192.0 / 10.0), 0.4);

@@ -93,9 +93,9 @@ TEST(UsoErrato, Energia) {
 #ifdef VCV_BIN
 
 TEST(UsoErrato, Vcv) {
-    controlla(VCV_BIN, "Uso: vcv COMANDO [opzioni]\n",
+    controlla(VCV_BIN, "\n\nUso: vcv COMANDO [opzioni]\n",
               {
-                  {{}, 2, "Uso: vcv COMANDO [opzioni]"},
+                  {{}, 2, "vcv: manca il COMANDO"},
                   {{"sconosciuto"}, 2, "vcv: comando sconosciuto: sconosciuto"},
               });
 }

@@ -51,12 +51,18 @@ TEST(VcvE2e, ImportedRecordingsGoThroughDurateAndEnergia) {
               "apa1BK\tV1 150.0 ms\tC 150.0 ms\tV2 200.0 ms\n"
               "apa2BK\tV1 150.0 ms\tC 150.0 ms\tV2 200.0 ms\n"
               "apa3BK\tV1 150.0 ms\tC 150.0 ms\tV2 200.0 ms\n"
-              "Importate 3 pronunce; 0 non importate.\n");
+              "Importate 3 pronunce; 0 non importate.\n"
+              "Disegno in disegno.txt: parlanti BK, 3 ripetizioni.\n");
+    EXPECT_EQ(read_file("disegno.txt"),
+              "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
+              "# per tipo. Lo scrive vcv importa; si puo' modificare.\n"
+              "parlanti BK\nripetizioni 3\n");
 
-    // durate stops at the first missing speaker, after the three rows of BK.
+    // The design file says the study is BK's three repetitions: durate
+    // reads just those, with no option.
     run = run_program(DURATE_BIN, {}, dir.path() + "/corpus", "a p n\n");
-    EXPECT_EQ(run.status, 255);
-    EXPECT_TRUE(run.output.ends_with("\nFile apa1OW.KEY non trovato\n")) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.ends_with("\nEsecuzione riuscita.\nFine.\n")) << run.output;
     EXPECT_EQ(read_file("apa.DUR"),
               "\r\n\r\n\r\n\r\n"
               "apa1BK\t150.0\t150.0\t200.0\t500.0\t1.000\t\r\n"

@@ -54,7 +54,7 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     u.bounds = {0, 50, 100, 12000, 16000};  // no window fits around samples 75 and 100
     u.write();
     unlink("AMA1BK.FFT");
-    const std::optional<vcv::Pronuncia> p = vcv::raccogli("AMA1BK", stderr);
+    const std::optional<vcv::Pronuncia> p = vcv::raccogli(test_support::here(), "AMA1BK", stderr);
     ASSERT_TRUE(p);
     EXPECT_EQ(vcv::etichetta(p->finestre[0]), "nessun valore (fuori dal segnale)");
     EXPECT_EQ(vcv::etichetta(p->finestre[1]), "64 dB");
@@ -69,7 +69,7 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     muta.name = "MUTA";
     muta.consonant_amplitude = 0;
     muta.write();
-    const std::optional<vcv::Pronuncia> m = vcv::raccogli("MUTA", stderr);
+    const std::optional<vcv::Pronuncia> m = vcv::raccogli(test_support::here(), "MUTA", stderr);
     ASSERT_TRUE(m);
     EXPECT_EQ(vcv::etichetta(m->intervallo),
               "nessun valore (silenzio digitale (tutti i campioni a 0))");
@@ -135,9 +135,9 @@ const std::string riepilogo_delle_tabelle =
 TEST(Riepilogo, CountsMeansAndDeviationsOfTheTablesLeavingEmptyCellsOut) {
     TempDir dir;
     scrivi_tabelle();
-    std::size_t tabelle = 0;
-    const std::vector<vcv::Riga> righe = vcv::leggi_tabelle(durate::Disegno{}, tabelle);
-    EXPECT_EQ(tabelle, 3u);
+    const vcv::Tabelle tabelle = vcv::leggi_tabelle(test_support::here(), corpus::Disegno{});
+    const std::vector<vcv::Riga>& righe = tabelle.righe;
+    EXPECT_EQ(tabelle.lette, 3u);
     ASSERT_EQ(righe.size(), 5u);  // prova is no name of the design
     const std::string tsv = vcv::tabella_riepilogo(righe);
     std::vector<std::string> linee;

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "labels/etichette.hpp"
-#include "pronunce/pronunce.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/pronuncia.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro_fftw.hpp"
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/vcv_runner.hpp"
@@ -39,18 +42,18 @@ std::vector<unsigned> blocco_campioni(const std::string& nome) {
     if (file == nullptr) {
         return {};
     }
-    labels::LetturaTesto testo(file);
-    labels::SegmentiMat segmenti{};
-    EXPECT_TRUE(labels::leggi_blocchi(testo, segmenti, nullptr));
+    pronuncia::LetturaTesto testo(file);
+    pronuncia::SegmentiMat segmenti{};
+    EXPECT_TRUE(pronuncia::leggi_blocchi(testo, segmenti, nullptr));
     std::fclose(file);
     std::vector<unsigned> valori;
-    for (const labels::Coppia& c : segmenti[labels::campioni]) {
+    for (const pronuncia::Coppia& c : segmenti[pronuncia::campioni]) {
         valori.push_back(c.inizio);
         valori.push_back(c.fine);
     }
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(segmenti[labels::frames][k].inizio, segmenti[labels::campioni][k].inizio / 128);
-        EXPECT_EQ(segmenti[labels::frames][k].fine, segmenti[labels::campioni][k].fine / 128);
+        EXPECT_EQ(segmenti[pronuncia::frames][k].inizio, segmenti[pronuncia::campioni][k].inizio / 128);
+        EXPECT_EQ(segmenti[pronuncia::frames][k].fine, segmenti[pronuncia::campioni][k].fine / 128);
     }
     return valori;
 }
@@ -73,12 +76,12 @@ TEST(Importa, A10kHzRecordingIsCopiedAndABoundaryAtTIsRoundOfTTimes10000) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output,
               "uno\tV1 73.4 ms\tC 26.6 ms\tV2 20.1 ms\nImportate 1 pronunce; 0 non importate.\n");
-    EXPECT_EQ(read_file("uno.SIG"), pronunce::file_segnale(campioni));
+    EXPECT_EQ(read_file("uno.SIG"), pronuncia::file_segnale(campioni));
     EXPECT_EQ(blocco_campioni("uno.KEY"),
               (std::vector<unsigned>{0, 500, 500, 1234, 1234, 1500, 1500, 1701}));
     const std::string etichetta = read_file("uno.KEY");
     EXPECT_TRUE(etichetta.starts_with("Frame da uno.wav, livello phones, taglio da 0 s\r\n"));
-    EXPECT_EQ(read_file("uno.FFT"), pronunce::file_spettro(campioni));
+    EXPECT_EQ(read_file("uno.FFT"), pronuncia::file_spettro(campioni));
 }
 
 TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
@@ -99,7 +102,8 @@ TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
               "apa1BK\tV1 100.0 ms\tC 100.0 ms\tV2 200.0 ms\ttagliata da 0.05 s\n"
               "apa2BK\tV1 100.0 ms\tC 150.0 ms\tV2 150.0 ms\ttagliata da 0.95 s\n"
               "az^a1BK\tV1 100.0 ms\tC 150.0 ms\tV2 150.0 ms\ttagliata da 1.45 s\n"
-              "Importate 3 pronunce; 0 non importate.\n");
+              "Importate 3 pronunce; 0 non importate.\n"
+              "Disegno in disegno.txt: parlanti BK, 2 ripetizioni.\n");
     EXPECT_EQ(blocco_campioni("apa1BK.KEY"),
               (std::vector<unsigned>{0, 500, 500, 1500, 1500, 2500, 2500, 4500}));
     EXPECT_EQ(blocco_campioni("az^a1BK.KEY"),
@@ -119,7 +123,7 @@ TEST(Importa, ALongRecordingIsCutAroundTheUtteranceWithTheMargin) {
               (std::vector<unsigned>{0, 3000, 3000, 4000, 4000, 5000, 5000, 6000}));
     const std::vector<std::int16_t> tutta = rampa(80000);
     EXPECT_EQ(read_file("lunga.SIG"),
-              pronunce::file_segnale(std::span(tutta).subspan(37000, 9000)));
+              pronuncia::file_segnale(std::span(tutta).subspan(37000, 9000)));
     EXPECT_TRUE(read_file("lunga.KEY").find("taglio da 3.7 s") != std::string::npos);
 }
 
@@ -264,7 +268,9 @@ TEST(Importa, OutputIsTheSameWhateverTheNumberOfWorkers) {
 TEST(Importa, HelpIsNoError) {
     TempDir dir;
     EXPECT_EQ(run_vcv({"importa", "--help"}).status, 0);
-    EXPECT_TRUE(run_vcv({"--help"}).output.starts_with("Uso: vcv"));
+    const test_support::RunResult run = test_support::run_program(VCV_BIN, {"--help"}, ".", "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output.starts_with("Uso: vcv COMANDO [opzioni]\n")) << run.output;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sound_fixture.hpp"
-#include "vcv/segmenti.hpp"
+#include "textgrid/segmenti.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(LivelloSegmenti, NamedThenUsualNamesThenTheLastIntervalTier) {
             const bool punti = nome.starts_with('*');
             griglia.livelli.push_back(Livello{punti ? nome.substr(1) : nome, !punti, {}});
         }
-        const Livello* livello = vcv::livello_segmenti(griglia, caso.scelto);
+        const Livello* livello = textgrid::livello_segmenti(griglia, caso.scelto);
         if (caso.atteso == nullptr) {
             EXPECT_EQ(livello, nullptr);
         } else {
@@ -46,7 +46,7 @@ TEST(LivelloSegmenti, NamedThenUsualNamesThenTheLastIntervalTier) {
 TEST(TrovaVcv, MarkedIntervalsComeFirst) {
     const Livello l =
         tier("phones", {0, 0.1, 0.2, 0.3, 0.35, 0.5, 0.6}, {"a", "V1", "", "C", "V2", "e"});
-    const auto vcv = vcv::trova_vcv(l, vcv::Vocali(), 0.0, 0.6);
+    const auto vcv = textgrid::trova_vcv(l, textgrid::Vocali(), 0.0, 0.6);
     ASSERT_TRUE(vcv);
     EXPECT_EQ((*vcv)[0].xmin, 0.1);
     EXPECT_EQ((*vcv)[1].xmin, 0.3);
@@ -72,7 +72,7 @@ TEST(TrovaVcv, OtherwiseVowelLettersDelimitTheConsonant) {
         for (std::size_t k = 0; k <= caso.etichette.size(); ++k) {
             tempi.push_back(0.1 * static_cast<double>(k));
         }
-        const auto vcv = vcv::trova_vcv(tier("p", tempi, caso.etichette), vcv::Vocali(), 0, 9);
+        const auto vcv = textgrid::trova_vcv(tier("p", tempi, caso.etichette), textgrid::Vocali(), 0, 9);
         ASSERT_EQ(vcv.has_value(), caso.trovato) << caso.etichette[1];
         if (vcv) {
             EXPECT_DOUBLE_EQ((*vcv)[1].xmin, caso.c_inizio);
@@ -83,22 +83,22 @@ TEST(TrovaVcv, OtherwiseVowelLettersDelimitTheConsonant) {
 
 TEST(TrovaVcv, OwnVowelLettersAndAWindowOfTime) {
     const Livello l = tier("p", {0, 1, 2, 3, 4, 5, 6}, {"y", "p", "y", "a", "t", "a"});
-    EXPECT_FALSE(vcv::trova_vcv(l, vcv::Vocali(), 0, 3));
-    const auto propria = vcv::trova_vcv(l, vcv::Vocali("y"), 0, 6);
+    EXPECT_FALSE(textgrid::trova_vcv(l, textgrid::Vocali(), 0, 3));
+    const auto propria = textgrid::trova_vcv(l, textgrid::Vocali("y"), 0, 6);
     ASSERT_TRUE(propria);
     EXPECT_EQ((*propria)[1].xmin, 1.0);
-    const auto finestra = vcv::trova_vcv(l, vcv::Vocali(), 3.0000001, 6);
+    const auto finestra = textgrid::trova_vcv(l, textgrid::Vocali(), 3.0000001, 6);
     ASSERT_TRUE(finestra);  // within a rounding of the window's start
     EXPECT_EQ((*finestra)[0].xmin, 3.0);
 }
 
 TEST(Parole, AreTrimmedFoldedAndMappedToTypes) {
-    EXPECT_EQ(vcv::piega_parola("  Apa!? "), "apa");
-    EXPECT_EQ(vcv::piega_parola("AZZA."), "azza");
-    EXPECT_EQ(vcv::piega_parola(" .,;:!? "), "");
+    EXPECT_EQ(textgrid::piega_parola("  Apa!? "), "apa");
+    EXPECT_EQ(textgrid::piega_parola("AZZA."), "azza");
+    EXPECT_EQ(textgrid::piega_parola(" .,;:!? "), "");
     const Livello parole = tier("words", {0, 1, 2, 3, 4, 5}, {"", "Apa,", "casa", "azza", "APA"});
-    const std::vector<vcv::Parola> trovate =
-        vcv::trova_parole(parole, {{"apa", "apa"}, {"azza", "az^a"}});
+    const std::vector<textgrid::Parola> trovate =
+        textgrid::trova_parole(parole, {{"apa", "apa"}, {"azza", "az^a"}});
     ASSERT_EQ(trovate.size(), 3u);
     EXPECT_EQ(trovate[0].tipo, "apa");
     EXPECT_EQ(trovate[1].tipo, "az^a");

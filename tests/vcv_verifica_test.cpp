@@ -105,10 +105,10 @@ void pianta_corpus() {
 TEST(Verifica, ReportsEveryPlantedFaultWithItsFileAndLineAndNothingElse) {
     TempDir dir;
     pianta_corpus();
-    durate::Disegno disegno;
+    corpus::Disegno disegno;
     disegno.parlanti = {"BK"};
     disegno.ripetizioni = 1;
-    const vcv::Rapporto rapporto = vcv::controlla(disegno);
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), disegno);
     std::vector<Atteso> trovati;
     for (const vcv::Problema& p : rapporto.problemi) {
         trovati.emplace_back(p.file, p.riga, p.codice);
@@ -206,7 +206,7 @@ TEST(Verifica, ATableForROrPandas) {
 TEST(Verifica, ABlankLineAtTheTopShiftsDurateAndIsRefusedByEnergia) {
     TempDir dir;
     con_etichetta("apa1BK", "frames\n", "\nframes\n");
-    const vcv::Rapporto rapporto = vcv::controlla(durate::Disegno{{"BK"}, 1});
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{{"BK"}, 1});
     std::vector<Atteso> trovati;
     for (const vcv::Problema& p : rapporto.problemi) {
         trovati.emplace_back(p.file, p.riga, p.codice);
@@ -221,7 +221,7 @@ TEST(Verifica, MissingLabelFilesOfTheDesignAreListedAndTheFirstStopsDurate) {
     test_support::write_type_labels("apa", [](unsigned) { return pronuncia("x").label(); });
     unlink("apa2OW.KEY");
     unlink("apa3JW.KEY");
-    const vcv::Rapporto rapporto = vcv::controlla(durate::Disegno{});
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{});
     std::vector<std::string> mancanti;
     for (const vcv::Problema& p : rapporto.problemi) {
         if (p.codice == "manca_ripetizione") {
@@ -239,7 +239,7 @@ TEST(Verifica, ALabelFileThatIsAFifoIsReportedWithoutWaiting) {
     pronuncia("apa1BK").write();
     unlink("apa1BK.KEY");
     ASSERT_EQ(mkfifo("apa1BK.KEY", 0644), 0);
-    const vcv::Rapporto rapporto = vcv::controlla(durate::Disegno{{"BK"}, 1});
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{{"BK"}, 1});
     ASSERT_EQ(rapporto.problemi.size(), 1u);
     EXPECT_EQ(rapporto.problemi[0].file, "apa1BK.SIG");
     EXPECT_EQ(rapporto.problemi[0].codice, "manca_key");

@@ -173,6 +173,7 @@ class Rapporto {
         std::fflush(err_);
         ++rifiutate_;
     }
+    bool rifiuti() const { return rifiutate_ > 0; }
     // The names of the utterances written, in the order reported.
     const std::vector<std::string>& scritte() const { return nomi_; }
     int fine() {
@@ -649,7 +650,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     Rapporto rapporto(out, err);
     const std::vector<Registrazione> registrazioni =
         trova_registrazioni(opzioni.ingressi, rapporto);
-    if (registrazioni.empty()) {
+    if (registrazioni.empty() && !rapporto.rifiuti()) {
         std::fprintf(err,
                      "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare\n");
         return 1;

@@ -13,7 +13,6 @@ namespace vcv {
 namespace {
 
 const char* const uso =
-    " COMANDO [opzioni]\n"
     "\n"
     "  importa   registrazioni e TextGrid in file di pronuncia .KEY, .SIG, .FFT\n"
     "  esporta   file di pronuncia in WAV e TextGrid\n"
@@ -36,7 +35,7 @@ int comando(const std::variant<Opzioni, int>& opzioni,
 
 }  // namespace
 
-const platform::ProgramInfo info = {"vcv", uso, VCV_VERSION};
+const platform::ProgramInfo info = {"vcv", uso, VCV_VERSION, " COMANDO [opzioni]"};
 
 int esegui(const std::vector<std::string>& argomenti, const platform::Streams& streams) {
     std::FILE* out = streams.out;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory.hpp"
+
 namespace test_support {
 
 // What the pause prints while it waits for a key.
@@ -28,6 +30,9 @@ class TempDir {
     std::string path_;
     std::string previous_;
 };
+
+// The current directory, read now: what a tool sees when it starts there.
+platform::Directory here();
 
 void write_file(const std::string& name, const std::string& bytes);
 std::string read_file(const std::string& name);

@@ -13,7 +13,7 @@ inline RunResult run_vcv(const std::vector<std::string>& args) {
     Capture out;
     Capture err;
     RunResult result;
-    result.status = vcv::esegui(args, out.stream(), err.stream());
+    result.status = vcv::esegui(args, {stdin, out.stream(), err.stream()});
     result.output = out.text();
     result.errors = err.text();
     return result;

@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "energia/segnale.hpp"
-#include "energia/spettro.hpp"
+#include "misure/tempo.hpp"
+#include "pronuncia/segnale.hpp"
+#include "misure/banda.hpp"
+#include "pronuncia/spettro.hpp"
 #include "support/energy_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -34,8 +36,8 @@ TEST_P(CaricaSegnale, LoadsTheWholeFile) {
     }
     write_file("APA1BK.SIG", byte);
     Capture out;
-    energia::Segnale segnale;
-    ASSERT_EQ(energia::carica_segnale("APA1BK.SIG", caso.byte, segnale, out.stream(), out.stream()),
+    pronuncia::Segnale segnale;
+    ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "APA1BK.SIG", caso.byte, segnale, out.stream(), out.stream()),
               0);
     EXPECT_EQ(segnale.num_campioni, caso.num_campioni);
     EXPECT_EQ(segnale.num_frame, caso.num_frame);
@@ -59,8 +61,8 @@ TEST(CaricaSegnale, SamplesAreSignedLittleEndian) {
     TempDir dir;
     write_file("x.SIG", test_support::signal_file({1, -1, 300, -32768, 32767}));
     Capture out;
-    energia::Segnale segnale;
-    ASSERT_EQ(energia::carica_segnale("x.SIG", 10, segnale, out.stream(), out.stream()), 0);
+    pronuncia::Segnale segnale;
+    ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "x.SIG", 10, segnale, out.stream(), out.stream()), 0);
     EXPECT_EQ(segnale.signalvett, (std::vector<std::int16_t>{1, -1, 300, -32768, 32767}));
 }
 
@@ -88,9 +90,9 @@ TEST(CaricaSegnale, FailuresPrintTheirMessages) {
             write_file("a.SIG", std::string(caso.su_disco, '\1'));
         }
         Capture out;
-        energia::Segnale segnale;
+        pronuncia::Segnale segnale;
         EXPECT_EQ(
-            energia::carica_segnale("a.SIG", caso.riportati, segnale, out.stream(), out.stream()),
+            pronuncia::carica_segnale(test_support::here(), "a.SIG", caso.riportati, segnale, out.stream(), out.stream()),
             -1)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
@@ -101,8 +103,8 @@ TEST(CaricaSegnale, ADirectoryIsRefusedAsMissing) {
     TempDir dir;
     ASSERT_EQ(mkdir("a.SIG", 0755), 0);
     Capture out;
-    energia::Segnale segnale;
-    EXPECT_EQ(energia::carica_segnale("a.SIG", 4096, segnale, out.stream(), out.stream()), -1);
+    pronuncia::Segnale segnale;
+    EXPECT_EQ(pronuncia::carica_segnale(test_support::here(), "a.SIG", 4096, segnale, out.stream(), out.stream()), -1);
     EXPECT_EQ(out.text(), "Lettura del file a.SIG \nErrore nella apertura del file .sig\n");
 }
 
@@ -116,7 +118,7 @@ TEST(CaricaFft, ReadsTheSliceOfEveryRecordButTheLast) {
     write_file("a.FFT", test_support::spectrum_file(slices, '\xff'));
     Capture out;
     std::vector<std::uint8_t> fftvett;
-    ASSERT_EQ(energia::carica_fft("a.FFT", 3, fftvett, out.stream(), out.stream()), 0);
+    ASSERT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 3, fftvett, out.stream(), out.stream()), 0);
     EXPECT_EQ(out.text(), "Lettura del file a.FFT \nFatto.\n\n");
     ASSERT_EQ(fftvett.size(), 256u);
     EXPECT_EQ(fftvett[0], 10);
@@ -130,7 +132,7 @@ TEST(CaricaFft, ExactlyTheRecordsNeededIsEnough) {
     write_file("a.FFT", std::string(384, '\0'));
     Capture out;
     std::vector<std::uint8_t> fftvett;
-    EXPECT_EQ(energia::carica_fft("a.FFT", 2, fftvett, out.stream(), out.stream()), 0);
+    EXPECT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 2, fftvett, out.stream(), out.stream()), 0);
     EXPECT_EQ(fftvett.size(), 128u);
 }
 
@@ -159,7 +161,7 @@ TEST(CaricaFft, FailuresPrintTheirMessages) {
         Capture out;
         std::vector<std::uint8_t> fftvett;
         EXPECT_EQ(
-            energia::carica_fft("NAME.FFT", caso.num_frame, fftvett, out.stream(), out.stream()),
+            pronuncia::carica_fft(test_support::here(), "NAME.FFT", caso.num_frame, fftvett, out.stream(), out.stream()),
             -1)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;

@@ -6,14 +6,16 @@
 #include <limits>
 #include <vector>
 
-#include "energia/livello.hpp"
-#include "energia/segnale.hpp"
-#include "energia/spettro.hpp"
+#include "misure/livello.hpp"
+#include "misure/tempo.hpp"
+#include "pronuncia/segnale.hpp"
+#include "misure/banda.hpp"
+#include "pronuncia/spettro.hpp"
 #include "support/test_support.hpp"
 
 namespace {
 
-using energia::livello_con_segno;
+using misure::livello_con_segno;
 using test_support::PrintTo;
 
 TEST(LivelloDb, TruncatesTowardZeroAndKeepsTheLow16Bits) {
@@ -25,18 +27,18 @@ TEST(LivelloDb, TruncatesTowardZeroAndKeepsTheLow16Bits) {
                          {9.99, 9}, {10.0, 10},      {0.1, -10}, {1.0 / 65535.0, -48}};
     for (const Caso& caso : casi) {
         std::uint16_t livello = 999;
-        ASSERT_TRUE(energia::livello_db(caso.energia, livello)) << caso.energia;
+        ASSERT_TRUE(misure::livello_db(caso.energia, livello)) << caso.energia;
         EXPECT_EQ(livello_con_segno(livello), caso.livello) << caso.energia;
     }
     std::uint16_t meno_sei = 0;
-    energia::livello_db(0.25, meno_sei);
+    misure::livello_db(0.25, meno_sei);
     EXPECT_EQ(meno_sei, 65530);
 }
 
 TEST(LivelloDb, ZeroEnergyHasNoLevel) {
     std::uint16_t livello = 999;
-    EXPECT_FALSE(energia::livello_db(0.0, livello));
-    EXPECT_FALSE(energia::livello_db(-1.0, livello));
+    EXPECT_FALSE(misure::livello_db(0.0, livello));
+    EXPECT_FALSE(misure::livello_db(-1.0, livello));
     EXPECT_EQ(livello, 999);
 }
 
@@ -54,7 +56,7 @@ TEST_P(EnergiaPotenza, MeasuresTheRange) {
     std::uint16_t energia_db = 0;
     std::uint16_t potenza_db = 0;
     ASSERT_EQ(
-        energia::energia_potenza_neltempo(caso.ti, caso.tf, caso.segnale, energia_db, potenza_db),
+        misure::energia_potenza_neltempo(caso.ti, caso.tf, caso.segnale, energia_db, potenza_db),
         0);
     EXPECT_EQ(livello_con_segno(energia_db), caso.energia_db);
     EXPECT_EQ(livello_con_segno(potenza_db), caso.potenza_db);
@@ -80,7 +82,7 @@ TEST(EnergiaPotenza, RefusedRangesStoreNothing) {
         std::uint16_t energia_db = 999;
         std::uint16_t potenza_db = 999;
         EXPECT_NE(
-            energia::energia_potenza_neltempo(caso.ti, caso.tf, segnale, energia_db, potenza_db), 0)
+            misure::energia_potenza_neltempo(caso.ti, caso.tf, segnale, energia_db, potenza_db), 0)
             << caso.ti << " " << caso.tf;
         EXPECT_EQ(energia_db, 999);
         EXPECT_EQ(potenza_db, 999);
@@ -93,7 +95,7 @@ TEST(EnergiaistNeltempo, WindowOf256SamplesAroundTheCentre) {
         segnale[static_cast<std::size_t>(k)] = 100;
     }
     std::uint16_t livello = 0;
-    ASSERT_EQ(energia::energiaist_neltempo(228, segnale, livello), 0);
+    ASSERT_EQ(misure::energiaist_neltempo(228, segnale, livello), 0);
     EXPECT_EQ(livello, 64);  // 256 samples of 100: 2 560 000
 
     for (std::int16_t uno : {std::int16_t{1}, std::int16_t{-1}}) {
@@ -103,12 +105,12 @@ TEST(EnergiaistNeltempo, WindowOf256SamplesAroundTheCentre) {
         // it for centres 173 to 428 only.
         for (std::uint16_t t : {std::uint16_t{173}, std::uint16_t{300}, std::uint16_t{428}}) {
             livello = 999;
-            EXPECT_EQ(energia::energiaist_neltempo(t, impulso, livello), 0) << t;
+            EXPECT_EQ(misure::energiaist_neltempo(t, impulso, livello), 0) << t;
             EXPECT_EQ(livello, 0);
         }
         for (std::uint16_t t : {std::uint16_t{172}, std::uint16_t{429}}) {
             livello = 999;
-            EXPECT_NE(energia::energiaist_neltempo(t, impulso, livello), 0) << t;
+            EXPECT_NE(misure::energiaist_neltempo(t, impulso, livello), 0) << t;
             EXPECT_EQ(livello, 999);
         }
     }
@@ -118,7 +120,7 @@ TEST(EnergiaistNeltempo, AcceptsTheFirstAndLastCentresThatFit) {
     const std::vector<std::int16_t> segnale(300, 7);
     for (std::uint16_t t : {std::uint16_t{128}, std::uint16_t{172}}) {
         std::uint16_t livello = 999;
-        EXPECT_EQ(energia::energiaist_neltempo(t, segnale, livello), 0) << t;
+        EXPECT_EQ(misure::energiaist_neltempo(t, segnale, livello), 0) << t;
         EXPECT_EQ(livello, 40) << t;  // 256 · 49 = 12544
     }
 }
@@ -127,24 +129,24 @@ TEST(EnergiaistNeltempo, RefusesWindowsOutsideTheSignal) {
     const std::vector<std::int16_t> segnale(300, 7);
     std::uint16_t livello = 999;
     for (int t : {0, 127, 173, 300, 65535}) {
-        EXPECT_NE(energia::energiaist_neltempo(static_cast<std::uint16_t>(t), segnale, livello), 0)
+        EXPECT_NE(misure::energiaist_neltempo(static_cast<std::uint16_t>(t), segnale, livello), 0)
             << t;
     }
     const std::vector<std::int16_t> corto(255, 7);
-    EXPECT_NE(energia::energiaist_neltempo(128, corto, livello), 0);
-    EXPECT_NE(energia::energiaist_neltempo(128, std::vector<std::int16_t>{}, livello), 0);
+    EXPECT_NE(misure::energiaist_neltempo(128, corto, livello), 0);
+    EXPECT_NE(misure::energiaist_neltempo(128, std::vector<std::int16_t>{}, livello), 0);
     EXPECT_EQ(livello, 999);
 }
 
 TEST(EnergiaRelativa, IsTenToTheLevelDifferenceOverTen) {
-    EXPECT_EQ(energia::energia_relativa(70, 70), 1.0);
-    EXPECT_DOUBLE_EQ(energia::energia_relativa(70, 60), 10.0);
-    EXPECT_DOUBLE_EQ(energia::energia_relativa(60, 70), 0.1);
-    EXPECT_NEAR(energia::energia_relativa(80, 71), 7.94, 0.005);
+    EXPECT_EQ(misure::energia_relativa(70, 70), 1.0);
+    EXPECT_DOUBLE_EQ(misure::energia_relativa(70, 60), 10.0);
+    EXPECT_DOUBLE_EQ(misure::energia_relativa(60, 70), 0.1);
+    EXPECT_NEAR(misure::energia_relativa(80, 71), 7.94, 0.005);
     // Levels are read as unsigned: -6 (65530) is so far above 60 that the
     // ratio overflows to +inf, and -6 against 60 is 0 when read the other way.
-    EXPECT_EQ(energia::energia_relativa(65530, 60), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(energia::energia_relativa(60, 65530), 0.0);
+    EXPECT_EQ(misure::energia_relativa(65530, 60), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(misure::energia_relativa(60, 65530), 0.0);
 }
 
 std::vector<std::uint8_t> fette(std::initializer_list<std::uint8_t> valori) {
@@ -165,7 +167,7 @@ TEST(EnergiaistInfrequenza, BandAndTotalLevelsOfUniformSlices) {
     for (std::uint16_t r = 0; r < 3; ++r) {
         std::uint16_t banda = 0;
         std::uint16_t totale = 0;
-        ASSERT_EQ(energia::energiaist_infrequenza(r, 2000, 5000, buffer, banda, totale), 0);
+        ASSERT_EQ(misure::energiaist_infrequenza(r, 2000, 5000, buffer, banda, totale), 0);
         EXPECT_EQ(banda, casi[r].banda) << int{casi[r].valore};
         EXPECT_EQ(totale, casi[r].totale) << int{casi[r].valore};
     }
@@ -176,12 +178,12 @@ TEST(EnergiaistInfrequenza, BandEdgesAreTruncatedBins) {
     buffer[51] = 80;  // bin 51: 1992 to 2031 Hz
     std::uint16_t banda = 0;
     std::uint16_t totale = 0;
-    ASSERT_EQ(energia::energiaist_infrequenza(0, 2000, 2039, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(0, 2000, 2039, buffer, banda, totale), 0);
     EXPECT_EQ(banda, 63);   // the single bin 51: 2 000 000
     EXPECT_EQ(totale, 63);  // 2 000 000 + 127 · 2
-    ASSERT_EQ(energia::energiaist_infrequenza(0, 0, 5000, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(0, 0, 5000, buffer, banda, totale), 0);
     EXPECT_EQ(banda, totale);
-    ASSERT_EQ(energia::energiaist_infrequenza(0, 2040, 5000, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(0, 2040, 5000, buffer, banda, totale), 0);
     EXPECT_EQ(banda, 21);  // bins 52 to 127: 76 · 2 = 152
 }
 
@@ -203,7 +205,7 @@ TEST(EnergiaistInfrequenza, RefusedArgumentsStoreNothing) {
     for (const Caso& caso : casi) {
         std::uint16_t banda = 999;
         std::uint16_t totale = 999;
-        EXPECT_NE(energia::energiaist_infrequenza(caso.indice_frame, caso.f_bassa, caso.f_alta,
+        EXPECT_NE(misure::energiaist_infrequenza(caso.indice_frame, caso.f_bassa, caso.f_alta,
                                                   buffer, banda, totale),
                   0)
             << caso.indice_frame << " " << caso.f_bassa << " " << caso.f_alta;
@@ -217,7 +219,7 @@ TEST(EnergiaistInfrequenza, TheLastRecordAndTheHighestBandEdgeAreAccepted) {
     std::uint16_t banda = 0;
     std::uint16_t totale = 0;
     // Record 1 is the last loaded; 5039 Hz still gives the bin limit 128.
-    ASSERT_EQ(energia::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale), 0);
     EXPECT_EQ(banda, 36);   // 77 bins of 7.5 dB: 77 · 2 · 10^1.5 = 4870
     EXPECT_EQ(totale, 39);  // 128 bins: 8095
 }

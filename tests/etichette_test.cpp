@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "labels/etichette.hpp"
+#include "pronuncia/etichette.hpp"
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace {
 
-using labels::Coppia;
-using labels::LetturaTesto;
+using pronuncia::Coppia;
+using pronuncia::LetturaTesto;
 using test_support::Input;
 using test_support::PrintTo;
 using test_support::replace_first;
@@ -38,7 +38,7 @@ TEST_P(LetturaSegmenti, ReadsOrRefusesAsTheLayoutSays) {
     Input file(caso.byte);
     LetturaTesto testo(file.stream());
     std::array<Coppia, 3> letti;
-    ASSERT_EQ(labels::leggi_segmenti(testo, letti), caso.valido);
+    ASSERT_EQ(pronuncia::leggi_segmenti(testo, letti), caso.valido);
     if (caso.valido) {
         for (std::size_t k = 0; k < letti.size(); ++k) {
             EXPECT_EQ(letti[k].inizio, caso.segmenti[k].inizio) << "pair " << k + 1;
@@ -108,7 +108,7 @@ TEST_P(ConversioneNumero, ConvertsAsUnsignedScan) {
     Input file(caso.byte);
     LetturaTesto testo(file.stream());
     std::uint16_t valore = 777;
-    EXPECT_EQ(labels::converti_numero(testo, valore), caso.convertito);
+    EXPECT_EQ(pronuncia::converti_numero(testo, valore), caso.convertito);
     EXPECT_EQ(valore, caso.convertito ? caso.valore : 777);
     EXPECT_EQ(testo.leggi(), caso.successivo);
 }
@@ -155,10 +155,10 @@ TEST(LeggiCoppia, FailedStartLeavesBothValuesAndConsumesTheLine) {
     LetturaTesto testo(file.stream());
     std::uint16_t inizio = 11;
     std::uint16_t fine = 22;
-    EXPECT_FALSE(labels::leggi_coppia(testo, inizio, fine));
+    EXPECT_FALSE(pronuncia::leggi_coppia(testo, inizio, fine));
     EXPECT_EQ(inizio, 11);
     EXPECT_EQ(fine, 22);
-    EXPECT_TRUE(labels::leggi_coppia(testo, inizio, fine));
+    EXPECT_TRUE(pronuncia::leggi_coppia(testo, inizio, fine));
     EXPECT_EQ(inizio, 3);
     EXPECT_EQ(fine, 4);
 }
@@ -166,9 +166,9 @@ TEST(LeggiCoppia, FailedStartLeavesBothValuesAndConsumesTheLine) {
 TEST(SaltaRiga, ReportsWhetherALineFeedWasFound) {
     Input file("uno\ndue");
     LetturaTesto testo(file.stream());
-    EXPECT_TRUE(labels::salta_riga(testo));
-    EXPECT_FALSE(labels::salta_riga(testo));
-    EXPECT_FALSE(labels::salta_riga(testo));
+    EXPECT_TRUE(pronuncia::salta_riga(testo));
+    EXPECT_FALSE(pronuncia::salta_riga(testo));
+    EXPECT_FALSE(pronuncia::salta_riga(testo));
 }
 
 }  // namespace
