@@ -14,6 +14,7 @@
 #include "platform/console.hpp"
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
+#include "platform/in_order.hpp"
 #include "platform/input_file.hpp"
 #include "platform/text_file.hpp"
 #include "support/test_support.hpp"
@@ -115,6 +116,31 @@ TEST(WriteGroup, AllFilesOrNone) {
     const platform::Directory here = *platform::Directory::read(".");
     for (const platform::Entry& e : here.entries()) {
         EXPECT_FALSE(e.name.starts_with('.')) << e.name;
+    }
+}
+
+// Work in threads comes back in order, and an exception in one item is
+// reported in its place instead of ending the program.
+TEST(InOrder, ReportsEveryItemInOrderAndAnExceptionInItsPlace) {
+    for (unsigned jobs : {1u, 4u, 64u}) {
+        std::vector<std::string> reported;
+        platform::in_order<std::string>(
+            20, jobs,
+            [](std::size_t k) -> std::string {
+                if (k == 7) {
+                    throw std::runtime_error("memoria esaurita");
+                }
+                return std::to_string(k);
+            },
+            [](std::size_t k, const std::string& reason) { return std::to_string(k) + " " + reason; },
+            [&](std::size_t k, std::string&& result) {
+                EXPECT_EQ(k, reported.size());
+                reported.push_back(result);
+            });
+        ASSERT_EQ(reported.size(), 20u) << jobs;
+        EXPECT_EQ(reported[6], "6");
+        EXPECT_EQ(reported[7], "7 errore interno: memoria esaurita");
+        EXPECT_EQ(reported[19], "19");
     }
 }
 

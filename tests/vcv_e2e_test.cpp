@@ -82,6 +82,75 @@ TEST(VcvE2e, ImportedRecordingsGoThroughDurateAndEnergia) {
     }
 }
 
+// A study of the phonetician's own speakers, LP and PC, three repetitions
+// of apa and appa: once imported, every tool reads the whole study from the
+// design file, with no option.
+TEST(VcvE2e, AStudyOfOtherSpeakersRunsThroughEveryToolWithNoOption) {
+    TempDir dir;
+    std::filesystem::create_directory("registrazioni");
+    for (const char* parlante : {"PC", "LP"}) {
+        for (const char* tipo : {"apa", "appa"}) {
+            for (int r = 1; r <= 3; ++r) {
+                const std::string nome =
+                    "registrazioni/" + std::string(tipo) + std::to_string(r) + parlante;
+                test_support::write_sound(nome + ".wav",
+                                          test_support::tone(22050, 1, 250.0, 0.3, 0.8));
+                test_support::write_textgrid(
+                    nome + ".TextGrid", 0.8,
+                    {test_support::tier("phones", {0, 0.1, 0.25, 0.4, 0.6, 0.8},
+                                        {"", "a", "p", "a", ""})});
+            }
+        }
+    }
+    std::filesystem::create_directory("corpus");
+    RunResult run =
+        run_program(VCV_BIN, {"importa", "-o", "corpus", "registrazioni"}, dir.path(), "");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // The speakers in the order first imported: the recordings' byte order.
+    EXPECT_TRUE(run.output.ends_with("Importate 12 pronunce; 0 non importate.\n"
+                                     "Disegno in corpus/disegno.txt: parlanti LP,PC, 3 "
+                                     "ripetizioni.\n"))
+        << run.output;
+
+    const std::string corpus = dir.path() + "/corpus";
+    run = run_program(DURATE_BIN, {"--tutti"}, corpus, "");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("\nTabella apa.DUR: 6 righe"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nTabella appa.DUR: 6 righe"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(read_file("corpus/apa.DUR").starts_with("\r\n\r\n\r\n\r\napa1LP\t"));
+    ASSERT_EQ(run_program(ENERGIA_BIN, {"-q"}, corpus, "").status, 0);
+
+    run = run_program(VCV_BIN, {"verifica", "corpus"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Controllate 12 pronunce: 0 errori, 0 avvisi.\n");
+
+    run = run_program(VCV_BIN, {"riepilogo", "corpus"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string tsv = read_file("corpus/riepilogo.tsv");
+    for (const char* riga : {"\napa\tLP\t3\t", "\napa\tPC\t3\t", "\napa\ttutti\t6\t",
+                             "\nappa\tLP\t3\t", "\nappa\ttutti\t6\t"}) {
+        EXPECT_NE(tsv.find(riga), std::string::npos) << riga;
+    }
+
+    // Without the design file the default six speakers find none of these:
+    // each tool says so once, and how to include them.
+    std::filesystem::remove("corpus/disegno.txt");
+    const std::string come = "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 12 "
+                             "pronunce dei parlanti LP, PC; per includerle: --parlanti "
+                             "BK,OW,RY,FR,HT,JW,LP,PC o la riga 'parlanti' di disegno.txt.";
+    run = run_program(DURATE_BIN, {"--tutti"}, corpus, "");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.errors, come + "\n");
+    run = run_program(VCV_BIN, {"riepilogo", "corpus"}, dir.path(), "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "vcv riepilogo: " + come +
+                              "\nvcv riepilogo: nessuna riga delle tabelle di corpus e' del "
+                              "disegno\n");
+    run = run_program(VCV_BIN, {"riepilogo", "--parlanti", "LP,PC", "corpus"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0) << run.errors;
+}
+
 TEST(VcvE2e, PraatOpensWhatEsportaWrites) {
     const std::string praat = PRAAT_BIN;
     if (praat.empty() || praat.ends_with("NOTFOUND")) {

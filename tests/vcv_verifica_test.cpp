@@ -1,12 +1,14 @@
-// vcv verifica on a planted corpus: one fault of every kind, each in an
-// utterance of its own; every fault is reported with its file and line, and
-// nothing else. A clean generated corpus gives no problem at all.
+// vcv verifica on planted corpora: one defect of every kind, each in a
+// directory of its own, reported with its file and line; all of them at
+// once, and nothing else. A clean generated corpus gives no problem at all.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "support/label_fixture.hpp"
@@ -39,124 +41,213 @@ void con_etichetta(const std::string& nome, const std::string& da, const std::st
     write_file(nome + ".KEY", replace_first(u.label(), da, a));
 }
 
-void pianta_corpus() {
-    pronuncia("apa1BK").write();  // clean
-    // The label file ends on line 9, before its tenth line.
-    con_etichetta("ata1BK", "8000\t12000\n12000\t16000\n", "8000\t12000");
-    // Line 9 holds a word where both tools read a pair.
-    con_etichetta("aka1BK", "8000\t12000", "x\t12000");
-    // A sign and a number above 65535, both harmless in pair 0.
-    con_etichetta("aba1BK", "campioni\n0\t4000", "campioni\n+0\t4000");
-    con_etichetta("ada1BK", "campioni\n0\t4000", "campioni\n65536\t4000");
-    // The second vowel ends before it starts, in both blocks.
-    con_etichetta("aga1BK", "93\t125\ncampioni", "93\t85\ncampioni");
-    write_file("aga1BK.KEY",
-               replace_first(read_file("aga1BK.KEY"), "12000\t16000", "12000\t11000"));
-    // Pairing.
-    pronuncia("afa1BK").write();
-    unlink("afa1BK.KEY");
-    pronuncia("ava1BK").write();
-    unlink("ava1BK.FFT");
-    pronuncia("ama1BK").write();
-    unlink("ama1BK.SIG");
-    pronuncia("ana1BK").write();
-    rename("ana1BK.KEY", "ANA1BK.KEY");
-    write_file("ana1BK.KEY", pronuncia("ana1BK").label());
-    // Signal and spectrum.
-    pronuncia("ala1BK").write();
-    write_file("ala1BK.SIG", "");
-    pronuncia("ara1BK").write();
-    write_file("ara1BK.SIG", std::string(131072, '\1'));
-    pronuncia("epe1BK").write();
-    write_file("epe1BK.FFT", read_file("epe1BK.FFT").substr(384));
-    pronuncia("ete1BK").write();
-    write_file("ete1BK.SIG", read_file("ete1BK.SIG") + "x");
-    pronuncia("eke1BK").write();
-    write_file("eke1BK.FFT", read_file("eke1BK.FFT") + std::string(384, '\0'));
-    Utterance saturata = pronuncia("ebe1BK");
-    saturata.vowel_amplitude = 32767;
-    saturata.write();
-    // Measures: windows outside the signal, digital silence.
-    Utterance fuori = pronuncia("ede1BK");
-    fuori.bounds = {0, 50, 100, 12000, 16000};
-    fuori.write();
-    Utterance muta = pronuncia("ege1BK");
-    muta.consonant_amplitude = 0;
-    muta.write();
-    // The consonant's middle frame beyond the spectrum file.
-    con_etichetta("ese1BK", "62\t93\n", "62\t400\n");
-    // Layout: a heading holding numbers, a blank line, frames off the samples.
-    con_etichetta("efe1BK", "frames\n", "5\t6\n");
-    con_etichetta("eve1BK", "31\t62\n", "\n31\t62\n");
-    con_etichetta("eme1BK", "31\t62\n", "31\t70\n");
-    // V1, C and V2 overlapping, leaving a gap, out of order.
-    con_etichetta("ene1BK", "8000\t12000", "7900\t12000");
-    con_etichetta("ele1BK", "8000\t12000", "8100\t12000");
-    con_etichetta("ere1BK", "8000\t12000", "3000\t12000");
-    write_file("ere1BK.KEY", replace_first(read_file("ere1BK.KEY"), "62\t93", "23\t93"));
-    // Names.
-    pronuncia("prova").write();
-    pronuncia("a\tb").write();
-    ASSERT_EQ(mkdir("cartella.SIG", 0755), 0);
-    ASSERT_EQ(symlink("nessuno", "pendente.SIG"), 0);
-    ASSERT_EQ(mkfifo("coda.SIG", 0644), 0);
+// One defect of a corpus: how it is planted, and what verifica reports of
+// it, under the design of speaker BK with one repetition.
+struct Difetto {
+    const char* nome;
+    std::function<void()> pianta;
+    std::vector<Atteso> attesi;
+};
+
+const std::vector<Difetto>& difetti() {
+    static const std::vector<Difetto> tutti = {
+        // The label file ends after line 9, before its tenth line: with or
+        // without the line end after line 9.
+        {"corto",
+         [] { con_etichetta("ata1BK", "8000\t12000\n12000\t16000\n", "8000\t12000\n"); },
+         {{"ata1BK.KEY", 10, "corto"}}},
+        {"corto_senza_a_capo",
+         [] { con_etichetta("utu1BK", "8000\t12000\n12000\t16000\n", "8000\t12000"); },
+         {{"utu1BK.KEY", 9, "corto"}}},
+        // Line 9 holds a word where both tools read a pair.
+        {"non_numero", [] { con_etichetta("aka1BK", "8000\t12000", "x\t12000"); },
+         {{"aka1BK.KEY", 9, "non_numero"}}},
+        // A sign and a number above 65535, both harmless in pair 0.
+        {"modulo_segno", [] { con_etichetta("aba1BK", "campioni\n0\t4000", "campioni\n+0\t4000"); },
+         {{"aba1BK.KEY", 7, "modulo"}}},
+        {"modulo_oltre",
+         [] { con_etichetta("ada1BK", "campioni\n0\t4000", "campioni\n65536\t4000"); },
+         {{"ada1BK.KEY", 7, "modulo"}}},
+        // The second vowel ends before it starts, in both blocks.
+        {"fine_prima",
+         [] {
+             con_etichetta("aga1BK", "93\t125\ncampioni", "93\t85\ncampioni");
+             write_file("aga1BK.KEY",
+                        replace_first(read_file("aga1BK.KEY"), "12000\t16000", "12000\t11000"));
+         },
+         {{"aga1BK.KEY", 5, "fine_prima"}, {"aga1BK.KEY", 10, "fine_prima"}}},
+        // Pairing.
+        {"manca_key",
+         [] {
+             pronuncia("afa1BK").write();
+             unlink("afa1BK.KEY");
+         },
+         {{"afa1BK.KEY", 0, "manca_ripetizione"}, {"afa1BK.SIG", 0, "manca_key"}}},
+        {"manca_fft",
+         [] {
+             pronuncia("ava1BK").write();
+             unlink("ava1BK.FFT");
+         },
+         {{"ava1BK.SIG", 0, "manca_fft"}}},
+        {"senza_sig",
+         [] {
+             pronuncia("ama1BK").write();
+             unlink("ama1BK.SIG");
+         },
+         {{"ama1BK.FFT", 0, "senza_sig"}, {"ama1BK.KEY", 0, "senza_sig"}}},
+        {"maiuscole",
+         [] {
+             pronuncia("ana1BK").write();
+             rename("ana1BK.KEY", "ANA1BK.KEY");
+             write_file("ana1BK.KEY", pronuncia("ana1BK").label());
+         },
+         {{"ANA1BK.KEY", 0, "maiuscole"}}},
+        // Signal and spectrum.
+        {"segnale_vuoto",
+         [] {
+             pronuncia("ala1BK").write();
+             write_file("ala1BK.SIG", "");
+         },
+         {{"ala1BK.SIG", 0, "segnale_vuoto"}}},
+        {"segnale_lungo",
+         [] {
+             pronuncia("ara1BK").write();
+             write_file("ara1BK.SIG", std::string(131072, '\1'));
+         },
+         {{"ara1BK.SIG", 0, "segnale_lungo"}}},
+        {"spettro_corto",
+         [] {
+             pronuncia("epe1BK").write();
+             write_file("epe1BK.FFT", read_file("epe1BK.FFT").substr(384));
+         },
+         {{"epe1BK.FFT", 0, "spettro_corto"}}},
+        {"byte_dispari",
+         [] {
+             pronuncia("ete1BK").write();
+             write_file("ete1BK.SIG", read_file("ete1BK.SIG") + "x");
+         },
+         {{"ete1BK.SIG", 0, "byte_dispari"}}},
+        {"spettro_lungo",
+         [] {
+             pronuncia("eke1BK").write();
+             write_file("eke1BK.FFT", read_file("eke1BK.FFT") + std::string(384, '\0'));
+         },
+         {{"eke1BK.FFT", 0, "spettro_lungo"}}},
+        {"saturato",
+         [] {
+             Utterance saturata = pronuncia("ebe1BK");
+             saturata.vowel_amplitude = 32767;
+             saturata.write();
+         },
+         {{"ebe1BK.SIG", 0, "saturato"}}},
+        // Measures: windows outside the signal, digital silence, the
+        // consonant's middle frame beyond the spectrum file.
+        {"misura_fuori",
+         [] {
+             Utterance fuori = pronuncia("ede1BK");
+             fuori.bounds = {0, 50, 100, 12000, 16000};
+             fuori.write();
+         },
+         {{"ede1BK.KEY", 8, "misura"},    // field 6: the vowel's middle, sample 75
+          {"ede1BK.KEY", 9, "misura"}}},  // field 4: the consonant's start, sample 100
+        {"misura_silenzio",
+         [] {
+             Utterance muta = pronuncia("ege1BK");
+             muta.consonant_amplitude = 0;
+             muta.write();
+         },
+         {{"ege1BK.KEY", 9, "misura"},    // fields 2 and 3
+          {"ege1BK.KEY", 9, "misura"}}},  // field 5
+        {"misura_frame", [] { con_etichetta("ese1BK", "62\t93\n", "62\t400\n"); },
+         {{"ese1BK.KEY", 4, "frame_campioni"},
+          {"ese1BK.KEY", 4, "misura"}}},  // fields 8 and 9: frame 231 is not in the file
+        // Layout: a heading holding numbers, a blank line, frames off the samples.
+        {"intestazione_numeri", [] { con_etichetta("efe1BK", "frames\n", "5\t6\n"); },
+         {{"efe1BK.KEY", 1, "intestazione_numeri"}}},
+        {"riga_vuota", [] { con_etichetta("eve1BK", "31\t62\n", "\n31\t62\n"); },
+         {{"eve1BK.KEY", 3, "riga_vuota"},
+          {"eve1BK.KEY", 6, "intestazione_numeri"}}},  // the blank line moved a pair onto line 6
+        {"frame_campioni", [] { con_etichetta("eme1BK", "31\t62\n", "31\t70\n"); },
+         {{"eme1BK.KEY", 3, "frame_campioni"}}},
+        // V1, C and V2 overlapping, leaving a gap, out of order.
+        {"sovrapposti", [] { con_etichetta("ene1BK", "8000\t12000", "7900\t12000"); },
+         {{"ene1BK.KEY", 9, "sovrapposti"}}},
+        {"lacuna", [] { con_etichetta("ele1BK", "8000\t12000", "8100\t12000"); },
+         {{"ele1BK.KEY", 9, "lacuna"}}},
+        {"ordine",
+         [] {
+             con_etichetta("ere1BK", "8000\t12000", "3000\t12000");
+             write_file("ere1BK.KEY", replace_first(read_file("ere1BK.KEY"), "62\t93", "23\t93"));
+         },
+         {{"ere1BK.KEY", 9, "ordine"}}},
+        // Names.
+        {"nome_non_durate", [] { pronuncia("prova").write(); },
+         {{"prova.SIG", 0, "nome_non_durate"}}},
+        {"nome_controllo", [] { pronuncia("a\tb").write(); },
+         {{"a\tb.FFT", 0, "nome_controllo"},
+          {"a\tb.KEY", 0, "nome_controllo"},
+          {"a\tb.SIG", 0, "nome_controllo"},
+          {"a\tb.SIG", 0, "nome_non_durate"}}},
+        {"fuori_disegno", [] { pronuncia("apa1LP").write(); },
+         {{"disegno.txt", 0, "fuori_disegno"}}},
+        {"sig_non_regolare",
+         [] {
+             ASSERT_EQ(mkdir("cartella.SIG", 0755), 0);
+             ASSERT_EQ(symlink("nessuno", "pendente.SIG"), 0);
+             ASSERT_EQ(mkfifo("coda.SIG", 0644), 0);
+         },
+         {{"cartella.SIG", 0, "sig_non_regolare"},
+          {"coda.SIG", 0, "sig_non_regolare"},
+          {"pendente.SIG", 0, "sig_non_regolare"}}},
+    };
+    return tutti;
 }
 
-TEST(Verifica, ReportsEveryPlantedFaultWithItsFileAndLineAndNothingElse) {
-    TempDir dir;
-    pianta_corpus();
-    corpus::Disegno disegno;
-    disegno.parlanti = {"BK"};
-    disegno.ripetizioni = 1;
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), disegno);
+std::vector<Atteso> trovati_in(const vcv::Rapporto& rapporto) {
     std::vector<Atteso> trovati;
     for (const vcv::Problema& p : rapporto.problemi) {
         trovati.emplace_back(p.file, p.riga, p.codice);
         EXPECT_FALSE(p.messaggio.empty());
     }
-    const std::vector<Atteso> attesi = {
-        {"ANA1BK.KEY", 0, "maiuscole"},
-        {"a\tb.FFT", 0, "nome_controllo"},
-        {"a\tb.KEY", 0, "nome_controllo"},
-        {"a\tb.SIG", 0, "nome_controllo"},
-        {"a\tb.SIG", 0, "nome_non_durate"},
-        {"aba1BK.KEY", 7, "modulo"},
-        {"ada1BK.KEY", 7, "modulo"},
-        {"afa1BK.KEY", 0, "manca_ripetizione"},
-        {"afa1BK.SIG", 0, "manca_key"},
-        {"aga1BK.KEY", 5, "fine_prima"},
-        {"aga1BK.KEY", 10, "fine_prima"},
-        {"aka1BK.KEY", 9, "non_numero"},
-        {"ala1BK.SIG", 0, "segnale_vuoto"},
-        {"ama1BK.FFT", 0, "senza_sig"},
-        {"ama1BK.KEY", 0, "senza_sig"},
-        {"ara1BK.SIG", 0, "segnale_lungo"},
-        {"ata1BK.KEY", 9, "corto"},
-        {"ava1BK.SIG", 0, "manca_fft"},
-        {"cartella.SIG", 0, "sig_non_regolare"},
-        {"coda.SIG", 0, "sig_non_regolare"},
-        {"ebe1BK.SIG", 0, "saturato"},
-        {"ede1BK.KEY", 8, "misura"},  // field 6: the vowel's middle, sample 75
-        {"ede1BK.KEY", 9, "misura"},  // field 4: the consonant's start, sample 100
-        {"efe1BK.KEY", 1, "intestazione_numeri"},
-        {"ege1BK.KEY", 9, "misura"},  // fields 2 and 3: silence
-        {"ege1BK.KEY", 9, "misura"},  // field 5: silence
-        {"eke1BK.FFT", 0, "spettro_lungo"},
-        {"ele1BK.KEY", 9, "lacuna"},
-        {"eme1BK.KEY", 3, "frame_campioni"},
-        {"ene1BK.KEY", 9, "sovrapposti"},
-        {"epe1BK.FFT", 0, "spettro_corto"},
-        {"ere1BK.KEY", 9, "ordine"},
-        {"ese1BK.KEY", 4, "frame_campioni"},
-        {"ese1BK.KEY", 4, "misura"},  // fields 8 and 9: frame 231 is not in the file
-        {"ete1BK.SIG", 0, "byte_dispari"},
-        {"eve1BK.KEY", 3, "riga_vuota"},
-        {"eve1BK.KEY", 6, "intestazione_numeri"},  // the blank line moved a pair onto line 6
-        {"pendente.SIG", 0, "sig_non_regolare"},
-        {"prova.SIG", 0, "nome_non_durate"},
-    };
-    EXPECT_EQ(trovati, attesi);
-    EXPECT_EQ(rapporto.pronunce, 26u);
+    return trovati;
+}
+
+const corpus::Disegno solo_bk{{"BK"}, 1};
+
+// Every defect on its own, in a directory of its own: it is reported with
+// its file and line.
+TEST(Verifica, ReportsEachPlantedDefectWithItsFileAndLine) {
+    for (const Difetto& difetto : difetti()) {
+        SCOPED_TRACE(difetto.nome);
+        TempDir dir;
+        difetto.pianta();
+        EXPECT_EQ(trovati_in(vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk)),
+                  difetto.attesi);
+    }
+}
+
+void pianta_corpus() {
+    pronuncia("apa1BK").write();  // clean
+    for (const Difetto& difetto : difetti()) {
+        difetto.pianta();
+    }
+}
+
+// All the defects at once, beside a clean utterance: each is still reported,
+// and nothing else.
+TEST(Verifica, ReportsEveryPlantedDefectAndNothingElse) {
+    TempDir dir;
+    pianta_corpus();
+    std::vector<Atteso> attesi;
+    for (const Difetto& difetto : difetti()) {
+        attesi.insert(attesi.end(), difetto.attesi.begin(), difetto.attesi.end());
+    }
+    std::stable_sort(attesi.begin(), attesi.end(), [](const Atteso& a, const Atteso& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
+    EXPECT_EQ(trovati_in(rapporto), attesi);
+    EXPECT_EQ(rapporto.pronunce, 28u);
 }
 
 TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
@@ -187,7 +278,7 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
                         "maiuscole"),
               std::string::npos);
     EXPECT_NE(riga("a\\tb.SIG: errore"), "(missing)");  // the tab is shown, not written
-    EXPECT_TRUE(run.output.ends_with("Controllate 26 pronunce: 22 errori, 17 avvisi.\n"))
+    EXPECT_TRUE(run.output.ends_with("Controllate 28 pronunce: 23 errori, 18 avvisi.\n"))
         << run.output;
 }
 
@@ -206,7 +297,7 @@ TEST(Verifica, ATableForROrPandas) {
 TEST(Verifica, ABlankLineAtTheTopShiftsDurateAndIsRefusedByEnergia) {
     TempDir dir;
     con_etichetta("apa1BK", "frames\n", "\nframes\n");
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{{"BK"}, 1});
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     std::vector<Atteso> trovati;
     for (const vcv::Problema& p : rapporto.problemi) {
         trovati.emplace_back(p.file, p.riga, p.codice);
@@ -239,7 +330,7 @@ TEST(Verifica, ALabelFileThatIsAFifoIsReportedWithoutWaiting) {
     pronuncia("apa1BK").write();
     unlink("apa1BK.KEY");
     ASSERT_EQ(mkfifo("apa1BK.KEY", 0644), 0);
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{{"BK"}, 1});
+    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     ASSERT_EQ(rapporto.problemi.size(), 1u);
     EXPECT_EQ(rapporto.problemi[0].file, "apa1BK.SIG");
     EXPECT_EQ(rapporto.problemi[0].codice, "manca_key");

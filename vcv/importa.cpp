@@ -3,16 +3,13 @@
 #include "vcv/comando.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -22,6 +19,7 @@
 #include "platform/ascii.hpp"
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
+#include "platform/in_order.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/pronuncia.hpp"
@@ -437,6 +435,7 @@ void controlla_nomi(const OpzioniImporta& opzioni, const platform::Directory& us
 
 struct Esito {
     std::vector<std::pair<bool, std::string>> righe;  // written, and the line or reason
+    std::string interrotto;  // why the recording was stopped half way; empty when it was not
 };
 
 std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
@@ -521,6 +520,9 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
     if (!piano.rifiuto.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, piano.rifiuto);
     }
+    if (!esito.interrotto.empty()) {
+        rapporto.rifiutata(piano.registrazione.suono, esito.interrotto);
+    }
     for (std::size_t k = 0; k < esito.righe.size(); ++k) {
         if (esito.righe[k].first) {
             rapporto.scritta(piano.pronunce[k].nome, esito.righe[k].second);
@@ -529,23 +531,6 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
                                esito.righe[k].second);
         }
     }
-}
-
-// The plan carried out, or, when something unexpected (out of memory) stops
-// it, every utterance of the recording refused with the reason.
-Esito esegui_piano_al_riparo(const OpzioniImporta& opzioni, const Piano& piano) {
-    std::string motivo = "errore interno";
-    try {
-        return esegui_piano(opzioni, piano);
-    } catch (const std::exception& errore) {
-        motivo += std::string(": ") + errore.what();
-    } catch (...) {
-    }
-    Esito esito;
-    for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
-        esito.righe.emplace_back(false, motivo);
-    }
-    return esito;
 }
 
 // Records in the output directory's design file the speakers (in the order
@@ -666,33 +651,14 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     }
     controlla_nomi(opzioni, *uscita, piani);
 
-    // Recordings are made in parallel and reported in their order, each as
-    // soon as it and every one before it are done.
+    // Recordings are made in parallel and reported in their order. Whatever
+    // unexpected (out of memory) stops a recording refuses its utterances.
     const unsigned lavori =
         opzioni.lavori > 0 ? opzioni.lavori : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::optional<Esito>> esiti(piani.size());
-    std::atomic<std::size_t> prossimo{0};
-    std::mutex guardia;
-    std::size_t riportati = 0;
-    const auto lavoratore = [&] {
-        for (std::size_t k = prossimo++; k < piani.size(); k = prossimo++) {
-            Esito esito = esegui_piano_al_riparo(opzioni, piani[k]);
-            const std::lock_guard<std::mutex> lock(guardia);
-            esiti[k] = std::move(esito);
-            for (; riportati < piani.size() && esiti[riportati]; ++riportati) {
-                riporta(piani[riportati], *esiti[riportati], rapporto);
-                esiti[riportati].reset();
-            }
-        }
-    };
-    std::vector<std::thread> fili;
-    for (unsigned k = 1; k < std::min<std::size_t>(lavori, piani.size()); ++k) {
-        fili.emplace_back(lavoratore);
-    }
-    lavoratore();
-    for (std::thread& filo : fili) {
-        filo.join();
-    }
+    platform::in_order<Esito>(
+        piani.size(), lavori, [&](std::size_t k) { return esegui_piano(opzioni, piani[k]); },
+        [](std::size_t, const std::string& motivo) { return Esito{{}, motivo}; },
+        [&](std::size_t k, Esito&& esito) { riporta(piani[k], esito, rapporto); });
     const int stato = rapporto.fine();
     if (const auto fatto = aggiorna_file_disegno(opzioni.uscita, rapporto.scritte(), out); !fatto) {
         std::fprintf(err, "vcv importa: %s\n", fatto.reason().c_str());
