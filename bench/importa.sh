@@ -1,30 +1,27 @@
 #!/usr/bin/env bash
-# Speed and memory of vcv importa, side by side in one run with the floor of
-# reading the same bytes (cat) and with the same import scripted in Python
-# (bench/importa.py: soundfile, scipy's resample_poly, numpy's FFT).
-#   - N recordings of mixed rates (16 to 48 kHz), channel counts and formats
-#     from mkcorpus, then N/4, to show that peak memory does not grow with N;
+# Speed and memory of vcv importa, set against the floor of reading the same
+# bytes (cat) and against the same import scripted in Python (bench/importa.py:
+# soundfile, scipy's resample_poly, numpy's FFT).
+#   - N1 and N2 recordings in one folder from mkcorpus --registrazioni
+#     pronunce, which cycles through WAV, FLAC and AIFF, 16, 22.05, 44.1 and
+#     48 kHz, mono and stereo (all 24 mixes, 16-bit). vcv importa is given
+#     them both ways: as the folder, and as every sound file by name.
+#     importa.py takes a folder only. Then how each time grows from N1 to N2;
 #   - a one-hour 44.1 kHz stereo session, to show that its memory is bounded
 #     by the largest utterance, not by the hour.
-# Usage: bench/importa.sh [N]     (default N = 400)
+# Every run is stopped after $BENCH_CAP seconds (default 300).
+# Usage: bench/importa.sh [N1 [N2]]     (default N1 = 1000, N2 = 10000)
 set -euo pipefail
-N=${1:-400}
+N1=${1:-1000}
+N2=${2:-10000}
 source "$(dirname "$0")/common.sh"
-need_packages "command -v hyperfine:hyperfine" "test -x /usr/bin/time:time" \
+need_vcv_packages
+need_packages "test -x /usr/bin/time:time" \
     "/usr/bin/python3 -c 'import soundfile':python3-soundfile" \
     "/usr/bin/python3 -c 'import scipy':python3-scipy"
 build_project
+make_work
 
-work=$(mktemp -d)
-# Both imports write into memory (/dev/shm) where there is one: on a disk
-# file system, creating and renaming thousands of files in one directory
-# serialises on the directory's lock and hides what the imports cost.
-out=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-trap 'rm -rf "$work" "$out"' EXIT
-
-peak_mib() {  # peak resident memory of a command, in MiB
-    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
-}
 audio_seconds() {  # seconds of audio in the sound files of a directory
     /usr/bin/python3 -c '
 import os, sys, soundfile as sf
@@ -32,39 +29,56 @@ print(sum(sf.info(os.path.join(sys.argv[1], f)).duration for f in os.listdir(sys
           if f.endswith((".wav", ".flac", ".aiff"))))' "$1"
 }
 
-# Prints the figures of N recordings.
-measure() {
-    local n=$1 src=$work/rec-$1
+ways=(folder names python)
+declare -A label=([folder]="vcv importa DIR" [names]="vcv importa SOUND..."
+    [python]="importa.py DIR")
+declare -A secs mib  # by "way n"
+
+# Times every way of importing n recordings and prints them.
+measure_size() {
+    local n=$1 src=$work/rec-$1 out=$work/out
     "$bin/mkcorpus" --registrazioni pronunce --count "$n" "$src" >/dev/null
-    mkdir -p "$out/vcv" "$out/py"
-    cat "$src"/* >/dev/null  # warm the page cache
+    warm "$src"
     local audio
     audio=$(audio_seconds "$src")
     (cd "$src" && ls >"$work/files")
-    (cd "$src" && hyperfine -N --style none --warmup 1 --runs 5 \
-        --export-json "$work/cat.json" "xargs -a $work/files cat" >/dev/null)
-    hyperfine -N --style none --warmup 1 --runs 5 --export-json "$work/vcv.json" \
-        "$bin/vcv importa --sovrascrivi -o $out/vcv $src" >/dev/null
-    hyperfine -N --style none --warmup 0 --runs 2 --export-json "$work/py.json" \
-        "/usr/bin/python3 $root/bench/importa.py $src $out/py" >/dev/null
-    local m_vcv m_py
-    m_vcv=$(peak_mib "$bin/vcv" importa --sovrascrivi -o "$out/vcv" "$src")
-    m_py=$(peak_mib /usr/bin/python3 "$root/bench/importa.py" "$src" "$out/py")
-    awk -v n="$n" -v a="$audio" -v c="$(median_of "$work/cat.json")" \
-        -v v="$(median_of "$work/vcv.json")" -v p="$(median_of "$work/py.json")" \
-        -v mv="$m_vcv" -v mp="$m_py" -v cores="$(nproc)" 'BEGIN {
-        printf "N = %d recordings, %.0f s of audio, %d cores\n", n, a, cores
-        printf "  cat of every file    median %8.3f s\n", c
-        printf "  vcv importa          median %8.3f s  %8.1f recordings/s  %8.0f s of audio/s  peak %6.1f MiB\n", v, n / v, a / v, mv
-        printf "  Python script        median %8.3f s  %8.1f recordings/s  %8.0f s of audio/s  peak %6.1f MiB\n", p, n / p, a / p, mp
-        printf "  vcv / cat %.1f    Python / vcv %.1f\n", v / c, p / v
+    measure -C "$src" xargs -a "$work/files" cat
+    local cat_s=$med_s
+    local empty="rm -rf $out && mkdir $out"
+    measure -p "$empty" "$bin/vcv" importa -o "$out" "$src"
+    secs[folder $n]=$med_s mib[folder $n]=$peak_mib
+    measure -p "$empty" "$bin/vcv" importa -o "$out" "$src"/*.wav "$src"/*.flac "$src"/*.aiff
+    secs[names $n]=$med_s mib[names $n]=$peak_mib
+    measure -p "$empty" /usr/bin/python3 "$root/bench/importa.py" "$src" "$out"
+    secs[python $n]=$med_s mib[python $n]=$peak_mib
+
+    awk -v n="$n" -v a="$audio" -v cores="$(nproc)" -v c="$(show_s "$cat_s")" 'BEGIN {
+        printf "N = %d recordings in one folder, %.0f s of audio, %d cores\n", n, a, cores
+        printf "  %-26s %12s\n", "cat of every file", c
+        printf "  %-26s %12s %14s %12s %10s %12s\n", "", "time", "recordings/s", "audio s/s",
+            "peak MiB", "Python/vcv"
     }'
-    rm -rf "$src" "$out/vcv" "$out/py"
+    local way s
+    for way in "${ways[@]}"; do
+        s=${secs[$way $n]}
+        awk -v w="${label[$way]}" -v s="$s" -v shown="$(show_s "$s")" -v n="$n" -v a="$audio" \
+            -v m="${mib[$way $n]}" -v r="$(ratio "${secs[python $n]}" "$s")" 'BEGIN {
+            if (s == "timeout") printf "  %-26s %12s %14s %12s %10.1f\n", w, shown, "-", "-", m
+            else printf "  %-26s %12s %14.1f %12.0f %10.1f %12s\n", w, shown, n / s, a / s, m,
+                (w ~ /^vcv/ ? r : "")
+        }'
+    done
+    rm -rf "$src" "$out"
 }
 
-measure "$N"
+measure_size "$N1"
 echo
-measure $((N / 4 > 0 ? N / 4 : 1))
+measure_size "$N2"
+echo
+echo "Time at N = $N2 over time at N = $N1 (linear: $(ratio "$N2" "$N1"))"
+for way in "${ways[@]}"; do
+    printf '  %-26s %12s\n' "${label[$way]}" "$(ratio "${secs[$way $N2]}" "${secs[$way $N1]}")"
+done
 echo
 
 # One session of about an hour at 44.1 kHz in two channels, and one of
@@ -74,14 +88,12 @@ for count in 870 5200; do
     src=$work/session-$count
     "$bin/mkcorpus" --registrazioni sessione --frequenza 44100 --canali 2 --count "$count" \
         "$src" >/dev/null
-    mkdir -p "$out/session"
+    mkdir -p "$work/session"
     audio=$(audio_seconds "$src")
-    start=$(date +%s.%N)
-    mem=$(peak_mib "$bin/vcv" importa --sovrascrivi --parole words --parlante XX --tipi "$types" \
-        -o "$out/session" "$src/sessione.wav")
-    end=$(date +%s.%N)
-    awk -v a="$audio" -v s="$start" -v e="$end" -v m="$mem" -v n="$count" 'BEGIN {
-        printf "Session of %d utterances, %.0f s (%.1f min) at 44.1 kHz stereo: %.2f s, peak %.1f MiB\n", n, a, a / 60, e - s, m
+    time_once . "$bin/vcv" importa --parole words --parlante XX --tipi "$types" \
+        -o "$work/session" "$src/sessione.wav"
+    awk -v a="$audio" -v s="$(show_s "$run_s")" -v m="$run_mib" -v n="$count" 'BEGIN {
+        printf "Session of %d utterances, %.0f s (%.1f min) at 44.1 kHz stereo: %s, peak %.1f MiB\n", n, a, a / 60, s, m
     }'
-    rm -rf "$src" "$out/session"
+    rm -rf "$src" "$work/session"
 done

@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 measure() {
     local n=$1 dir=$work/corpus-$1
     "$bin/mkcorpus" --count "$n" "$dir" >/dev/null
-    cat "$dir"/* >/dev/null  # warm the page cache
+    warm "$dir"
     (cd "$dir" && ls -- *.KEY *.SIG *.FFT >"$work/files")
     # Both commands run without a shell, in the corpus directory, with
     # standard input from /dev/null and standard output to /dev/null.
