@@ -8,15 +8,20 @@
 #   - vcv verifica DIR;
 #   - vcv riepilogo DIR, after durate --tutti and energia --senza-pausa -q.
 # mkcorpus --count N repeats its design (11 types, 6 speakers, 3 repetitions)
-# with the names of later passes starting with p1, p2, …: names that durate
-# does not build, so durate's tables hold the first pass at any N while the
-# directory it reads grows.
+# with the names of later passes starting with p1, p2, …; the script gives
+# each later pass speakers of its own (p1apa1BK becomes apa1A0, and so on)
+# and writes the design file that names them all, so that every utterance is
+# one of the study: durate's tables, verifica's checks and riepilogo's rows
+# all grow with N.
 # Each time is the median of three runs, or one run when it takes 10 s or
 # more; a run is stopped after $BENCH_CAP seconds (default 300).
 # Usage: bench/scala.sh [N1 N2]     (default N1 = 2000, N2 = 20000)
 set -euo pipefail
-N1=${1:-2000}
-N2=${2:-20000}
+# Whole passes of mkcorpus's design (198 utterances), so that every speaker
+# has every repetition of every type.
+whole() { echo $(( ($1 + 197) / 198 * 198 )); }
+N1=$(whole "${1:-2000}")
+N2=$(whole "${2:-20000}")
 source "$(dirname "$0")/common.sh"
 need_vcv_packages
 need_packages "test -x /usr/bin/time:time"
@@ -29,6 +34,25 @@ declare -A label=([importa]="vcv importa DIR" [durate_nuove]="durate --tutti, no
     [riepilogo]="vcv riepilogo DIR")
 declare -A secs mib  # by "command n"
 declare -A rows      # what durate --tutti tabled, by n
+
+# Turns the later passes of mkcorpus --count in DIR into speakers of their
+# own and writes DIR/disegno.txt with every speaker.
+one_study() {
+    (cd "$1" && perl -e '
+        my @default = qw(BK OW RY FR HT JW);
+        my %taken = map { $_ => 1 } @default;
+        my @alphabet = ("0".."9", "A".."Z");
+        my @codes = grep { !$taken{$_} } map { my $a = $_; map { "$a$_" } @alphabet } @alphabet;
+        my (%speaker, @order);
+        for my $f (sort glob "p*") {
+            my ($pass, $rest, $who, $ext) = $f =~ /^p(\d+)(.*\d)(..)(\..*)$/ or next;
+            my $key = "$pass $who";
+            if (!exists $speaker{$key}) { $speaker{$key} = shift @codes; push @order, $speaker{$key} }
+            rename $f, "$rest$speaker{$key}$ext" or die "$f: $!";
+        }
+        open my $d, ">", "disegno.txt" or die $!;
+        print $d "parlanti ", join(",", @default, @order), "\nripetizioni 3\n";')
+}
 
 keep() {  # keep COMMAND N: stores the figures of the last measure under COMMAND at N
     secs[$1 $2]=$med_s mib[$1 $2]=$peak_mib
@@ -44,6 +68,7 @@ measure_size() {
     rm -rf "$rec" "$out"
 
     "$bin/mkcorpus" --count "$n" "$dir" >/dev/null
+    one_study "$dir"
     measure -C "$dir" -p "rm -f $dir/*.DUR" "$bin/durate" --tutti
     keep durate_nuove "$n"
     measure -C "$dir" "$bin/durate" --tutti
