@@ -17,6 +17,10 @@ bool regolare(const platform::Entry* voce) {
     return voce != nullptr && voce->kind == platform::EntryKind::regular;
 }
 
+std::string pronunce(std::size_t quante) {
+    return std::to_string(quante) + (quante == 1 ? " pronuncia" : " pronunce");
+}
+
 std::string elenco(const std::vector<std::string>& codici) {
     std::string testo;
     for (const std::string& c : codici) {
@@ -148,12 +152,12 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
             quante += n;
             codici.push_back(codice);
         }
-        testo += " " + std::to_string(quante) + " pronunce dei parlanti " + quali +
+        testo += " " + pronunce(quante) + (fuori.parlanti.size() == 1 ? " del parlante " : " dei parlanti ") + quali +
                  "; per includerle: --parlanti " + elenco(codici) +
                  " o la riga 'parlanti' di " + nome_file_disegno + ".";
     }
     if (fuori.oltre_ripetizioni > 0) {
-        testo += " " + std::to_string(fuori.oltre_ripetizioni) + " pronunce con ripetizione oltre " +
+        testo += " " + pronunce(fuori.oltre_ripetizioni) + " con ripetizione oltre " +
                  std::to_string(disegno.ripetizioni) + "; per includerle: --ripetizioni " +
                  std::to_string(fuori.ripetizione_massima) + " o la riga 'ripetizioni' di " +
                  nome_file_disegno + ".";

@@ -117,6 +117,11 @@ std::optional<Tipo> analizza_tipo(const std::string& nome) {
     return Tipo{nome, nome.front(), parte, nome.back(), *modo, doppia || sibilante};
 }
 
+std::string forma_scempia(const std::string& tipo) {
+    const std::string parte = tipo.size() >= 3 ? tipo.substr(1, tipo.size() - 2) : "";
+    return parte.size() == 2 && parte[0] == parte[1] ? tipo.substr(0, 2) + tipo.substr(3) : tipo;
+}
+
 std::string parola_di(const std::string& tipo) {
     return sostituisci(tipo, "z^", "zz");
 }

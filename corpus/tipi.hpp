@@ -39,6 +39,10 @@ bool tipo_costruibile(const std::string& tipo);
 // other name.
 std::optional<Tipo> analizza_tipo(const std::string& nome);
 
+// The singleton type of a geminate one (appa gives apa); every other type
+// is its own.
+std::string forma_scempia(const std::string& tipo);
+
 // The spoken word of a type: z^ written as zz (az^a gives azza).
 std::string parola_di(const std::string& tipo);
 

@@ -98,6 +98,37 @@ TEST(DurateInBatch, TheDesignSetsTheSpeakersTheirOrderAndTheRepetitions) {
                                         "apa1A1" + riga_piena + "apa2A1" + riga_piena);
 }
 
+// The directory's design file states the design when no option does; an
+// option still wins, and a broken file stops the run before any table.
+TEST(DurateInBatch, TheDesignFileOfTheDirectoryIsTheDesignWithoutOptions) {
+    TempDir dir;
+    for (const char* nome : {"apa1ZZ", "apa2ZZ", "apa1A1", "apa2A1", "apa3A1"}) {
+        write_file(std::string(nome) + ".KEY",
+                   label_file({Pair{100, 200}, {200, 300}, {300, 400}}));
+    }
+    write_file("disegno.txt", "# two speakers\nparlanti ZZ,A1\nripetizioni 2\n");
+    RunResult run = run_durate(dir, "a p n\n", {});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.ends_with(letture({"apa1ZZ", "apa2ZZ", "apa1A1", "apa2A1"}) +
+                                     "\nEsecuzione riuscita.\nFine.\n"))
+        << run.output;
+    // apa3A1 lies past the two repetitions: named once, with the way to include it.
+    EXPECT_EQ(run.errors, "Fuori dal disegno (parlanti ZZ,A1, 2 ripetizioni): 1 pronuncia con "
+                          "ripetizione oltre 2; per includerle: --ripetizioni 3 o la riga "
+                          "'ripetizioni' di disegno.txt.\n");
+    run = run_durate(dir, "", {"--parlanti", "A1", "--tutti"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Tabella apa.DUR: 2 righe"), std::string::npos) << run.output;
+
+    write_file("disegno.txt", "parlanti ZZ;A1\n");
+    unlink("apa.DUR");
+    run = run_durate(dir, "", {"--tutti"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, titolo + "\ndisegno.txt, riga 1: il codice di parlante 'ZZ;A1' non e' di "
+                                   "due lettere o cifre\n");
+    EXPECT_FALSE(file_exists("apa.DUR"));
+}
+
 TEST(DurateInBatch, KeepGoingWritesEveryRowAndListsTheFailures) {
     TempDir dir;
     scrivi_tipo("apa");

@@ -66,6 +66,13 @@ TEST(Tipi, TheAnswersGiveTheConsonantPart) {
     EXPECT_EQ(corpus::parte_consonantica('a', 'z', 0, true), "z^");
 }
 
+TEST(Tipi, AGeminateHasItsSingletonForm) {
+    EXPECT_EQ(corpus::forma_scempia("appa"), "apa");
+    EXPECT_EQ(corpus::forma_scempia("apa"), "apa");
+    EXPECT_EQ(corpus::forma_scempia("ascia"), "ascia");
+    EXPECT_EQ(corpus::forma_scempia("az^a"), "az^a");
+}
+
 TEST(Tipi, SpokenWordsWriteTheAffricateDoubled) {
     EXPECT_EQ(corpus::parola_di("az^a"), "azza");
     EXPECT_EQ(corpus::tipo_di_parola("azza"), "az^a");
@@ -179,8 +186,8 @@ TEST(LetturaCorpus, OneReadingAnswersWhatTheToolsAsk) {
     ASSERT_EQ(fuori.parlanti.size(), 1u);
     EXPECT_EQ(fuori.parlanti.at("LP"), 3u);  // apa1LP, apa2LP (in either case), apa3LP
     EXPECT_EQ(corpus::nota_fuori_disegno(fuori, predefinito),
-              "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 3 pronunce dei "
-              "parlanti LP; per includerle: --parlanti BK,OW,RY,FR,HT,JW,LP o la riga "
+              "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 3 pronunce del "
+              "parlante LP; per includerle: --parlanti BK,OW,RY,FR,HT,JW,LP o la riga "
               "'parlanti' di disegno.txt.");
     corpus::Disegno lp;
     lp.parlanti = {"LP", "BK"};

@@ -200,6 +200,70 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
     }
 }
 
+TEST(Importa, NothingToImportIsAFailureThatSaysSo) {
+    TempDir dir;
+    test_support::write_file("note.txt", "");
+    for (const std::vector<std::string>& argomenti :
+         {std::vector<std::string>{"importa", "."}, {"importa", "-o", ".", "."}}) {
+        const RunResult run = run_vcv(argomenti);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors,
+                  "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare\n");
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+// A name has one repetition digit: the tenth apa of a session is refused,
+// never written under a name durate cannot build.
+TEST(Importa, ATenthRepetitionIsRefusedAndTheDesignSaysNine) {
+    TempDir dir;
+    std::vector<double> confini_parole = {0};
+    std::vector<std::string> parole;
+    std::vector<double> confini_fonemi = {0};
+    std::vector<std::string> fonemi;
+    for (int k = 0; k < 10; ++k) {
+        const double inizio = 0.1 + 0.5 * k;
+        confini_parole.insert(confini_parole.end(), {inizio, inizio + 0.3});
+        parole.insert(parole.end(), {"", "apa"});
+        confini_fonemi.insert(confini_fonemi.end(), {inizio, inizio + 0.1, inizio + 0.2, inizio + 0.3});
+        fonemi.insert(fonemi.end(), {"", "a", "p", "a"});
+    }
+    confini_parole.push_back(5.2);
+    parole.push_back("");
+    confini_fonemi.push_back(5.2);
+    fonemi.push_back("");
+    test_support::write_sound("s.wav", test_support::tone(16000, 1, 300.0, 0.3, 5.2));
+    write_textgrid("s.TextGrid", 5.2,
+                   {tier("words", confini_parole, parole), tier("phones", confini_fonemi, fonemi)});
+    const RunResult run = run_vcv(
+        {"importa", "--parole", "words", "--parlante", "LP", "--tipi", "apa", "s.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "s.wav (apa10LP): ripetizione 10 della parola 'apa' da 4.6 s: un nome "
+                          "ha una sola cifra di ripetizione, da 1 a 9\n");
+    EXPECT_TRUE(file_exists("apa9LP.KEY"));
+    EXPECT_FALSE(file_exists("apa10LP.KEY"));
+    EXPECT_TRUE(run.output.ends_with("Importate 9 pronunce; 1 non importate.\n"
+                                     "Disegno in disegno.txt: parlanti LP, 9 ripetizioni.\n"))
+        << run.output;
+}
+
+// The design file keeps the speakers it had, in their order, and a broken
+// one is left as it was.
+TEST(Importa, TheDesignFileGrowsWithEachImportAndABrokenOneIsKept) {
+    TempDir dir;
+    test_support::write_file("disegno.txt", "parlanti PC\nripetizioni 2\n");
+    scrivi_registrazione("apa1LP", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    RunResult run = run_vcv({"importa", "apa1LP.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(test_support::read_file("disegno.txt").ends_with("parlanti PC,LP\nripetizioni 2\n"));
+    test_support::write_file("disegno.txt", "parlanti P\n");
+    run = run_vcv({"importa", "--sovrascrivi", "apa1LP.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "vcv importa: disegno.txt, riga 1: il codice di parlante 'P' non e' di "
+                          "due lettere o cifre: il disegno non e' aggiornato\n");
+    EXPECT_EQ(test_support::read_file("disegno.txt"), "parlanti P\n");
+}
+
 TEST(Importa, ExistingFilesAreReplacedOnlyWhenAsked) {
     TempDir dir;
     scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});

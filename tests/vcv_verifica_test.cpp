@@ -338,6 +338,17 @@ TEST(Verifica, ALabelFileThatIsAFifoIsReportedWithoutWaiting) {
               "manca apa1BK.KEY come file regolare: energia si ferma qui");
 }
 
+TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {
+    TempDir dir;
+    std::filesystem::create_directory("vuota");
+    test_support::write_file("vuota/note.txt", "");
+    const test_support::RunResult run = test_support::run_vcv({"verifica", "vuota"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "vcv verifica: nessun file di pronuncia (.KEY, .SIG, .FFT) in vuota: "
+                          "e' la cartella del corpus?\n");
+    EXPECT_EQ(run.output, "");
+}
+
 TEST(Verifica, AGeneratedCorpusIsClean) {
     TempDir dir;
     ASSERT_EQ(

@@ -33,7 +33,9 @@ echo "mkcorpus: one recording and one TextGrid per speaker"
 "$bin/mkcorpus" --registrazioni sessioni registrazioni | tee mkcorpus.log
 types=$(sed -n 's/.*tipi per vcv importa: //p' mkcorpus.log)
 echo
-for speaker in BK OW RY FR HT JW; do
+for recording in registrazioni/sessione_*.wav; do
+    speaker=${recording#registrazioni/sessione_}
+    speaker=${speaker%.wav}
     echo "vcv importa registrazioni/sessione_$speaker.wav"
     "$bin/vcv" importa --parole words --parlante "$speaker" --tipi "$types" -o corpus \
         "registrazioni/sessione_$speaker.wav" >"importa_$speaker.log" ||

@@ -1,6 +1,7 @@
 #include "tools/sintesi.hpp"
 
 #include "corpus/disegno.hpp"
+#include "corpus/nomi.hpp"
 #include "corpus/tipi.hpp"
 #include "pronuncia/etichette.hpp"
 
@@ -210,7 +211,7 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
     auto durata = [&](double campioni) { return static_cast<unsigned>(campioni * fattore); };
 
     Pronuncia pronuncia;
-    pronuncia.nome = tipo.nome + std::to_string(ripetizione) + corpus::parlanti_predefiniti[p];
+    pronuncia.nome = corpus::nome_pronuncia({tipo.nome, ripetizione, corpus::parlanti_predefiniti[p]});
     unsigned* b = pronuncia.confini;
     b[0] = 0;
     b[1] = 900 + static_cast<unsigned>(300.0 * (gen.uniforme() + 1.0));

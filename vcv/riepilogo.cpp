@@ -11,6 +11,7 @@
 #include <set>
 
 #include "corpus/lettura.hpp"
+#include "corpus/tipi.hpp"
 #include "grafici/svg.hpp"
 #include "platform/ascii.hpp"
 #include "platform/input_file.hpp"
@@ -101,12 +102,6 @@ void prendi(const std::vector<std::string>& campi, std::array<std::optional<doub
     for (std::size_t k = 0; k < N && k + 1 < campi.size(); ++k) {
         valori[k] = numero_di(campi[k + 1]);
     }
-}
-
-// The singleton form of a type: appa gives apa; the others are their own.
-std::string semplice(const std::string& tipo) {
-    const std::string parte = tipo.size() >= 3 ? tipo.substr(1, tipo.size() - 2) : "";
-    return parte.size() == 2 && parte[0] == parte[1] ? tipo.substr(0, 2) + tipo.substr(3) : tipo;
 }
 
 void scrivi_statistica(std::string& testo, const Statistica& s) {
@@ -205,7 +200,7 @@ void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector
     std::vector<double> posizioni;
     double cursore = 0.0;
     for (std::size_t i = 0; i < tipi.size(); ++i) {
-        const bool coppia = i > 0 && semplice(tipi[i]) == semplice(tipi[i - 1]);
+        const bool coppia = i > 0 && corpus::forma_scempia(tipi[i]) == corpus::forma_scempia(tipi[i - 1]);
         cursore += i == 0 ? 0.6 : (coppia ? 1.0 : 1.6);
         posizioni.push_back(cursore);
     }
@@ -308,7 +303,7 @@ Statistica statistica(const std::vector<std::optional<double>>& valori) {
 std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi) {
     std::vector<std::string> ordinati = tipi;
     std::sort(ordinati.begin(), ordinati.end(), [](const std::string& a, const std::string& b) {
-        return std::pair(semplice(a), a != semplice(a)) < std::pair(semplice(b), b != semplice(b));
+        return std::pair(corpus::forma_scempia(a), a != corpus::forma_scempia(a)) < std::pair(corpus::forma_scempia(b), b != corpus::forma_scempia(b));
     });
     return ordinati;
 }

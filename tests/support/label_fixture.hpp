@@ -2,6 +2,8 @@
 // four frame pairs, a heading and four sample pairs.
 #pragma once
 
+#include "corpus/disegno.hpp"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -48,8 +50,9 @@ extern const char* const sample_label_echo;
 // Returns `text` with the first `from` replaced by `to`.
 std::string replace_first(std::string text, const std::string& from, const std::string& to);
 
-// The speaker codes in the order durate reads them.
-inline const std::array<const char*, 6> speakers = {"BK", "OW", "RY", "FR", "HT", "JW"};
+// The speaker codes in the order durate reads them, when no design says
+// otherwise.
+inline constexpr const auto& speakers = corpus::parlanti_predefiniti;
 
 // The 18 label-file names of a type, in the order durate reads them
 // (speaker by speaker, repetitions 1 to 3).
