@@ -134,8 +134,7 @@ std::string testo_disegno(const Disegno& disegno) {
     return "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
            "# per tipo. Lo scrive vcv importa; si puo' modificare.\n"
            "parlanti " +
-           elenco(disegno.parlanti) + "\nripetizioni " + std::to_string(disegno.ripetizioni) +
-           "\n";
+           elenco(disegno.parlanti) + "\nripetizioni " + std::to_string(disegno.ripetizioni) + "\n";
 }
 
 platform::Result<OpzioniDisegno> leggi_file_disegno(const platform::Directory& cartella) {

@@ -110,8 +110,8 @@ FuoriDisegno fuori_dal_disegno(const std::vector<std::string>& nomi, const Diseg
             !contati.insert(platform::to_lower_ascii(nome)).second) {
             continue;
         }
-        const bool del_disegno =
-            std::any_of(disegno.parlanti.begin(), disegno.parlanti.end(), [&](const std::string& p) {
+        const bool del_disegno = std::any_of(
+            disegno.parlanti.begin(), disegno.parlanti.end(), [&](const std::string& p) {
                 return platform::equal_ignoring_case(p, parti->parlante);
             });
         if (!del_disegno) {
@@ -152,9 +152,10 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
             quante += n;
             codici.push_back(codice);
         }
-        testo += " " + pronunce(quante) + (fuori.parlanti.size() == 1 ? " del parlante " : " dei parlanti ") + quali +
-                 "; per includerle: --parlanti " + elenco(codici) +
-                 " o la riga 'parlanti' di " + nome_file_disegno + ".";
+        testo += " " + pronunce(quante) +
+                 (fuori.parlanti.size() == 1 ? " del parlante " : " dei parlanti ") + quali +
+                 "; per includerle: --parlanti " + elenco(codici) + " o la riga 'parlanti' di " +
+                 nome_file_disegno + ".";
     }
     if (fuori.oltre_ripetizioni > 0) {
         testo += " " + pronunce(fuori.oltre_ripetizioni) + " con ripetizione oltre " +

@@ -1,6 +1,5 @@
 #include "corpus/tipi.hpp"
 
-#include <array>
 #include <vector>
 
 namespace corpus {
@@ -69,16 +68,11 @@ bool vocale(char c) {
 
 std::string sostituisci(const std::string& testo, const std::string& da, const std::string& a) {
     const std::size_t dove = testo.find(da);
-    return dove == std::string::npos ? testo : testo.substr(0, dove) + a + testo.substr(dove + da.size());
+    return dove == std::string::npos ? testo
+                                     : testo.substr(0, dove) + a + testo.substr(dove + da.size());
 }
 
 }  // namespace
-
-const char* nome_modo(Modo modo) {
-    static constexpr std::array<const char*, 6> nomi = {"occlusiva", "fricativa", "affricata",
-                                                        "nasale",    "laterale",  "vibrante"};
-    return nomi[static_cast<std::size_t>(modo)];
-}
 
 std::string parte_consonantica(char vocale, char c1, char c2, bool geminata) {
     if (c1 == 's' && c2 == 'c') {
@@ -96,7 +90,8 @@ bool tipo_costruibile(const std::string& tipo) {
     }
     const std::string parte = tipo.substr(1, tipo.size() - 2);
     for (const Risposta& r : risposte_per(parte)) {
-        if (byte_sicuro(r.c1) && parte_consonantica(tipo.front(), r.c1, r.c2, r.geminata) == parte) {
+        if (byte_sicuro(r.c1) &&
+            parte_consonantica(tipo.front(), r.c1, r.c2, r.geminata) == parte) {
             return true;
         }
     }

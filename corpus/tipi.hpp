@@ -14,9 +14,6 @@ namespace corpus {
 // How the consonant is produced.
 enum class Modo { occlusiva, fricativa, affricata, nasale, laterale, vibrante };
 
-// The manner in Italian, as tables and reports write it.
-const char* nome_modo(Modo modo);
-
 struct Tipo {
     std::string nome;        // apa, appa, ascia, az^a
     char vocale1 = 0;        // the first vowel

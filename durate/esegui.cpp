@@ -95,9 +95,8 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
         }
     }
     const std::string scritta = cartella.path_of(tabella);
-    if (continua &&
-        std::rename(scritta.c_str(), cartella.path_of(cartella.resolve(nomi.file_out)).c_str()) !=
-            0) {
+    if (continua && std::rename(scritta.c_str(),
+                                cartella.path_of(cartella.resolve(nomi.file_out)).c_str()) != 0) {
         std::remove(scritta.c_str());
         std::fprintf(out,
                      "\nErrore nella scrittura del file .DUR\nLa tabella %s di prima resta "
@@ -195,8 +194,8 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
 
     std::vector<Fallimento> fallimenti;
     for (const NomiTipo& nomi : tipi) {
-        const std::optional<std::size_t> righe = scrivi_tabella(
-            lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
+        const std::optional<std::size_t> righe =
+            scrivi_tabella(lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
         if (!righe) {
             return -1;
         }

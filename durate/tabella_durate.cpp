@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "misure/durata.hpp"
-#include "pronuncia/etichette.hpp"
 #include "platform/input_file.hpp"
 #include "platform/text_file.hpp"
+#include "pronuncia/etichette.hpp"
 
 namespace durate {
 
@@ -90,9 +90,9 @@ std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
 
 }  // namespace
 
-EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta, const std::string& nome_tabella,
-                       std::int16_t shift, platform::TextFile::Mode modo_tabella, bool riga_vuota,
-                       std::FILE* out) {
+EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta,
+                       const std::string& nome_tabella, std::int16_t shift,
+                       platform::TextFile::Mode modo_tabella, bool riga_vuota, std::FILE* out) {
     EsitoRiga esito = EsitoRiga::scritta;
     const auto durate = leggi_durate(cartella, nome_etichetta, esito, out);
     if (!durate && !riga_vuota) {

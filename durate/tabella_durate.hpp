@@ -24,10 +24,9 @@
 namespace durate {
 
 // Reads the label file `nome_etichetta` of `cartella` and appends its row to
-// the table `nome_tabella` there, both found case-blind. `shift` (0, 1 or 2) gives the length 6 + shift of the
-// utterance name; `modo_tabella` create empties (or creates) the table
-// first, with its four empty lines, and append adds to it. Gives 0, or -1
-// after a message on `out`:
+// the table `nome_tabella` there, both found case-blind. `shift` (0, 1 or 2) gives the length 6 +
+// shift of the utterance name; `modo_tabella` create empties (or creates) the table first, with its
+// four empty lines, and append adds to it. Gives 0, or -1 after a message on `out`:
 //   "\nFile %s non trovato\n"                    the label file can't be opened
 //   "\nFile %s non valido\n"                     it holds no three pairs (the
 //                                                table is then not opened)
@@ -45,9 +44,9 @@ enum class EsitoRiga {
 // calcoladurate_e_appendi with its outcome told apart. With `riga_vuota`, a
 // label file that fails still gets its row: the utterance name and five
 // empty fields, each followed by its tab, so the columns stay aligned.
-EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta, const std::string& nome_tabella,
-                       std::int16_t shift, platform::TextFile::Mode modo_tabella, bool riga_vuota,
-                       std::FILE* out);
+EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta,
+                       const std::string& nome_tabella, std::int16_t shift,
+                       platform::TextFile::Mode modo_tabella, bool riga_vuota, std::FILE* out);
 
 std::int16_t calcoladurate_e_appendi(const platform::Directory& cartella,
                                      const std::string& nome_etichetta,

@@ -81,8 +81,7 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
 
 Passo elabora_pronuncia(const platform::Directory& cartella, const platform::FoundFile& file_sig,
                         std::uint16_t cont, pronuncia::SegmentiMat& segmenti_mat,
-                        const std::string& tabella,
-                        bool righe_intere, const Console& console) {
+                        const std::string& tabella, bool righe_intere, const Console& console) {
     const std::string pronuncia = file_sig.name.substr(0, file_sig.name.size() - 4);
     platform::TextFile fenergia;
     // With whole rows, a failing step still ends the row: the fields from
@@ -147,8 +146,9 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         std::fputs("Errore:non esistono file .sig\n", out);
         return -1;
     }
-    const std::string tabella = cartella->path_of(
-        opzioni.continua ? std::string(".") + nome_tabella + ".tmp" : cartella->resolve(nome_tabella));
+    const std::string tabella =
+        cartella->path_of(opzioni.continua ? std::string(".") + nome_tabella + ".tmp"
+                                           : cartella->resolve(nome_tabella));
     // With --continua a table that cannot be written ends the run, and the
     // table of an earlier run stays as it was.
     const auto interrotta = [&] {
@@ -170,9 +170,8 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         }
         ++cont;
         const platform::FoundFile& file_sig = *info_sig.current();
-        const Passo passo =
-            elabora_pronuncia(*cartella, file_sig, cont, segmenti_mat, tabella, opzioni.continua,
-                              console);
+        const Passo passo = elabora_pronuncia(*cartella, file_sig, cont, segmenti_mat, tabella,
+                                              opzioni.continua, console);
         if (passo == Passo::tabella) {
             return interrotta();
         }

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "pronuncia/etichette.hpp"
 #include "platform/cli.hpp"
 #include "platform/directory.hpp"
+#include "pronuncia/etichette.hpp"
 
 namespace energia {
 
@@ -47,8 +47,7 @@ struct Console {
 // every value that could not be taken.
 Passo elabora_pronuncia(const platform::Directory& cartella, const platform::FoundFile& file_sig,
                         std::uint16_t cont, pronuncia::SegmentiMat& segmenti_mat,
-                        const std::string& tabella,
-                        bool righe_intere, const Console& console);
+                        const std::string& tabella, bool righe_intere, const Console& console);
 
 // The run: searches the current directory for signal files, creates the
 // table, then processes every signal file in byte order of the names,

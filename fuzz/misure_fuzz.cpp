@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     misure::misura_tempo(punti, segnale.signalvett, misure);
     energia::scrivi_misure_tempo(fenergia, misure, scarto);
     std::vector<std::uint8_t> fftvett;
-    if (pronuncia::carica_fft(cartella, nome_fft, segnale.num_frame, fftvett, scarto, scarto) != 0) {
+    if (pronuncia::carica_fft(cartella, nome_fft, segnale.num_frame, fftvett, scarto, scarto) !=
+        0) {
         return 0;
     }
     if (fftvett.size() != (segnale.num_frame - 1u) * 128u) {

@@ -57,9 +57,9 @@ struct Misura {
 
 // The measures of one row, in the order of the table's fields.
 struct Misure {
-    Misura consonante;                                 // fields 2 and 3
-    std::array<Misura, 3> finestre;                    // fields 4, 5 and 6
-    Misura spettro{Esito::senza_spettro, 0, 0};        // fields 8 and 9
+    Misura consonante;                           // fields 2 and 3
+    std::array<Misura, 3> finestre;              // fields 4, 5 and 6
+    Misura spettro{Esito::senza_spettro, 0, 0};  // fields 8 and 9
 };
 
 // The time-domain measures, fields 2 to 6, over the samples.
@@ -99,7 +99,6 @@ struct FileDaMisurare {
 
 // Loads the label, signal and spectrum files and takes every measure that
 // they allow; nothing is printed.
-PronunciaMisurata misura_pronuncia(const platform::Directory& cartella,
-                                   const FileDaMisurare& file);
+PronunciaMisurata misura_pronuncia(const platform::Directory& cartella, const FileDaMisurare& file);
 
 }  // namespace misure

@@ -4,7 +4,6 @@
 
 #include "pronuncia/formato.hpp"
 
-
 namespace misure {
 
 namespace {

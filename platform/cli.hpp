@@ -10,10 +10,10 @@
 namespace platform {
 
 struct ProgramInfo {
-    const char* name;     // program name, as in the usage text
-    const char* usage;    // what the program does and its options, in Italian;
-                          // -h, --help and --version are added after it
-    const char* version;  // version string
+    const char* name;           // program name, as in the usage text
+    const char* usage;          // what the program does and its options, in Italian;
+                                // -h, --help and --version are added after it
+    const char* version;        // version string
     const char* synopsis = "";  // what follows the name on the "Uso:" line
 };
 

@@ -47,8 +47,8 @@ Result<Directory> Directory::read(const std::string& path) {
     while (const dirent* found = readdir(dir)) {
         std::string name = found->d_name;
         if (name != "." && name != "..") {
-            const std::string path = directory.path_of(name);
-            directory.entries_.push_back(entry_of(path, std::move(name)));
+            const std::string entry_path = directory.path_of(name);
+            directory.entries_.push_back(entry_of(entry_path, std::move(name)));
         }
     }
     closedir(dir);
@@ -65,8 +65,9 @@ std::string Directory::path_of(const std::string& name) const {
 }
 
 const Entry* Directory::find(const std::string& name) const {
-    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name,
-                                        [](const Entry& e, const std::string& n) { return e.name < n; });
+    const auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), name,
+                         [](const Entry& e, const std::string& n) { return e.name < n; });
     return found != entries_.end() && found->name == name ? &*found : nullptr;
 }
 

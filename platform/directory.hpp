@@ -22,7 +22,7 @@ enum class EntryKind {
 };
 
 struct Entry {
-    std::string name;        // the name as on disk
+    std::string name;  // the name as on disk
     EntryKind kind = EntryKind::other;
     std::uint64_t size = 0;  // size in bytes, for a regular file
 };

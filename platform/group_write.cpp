@@ -108,7 +108,7 @@ Status write_group(const std::string& directory, const std::vector<NamedBytes>& 
         slot.renamed = true;
         slot.temporary.clear();
     }
-    for (Slot& slot : slots) {
+    for (const Slot& slot : slots) {
         remove_if_set(slot.kept);
     }
     return done();

@@ -25,7 +25,7 @@ template <class T>
 void in_order(std::size_t count, unsigned jobs, const std::function<T(std::size_t)>& work,
               const std::function<T(std::size_t, const std::string&)>& failed,
               const std::function<void(std::size_t, T&&)>& report) {
-    std::vector<std::optional<T>> done(count);
+    std::vector<std::optional<T>> finished(count);
     std::atomic<std::size_t> next{0};
     std::mutex guard;
     std::size_t reported = 0;
@@ -42,10 +42,10 @@ void in_order(std::size_t count, unsigned jobs, const std::function<T(std::size_
         for (std::size_t k = next++; k < count; k = next++) {
             T result = guarded(k);
             const std::lock_guard<std::mutex> lock(guard);
-            done[k] = std::move(result);
-            for (; reported < count && done[reported]; ++reported) {
-                report(reported, std::move(*done[reported]));
-                done[reported].reset();
+            finished[k] = std::move(result);
+            for (; reported < count && finished[reported]; ++reported) {
+                report(reported, std::move(*finished[reported]));
+                finished[reported].reset();
             }
         }
     };

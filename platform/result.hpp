@@ -16,7 +16,9 @@ struct Done {};
 template <class T>
 class Result {
   public:
-    Result(T value) : outcome_(std::move(value)) {}  // NOLINT: a value is a success
+    // A value converts to its success, so that a step can return it as it is.
+    // cppcheck-suppress noExplicitConstructor
+    Result(T value) : outcome_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     static Result failure(std::string reason) { return Result(Reason{std::move(reason)}); }
 
     explicit operator bool() const { return std::holds_alternative<T>(outcome_); }

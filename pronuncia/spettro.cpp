@@ -54,8 +54,8 @@ EsitoSpettro leggi_fft(const platform::Directory& cartella, const std::string& n
 }
 
 std::int16_t carica_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
-                        std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett,
-                        std::FILE* out, std::FILE* eco) {
+                        std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett, std::FILE* out,
+                        std::FILE* eco) {
     switch (leggi_fft(cartella, nome_file_fft, num_frame, fftvett, eco)) {
         case EsitoSpettro::caricato:
             return 0;

@@ -34,8 +34,7 @@ std::uint64_t byte_spettro(std::uint16_t num_frame);
 // (nothing when it is null) "Lettura del file %s \n" once the file is open,
 // and "Fatto.\n\n" at the end.
 EsitoSpettro leggi_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
-                       std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett,
-                       std::FILE* eco);
+                       std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett, std::FILE* eco);
 
 // The energy tool's load: leggi_fft, and 0; or -1 after one of these
 // messages on `out`:
@@ -43,7 +42,7 @@ EsitoSpettro leggi_fft(const platform::Directory& cartella, const std::string& n
 //   "Spazio insufficente in memoria."        num_frame below 2: no record to load
 //   "Errore nella lettura del file %s \n"   the file ends before the last record
 std::int16_t carica_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
-                        std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett,
-                        std::FILE* out, std::FILE* eco);
+                        std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett, std::FILE* out,
+                        std::FILE* eco);
 
 }  // namespace pronuncia

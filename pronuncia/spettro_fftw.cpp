@@ -76,7 +76,7 @@ std::uint8_t passi_db(double ampiezza) {
 }  // namespace
 
 std::array<std::uint8_t, byte_fetta> fetta_spettro(std::span<const std::int16_t> campioni,
-                                            std::size_t inizio) {
+                                                   std::size_t inizio) {
     thread_local Fft fft;
     const std::array<double, finestra>& w = hann();
     double* x = fft.ingresso();

@@ -1,8 +1,7 @@
 // Sound files in every format libsndfile reads, brought to the corpus's
 // form: one channel at 10 kHz, signed 16-bit samples; and 10 kHz samples
-// written back as WAV. Resampling is soxr's, at very high quality. Everything streams: a recording is read in blocks,
-// so an hour-long session needs no more memory than the stretches taken
-// from it.
+// written back as WAV. Resampling is soxr's, at very high quality. Everything streams: a recording
+// is read in blocks, so an hour-long session needs no more memory than the stretches taken from it.
 #pragma once
 
 #include <cstdint>

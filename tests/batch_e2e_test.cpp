@@ -113,9 +113,10 @@ TEST(DurateInBatch, TheDesignFileOfTheDirectoryIsTheDesignWithoutOptions) {
                                      "\nEsecuzione riuscita.\nFine.\n"))
         << run.output;
     // apa3A1 lies past the two repetitions: named once, with the way to include it.
-    EXPECT_EQ(run.errors, "Fuori dal disegno (parlanti ZZ,A1, 2 ripetizioni): 1 pronuncia con "
-                          "ripetizione oltre 2; per includerle: --ripetizioni 3 o la riga "
-                          "'ripetizioni' di disegno.txt.\n");
+    EXPECT_EQ(run.errors,
+              "Fuori dal disegno (parlanti ZZ,A1, 2 ripetizioni): 1 pronuncia con "
+              "ripetizione oltre 2; per includerle: --ripetizioni 3 o la riga "
+              "'ripetizioni' di disegno.txt.\n");
     run = run_durate(dir, "", {"--parlanti", "A1", "--tutti"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Tabella apa.DUR: 2 righe"), std::string::npos) << run.output;
@@ -124,8 +125,9 @@ TEST(DurateInBatch, TheDesignFileOfTheDirectoryIsTheDesignWithoutOptions) {
     unlink("apa.DUR");
     run = run_durate(dir, "", {"--tutti"});
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.output, titolo + "\ndisegno.txt, riga 1: il codice di parlante 'ZZ;A1' non e' di "
-                                   "due lettere o cifre\n");
+    EXPECT_EQ(run.output, titolo +
+                              "\ndisegno.txt, riga 1: il codice di parlante 'ZZ;A1' non e' di "
+                              "due lettere o cifre\n");
     EXPECT_FALSE(file_exists("apa.DUR"));
 }
 

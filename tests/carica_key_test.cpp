@@ -34,7 +34,8 @@ TEST_P(CaricaKey, EchoesEveryPairAsRead) {
     write_file("a.KEY", caso.byte);
     Capture out;
     pronuncia::SegmentiMat segmenti_mat{};
-    EXPECT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 7, segmenti_mat, out.stream(), out.stream()),
+    EXPECT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 7, segmenti_mat, out.stream(),
+                                    out.stream()),
               caso.risultato);
     EXPECT_EQ(out.text(), intestazione + caso.console);
 }
@@ -68,7 +69,9 @@ TEST(CaricaKey, FillsBothBlocks) {
     write_file("a.KEY", ben_fatto);
     Capture out;
     pronuncia::SegmentiMat segmenti_mat{};
-    ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(), out.stream()), 0);
+    ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(),
+                                    out.stream()),
+              0);
     EXPECT_EQ(segmenti_mat[pronuncia::frames][2].inizio, 16);
     EXPECT_EQ(segmenti_mat[pronuncia::frames][2].fine, 27);
     EXPECT_EQ(segmenti_mat[pronuncia::campioni][1].inizio, 1200);
@@ -83,7 +86,9 @@ TEST(CaricaKey, ARefusedFileLeavesTheArrayAsItWas) {
     segmenti_mat[pronuncia::frames][0] = {11, 22};
     segmenti_mat[pronuncia::campioni][3] = {33, 44};
     const pronuncia::SegmentiMat prima = segmenti_mat;
-    ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
+    ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(),
+                                    out.stream()),
+              -1);
     for (std::size_t blocco = 0; blocco < 2; ++blocco) {
         for (std::size_t coppia = 0; coppia < 4; ++coppia) {
             EXPECT_EQ(segmenti_mat[blocco][coppia].inizio, prima[blocco][coppia].inizio);
@@ -96,7 +101,9 @@ TEST(CaricaKey, AMissingFileIsReportedByName) {
     TempDir dir;
     Capture out;
     pronuncia::SegmentiMat segmenti_mat{};
-    EXPECT_EQ(pronuncia::carica_key(test_support::here(), "X.KEY", 1, segmenti_mat, out.stream(), out.stream()), -1);
+    EXPECT_EQ(pronuncia::carica_key(test_support::here(), "X.KEY", 1, segmenti_mat, out.stream(),
+                                    out.stream()),
+              -1);
     EXPECT_EQ(out.text(), "Errore nell'apertura del file X.KEY \n");
 }
 

@@ -120,7 +120,8 @@ TEST(Disegno, ALineThatIsNoSettingIsRefusedWithItsNumber) {
     } casi[] = {
         {"# commento\n\nparlanti LP,,PC\n", "riga 3: il codice di parlante '' non e' di due"},
         {"ripetizioni 10\n", "riga 1: le ripetizioni vanno da 1 a 9, non '10'"},
-        {"parlanti LP\r\nspeakers LP\r\n", "riga 2: atteso 'parlanti' o 'ripetizioni', non 'speakers'"},
+        {"parlanti LP\r\nspeakers LP\r\n",
+         "riga 2: atteso 'parlanti' o 'ripetizioni', non 'speakers'"},
         {"parlanti LP,LP\n", "riga 1: il parlante LP e' dato due volte"},
     };
     for (const auto& caso : casi) {

@@ -39,8 +39,8 @@ TEST_P(RigaDurate, AppendsTheExpectedRow) {
     TempDir dir;
     write_file(caso.etichetta, label_file(caso.coppie));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), caso.etichetta, "t.DUR", caso.shift,
-                                              TextFile::Mode::append, out.stream()),
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), caso.etichetta, "t.DUR",
+                                              caso.shift, TextFile::Mode::append, out.stream()),
               0);
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(read_file("t.DUR"), std::string(caso.riga) + "\r\n");
@@ -82,11 +82,11 @@ TEST(TabellaDurate, FirstCallEmptiesAnExistingTableAndWritesFourEmptyLines) {
     write_file("apa.DUR", "old contents\r\n");
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
-                                              out.stream()),
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                              TextFile::Mode::create, out.stream()),
               0);
-    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
-                                              out.stream()),
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                              TextFile::Mode::append, out.stream()),
               0);
     const std::string riga = "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n";
     EXPECT_EQ(read_file("apa.DUR"), "\r\n\r\n\r\n\r\n" + riga + riga);
@@ -96,8 +96,8 @@ TEST(TabellaDurate, AppendingCallCreatesAMissingTableWithoutEmptyLines) {
     TempDir dir;
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}, "\r\n"));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
-                                              out.stream()),
+    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                              TextFile::Mode::append, out.stream()),
               0);
     EXPECT_EQ(read_file("apa.DUR"), "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n");
 }
@@ -122,9 +122,9 @@ TEST(TabellaDurate, FailuresPrintTheirMessageAndLeaveTheTableAlone) {
             write_file("apa1BK.KEY", caso.etichetta);
         }
         Capture out;
-        EXPECT_EQ(
-            durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, caso.modo, out.stream()),
-            -1);
+        EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                                  caso.modo, out.stream()),
+                  -1);
         EXPECT_EQ(out.text(), caso.messaggio);
         EXPECT_EQ(read_file("apa.DUR"), "kept\r\n");
     }
@@ -135,13 +135,13 @@ TEST(TabellaDurate, ATableThatCannotBeOpenedIsReportedByItsMode) {
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     ASSERT_EQ(mkdir("apa.DUR", 0755), 0);
     Capture crea;
-    EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::create,
-                                              crea.stream()),
+    EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                              TextFile::Mode::create, crea.stream()),
               -1);
     EXPECT_EQ(crea.text(), "\nErrore nella apertura del file .DUR");
     Capture accoda;
-    EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, TextFile::Mode::append,
-                                              accoda.stream()),
+    EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                              TextFile::Mode::append, accoda.stream()),
               -1);
     EXPECT_EQ(accoda.text(), "\nErrore nella lettura del file .DUR");
 }
@@ -152,7 +152,8 @@ TEST(TabellaDurate, ARowThatCannotBeWrittenIsReported) {
     ASSERT_EQ(symlink("/dev/full", "apa.DUR"), 0);
     for (TextFile::Mode modo : {TextFile::Mode::create, TextFile::Mode::append}) {
         Capture out;
-        EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0, modo, out.stream()),
+        EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
+                                                  modo, out.stream()),
                   -1);
         EXPECT_EQ(out.text(), "\nErrore nella scrittura del file .DUR");
     }

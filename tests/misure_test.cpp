@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "misure/banda.hpp"
 #include "misure/livello.hpp"
 #include "misure/tempo.hpp"
 #include "pronuncia/segnale.hpp"
-#include "misure/banda.hpp"
 #include "pronuncia/spettro.hpp"
 #include "support/test_support.hpp"
 
@@ -206,7 +206,7 @@ TEST(EnergiaistInfrequenza, RefusedArgumentsStoreNothing) {
         std::uint16_t banda = 999;
         std::uint16_t totale = 999;
         EXPECT_NE(misure::energiaist_infrequenza(caso.indice_frame, caso.f_bassa, caso.f_alta,
-                                                  buffer, banda, totale),
+                                                 buffer, banda, totale),
                   0)
             << caso.indice_frame << " " << caso.f_bassa << " " << caso.f_alta;
         EXPECT_EQ(banda, 999);

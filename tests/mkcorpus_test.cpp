@@ -8,7 +8,6 @@
 #include <string>
 
 #include "pronuncia/etichette.hpp"
-#include "pronuncia/etichette.hpp"
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
@@ -78,7 +77,9 @@ TEST(Corpus, LabelFilesReadBackThroughTheToolsReader) {
         test_support::write_file(p.nome + ".KEY", sintesi::file_etichetta(p));
         pronuncia::SegmentiMat mat{};
         Capture out;
-        ASSERT_EQ(pronuncia::carica_key(test_support::here(), p.nome + ".KEY", 1, mat, out.stream(), out.stream()), 0)
+        ASSERT_EQ(pronuncia::carica_key(test_support::here(), p.nome + ".KEY", 1, mat, out.stream(),
+                                        out.stream()),
+                  0)
             << nome;
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(mat[pronuncia::campioni][k].inizio, p.confini[k]);

@@ -132,7 +132,9 @@ TEST(InOrder, ReportsEveryItemInOrderAndAnExceptionInItsPlace) {
                 }
                 return std::to_string(k);
             },
-            [](std::size_t k, const std::string& reason) { return std::to_string(k) + " " + reason; },
+            [](std::size_t k, const std::string& reason) {
+                return std::to_string(k) + " " + reason;
+            },
             [&](std::size_t k, std::string&& result) {
                 EXPECT_EQ(k, reported.size());
                 reported.push_back(result);

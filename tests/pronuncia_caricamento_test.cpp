@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "misure/banda.hpp"
 #include "misure/tempo.hpp"
 #include "pronuncia/segnale.hpp"
-#include "misure/banda.hpp"
 #include "pronuncia/spettro.hpp"
 #include "support/energy_fixture.hpp"
 #include "support/test_support.hpp"
@@ -37,7 +37,8 @@ TEST_P(CaricaSegnale, LoadsTheWholeFile) {
     write_file("APA1BK.SIG", byte);
     Capture out;
     pronuncia::Segnale segnale;
-    ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "APA1BK.SIG", caso.byte, segnale, out.stream(), out.stream()),
+    ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "APA1BK.SIG", caso.byte, segnale,
+                                        out.stream(), out.stream()),
               0);
     EXPECT_EQ(segnale.num_campioni, caso.num_campioni);
     EXPECT_EQ(segnale.num_frame, caso.num_frame);
@@ -62,7 +63,9 @@ TEST(CaricaSegnale, SamplesAreSignedLittleEndian) {
     write_file("x.SIG", test_support::signal_file({1, -1, 300, -32768, 32767}));
     Capture out;
     pronuncia::Segnale segnale;
-    ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "x.SIG", 10, segnale, out.stream(), out.stream()), 0);
+    ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "x.SIG", 10, segnale, out.stream(),
+                                        out.stream()),
+              0);
     EXPECT_EQ(segnale.signalvett, (std::vector<std::int16_t>{1, -1, 300, -32768, 32767}));
 }
 
@@ -91,9 +94,9 @@ TEST(CaricaSegnale, FailuresPrintTheirMessages) {
         }
         Capture out;
         pronuncia::Segnale segnale;
-        EXPECT_EQ(
-            pronuncia::carica_segnale(test_support::here(), "a.SIG", caso.riportati, segnale, out.stream(), out.stream()),
-            -1)
+        EXPECT_EQ(pronuncia::carica_segnale(test_support::here(), "a.SIG", caso.riportati, segnale,
+                                            out.stream(), out.stream()),
+                  -1)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
     }
@@ -104,7 +107,9 @@ TEST(CaricaSegnale, ADirectoryIsRefusedAsMissing) {
     ASSERT_EQ(mkdir("a.SIG", 0755), 0);
     Capture out;
     pronuncia::Segnale segnale;
-    EXPECT_EQ(pronuncia::carica_segnale(test_support::here(), "a.SIG", 4096, segnale, out.stream(), out.stream()), -1);
+    EXPECT_EQ(pronuncia::carica_segnale(test_support::here(), "a.SIG", 4096, segnale, out.stream(),
+                                        out.stream()),
+              -1);
     EXPECT_EQ(out.text(), "Lettura del file a.SIG \nErrore nella apertura del file .sig\n");
 }
 
@@ -118,7 +123,9 @@ TEST(CaricaFft, ReadsTheSliceOfEveryRecordButTheLast) {
     write_file("a.FFT", test_support::spectrum_file(slices, '\xff'));
     Capture out;
     std::vector<std::uint8_t> fftvett;
-    ASSERT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 3, fftvett, out.stream(), out.stream()), 0);
+    ASSERT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 3, fftvett, out.stream(),
+                                    out.stream()),
+              0);
     EXPECT_EQ(out.text(), "Lettura del file a.FFT \nFatto.\n\n");
     ASSERT_EQ(fftvett.size(), 256u);
     EXPECT_EQ(fftvett[0], 10);
@@ -132,7 +139,9 @@ TEST(CaricaFft, ExactlyTheRecordsNeededIsEnough) {
     write_file("a.FFT", std::string(384, '\0'));
     Capture out;
     std::vector<std::uint8_t> fftvett;
-    EXPECT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 2, fftvett, out.stream(), out.stream()), 0);
+    EXPECT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 2, fftvett, out.stream(),
+                                    out.stream()),
+              0);
     EXPECT_EQ(fftvett.size(), 128u);
 }
 
@@ -160,9 +169,9 @@ TEST(CaricaFft, FailuresPrintTheirMessages) {
         }
         Capture out;
         std::vector<std::uint8_t> fftvett;
-        EXPECT_EQ(
-            pronuncia::carica_fft(test_support::here(), "NAME.FFT", caso.num_frame, fftvett, out.stream(), out.stream()),
-            -1)
+        EXPECT_EQ(pronuncia::carica_fft(test_support::here(), "NAME.FFT", caso.num_frame, fftvett,
+                                        out.stream(), out.stream()),
+                  -1)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
     }

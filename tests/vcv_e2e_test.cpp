@@ -107,9 +107,10 @@ TEST(VcvE2e, AStudyOfOtherSpeakersRunsThroughEveryToolWithNoOption) {
         run_program(VCV_BIN, {"importa", "-o", "corpus", "registrazioni"}, dir.path(), "");
     ASSERT_EQ(run.status, 0) << run.errors;
     // The speakers in the order first imported: the recordings' byte order.
-    EXPECT_TRUE(run.output.ends_with("Importate 12 pronunce; 0 non importate.\n"
-                                     "Disegno in corpus/disegno.txt: parlanti LP,PC, 3 "
-                                     "ripetizioni.\n"))
+    EXPECT_TRUE(
+        run.output.ends_with("Importate 12 pronunce; 0 non importate.\n"
+                             "Disegno in corpus/disegno.txt: parlanti LP,PC, 3 "
+                             "ripetizioni.\n"))
         << run.output;
 
     const std::string corpus = dir.path() + "/corpus";
@@ -136,9 +137,10 @@ TEST(VcvE2e, AStudyOfOtherSpeakersRunsThroughEveryToolWithNoOption) {
     // Without the design file the default six speakers find none of these:
     // each tool says so once, and how to include them.
     std::filesystem::remove("corpus/disegno.txt");
-    const std::string come = "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 12 "
-                             "pronunce dei parlanti LP, PC; per includerle: --parlanti "
-                             "BK,OW,RY,FR,HT,JW,LP,PC o la riga 'parlanti' di disegno.txt.";
+    const std::string come =
+        "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 12 "
+        "pronunce dei parlanti LP, PC; per includerle: --parlanti "
+        "BK,OW,RY,FR,HT,JW,LP,PC o la riga 'parlanti' di disegno.txt.";
     run = run_program(DURATE_BIN, {"--tutti"}, corpus, "");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.errors, come + "\n");

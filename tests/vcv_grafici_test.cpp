@@ -59,7 +59,7 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     EXPECT_EQ(vcv::etichetta(p->finestre[0]), "nessun valore (fuori dal segnale)");
     EXPECT_EQ(vcv::etichetta(p->finestre[1]), "64 dB");
     EXPECT_EQ(vcv::etichetta(p->finestre[2]), "nessun valore (fuori dal segnale)");
-    EXPECT_EQ(vcv::etichetta(p->spettro), "nessun valore (file .FFT mancante o corto)");
+    EXPECT_EQ(vcv::etichetta(p->spettro), "nessun valore (file .FFT mancante)");
     const std::string svg = vcv::disegna(*p);
     EXPECT_EQ(test_support::xml_fault(svg), "");
     EXPECT_TRUE(contiene(svg,

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "pronuncia/etichette.hpp"
-#include "pronuncia/etichette.hpp"
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
@@ -52,7 +51,8 @@ std::vector<unsigned> blocco_campioni(const std::string& nome) {
         valori.push_back(c.fine);
     }
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(segmenti[pronuncia::frames][k].inizio, segmenti[pronuncia::campioni][k].inizio / 128);
+        EXPECT_EQ(segmenti[pronuncia::frames][k].inizio,
+                  segmenti[pronuncia::campioni][k].inizio / 128);
         EXPECT_EQ(segmenti[pronuncia::frames][k].fine, segmenti[pronuncia::campioni][k].fine / 128);
     }
     return valori;
@@ -86,7 +86,8 @@ TEST(Importa, A10kHzRecordingIsCopiedAndABoundaryAtTIsRoundOfTTimes10000) {
 
 TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
     TempDir dir;
-    // 2 s at 16 kHz in two channels; words apa, casa, apa, azza.
+    // 2 s at 16 kHz in two channels; words apa, casa, apa, azza (the spoken
+    // word of the type az^a).
     test_support::write_sound("sessione.wav", test_support::tone(16000, 2, 300.0, 0.3, 2.0));
     write_textgrid(
         "sessione.TextGrid", 2.0,
@@ -96,7 +97,7 @@ TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
               {0, 0.1, 0.2, 0.3, 0.5, 0.6, 0.9, 1.0, 1.1, 1.25, 1.4, 1.5, 1.6, 1.75, 1.9, 2.0},
               {"", "a", "p", "a", "", "kasa", "", "a", "p", "a", "", "a", "dz", "a", ""})});
     const RunResult run = run_vcv({"importa", "--parole", "words", "--parlante", "BK", "--tipi",
-                                   "apa,azza=az^a", "--margine", "0.05", "sessione.wav"});
+                                   "apa,azza", "--margine", "0.05", "sessione.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output,
               "apa1BK\tV1 100.0 ms\tC 100.0 ms\tV2 200.0 ms\ttagliata da 0.05 s\n"
@@ -225,7 +226,8 @@ TEST(Importa, ATenthRepetitionIsRefusedAndTheDesignSaysNine) {
         const double inizio = 0.1 + 0.5 * k;
         confini_parole.insert(confini_parole.end(), {inizio, inizio + 0.3});
         parole.insert(parole.end(), {"", "apa"});
-        confini_fonemi.insert(confini_fonemi.end(), {inizio, inizio + 0.1, inizio + 0.2, inizio + 0.3});
+        confini_fonemi.insert(confini_fonemi.end(),
+                              {inizio, inizio + 0.1, inizio + 0.2, inizio + 0.3});
         fonemi.insert(fonemi.end(), {"", "a", "p", "a"});
     }
     confini_parole.push_back(5.2);
@@ -235,15 +237,17 @@ TEST(Importa, ATenthRepetitionIsRefusedAndTheDesignSaysNine) {
     test_support::write_sound("s.wav", test_support::tone(16000, 1, 300.0, 0.3, 5.2));
     write_textgrid("s.TextGrid", 5.2,
                    {tier("words", confini_parole, parole), tier("phones", confini_fonemi, fonemi)});
-    const RunResult run = run_vcv(
-        {"importa", "--parole", "words", "--parlante", "LP", "--tipi", "apa", "s.wav"});
+    const RunResult run =
+        run_vcv({"importa", "--parole", "words", "--parlante", "LP", "--tipi", "apa", "s.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "s.wav (apa10LP): ripetizione 10 della parola 'apa' da 4.6 s: un nome "
-                          "ha una sola cifra di ripetizione, da 1 a 9\n");
+    EXPECT_EQ(run.errors,
+              "s.wav (apa10LP): ripetizione 10 della parola 'apa' da 4.6 s: un nome "
+              "ha una sola cifra di ripetizione, da 1 a 9\n");
     EXPECT_TRUE(file_exists("apa9LP.KEY"));
     EXPECT_FALSE(file_exists("apa10LP.KEY"));
-    EXPECT_TRUE(run.output.ends_with("Importate 9 pronunce; 1 non importate.\n"
-                                     "Disegno in disegno.txt: parlanti LP, 9 ripetizioni.\n"))
+    EXPECT_TRUE(
+        run.output.ends_with("Importate 9 pronunce; 1 non importate.\n"
+                             "Disegno in disegno.txt: parlanti LP, 9 ripetizioni.\n"))
         << run.output;
 }
 
@@ -255,12 +259,14 @@ TEST(Importa, TheDesignFileGrowsWithEachImportAndABrokenOneIsKept) {
     scrivi_registrazione("apa1LP", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
     RunResult run = run_vcv({"importa", "apa1LP.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(test_support::read_file("disegno.txt").ends_with("parlanti PC,LP\nripetizioni 2\n"));
+    EXPECT_TRUE(
+        test_support::read_file("disegno.txt").ends_with("parlanti PC,LP\nripetizioni 2\n"));
     test_support::write_file("disegno.txt", "parlanti P\n");
     run = run_vcv({"importa", "--sovrascrivi", "apa1LP.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "vcv importa: disegno.txt, riga 1: il codice di parlante 'P' non e' di "
-                          "due lettere o cifre: il disegno non e' aggiornato\n");
+    EXPECT_EQ(run.errors,
+              "vcv importa: disegno.txt, riga 1: il codice di parlante 'P' non e' di "
+              "due lettere o cifre: il disegno non e' aggiornato\n");
     EXPECT_EQ(test_support::read_file("disegno.txt"), "parlanti P\n");
 }
 

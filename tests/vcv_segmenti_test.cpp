@@ -72,7 +72,8 @@ TEST(TrovaVcv, OtherwiseVowelLettersDelimitTheConsonant) {
         for (std::size_t k = 0; k <= caso.etichette.size(); ++k) {
             tempi.push_back(0.1 * static_cast<double>(k));
         }
-        const auto vcv = textgrid::trova_vcv(tier("p", tempi, caso.etichette), textgrid::Vocali(), 0, 9);
+        const auto vcv =
+            textgrid::trova_vcv(tier("p", tempi, caso.etichette), textgrid::Vocali(), 0, 9);
         ASSERT_EQ(vcv.has_value(), caso.trovato) << caso.etichette[1];
         if (vcv) {
             EXPECT_DOUBLE_EQ((*vcv)[1].xmin, caso.c_inizio);

@@ -60,10 +60,12 @@ const std::vector<Difetto>& difetti() {
          [] { con_etichetta("utu1BK", "8000\t12000\n12000\t16000\n", "8000\t12000"); },
          {{"utu1BK.KEY", 9, "corto"}}},
         // Line 9 holds a word where both tools read a pair.
-        {"non_numero", [] { con_etichetta("aka1BK", "8000\t12000", "x\t12000"); },
+        {"non_numero",
+         [] { con_etichetta("aka1BK", "8000\t12000", "x\t12000"); },
          {{"aka1BK.KEY", 9, "non_numero"}}},
         // A sign and a number above 65535, both harmless in pair 0.
-        {"modulo_segno", [] { con_etichetta("aba1BK", "campioni\n0\t4000", "campioni\n+0\t4000"); },
+        {"modulo_segno",
+         [] { con_etichetta("aba1BK", "campioni\n0\t4000", "campioni\n+0\t4000"); },
          {{"aba1BK.KEY", 7, "modulo"}}},
         {"modulo_oltre",
          [] { con_etichetta("ada1BK", "campioni\n0\t4000", "campioni\n65536\t4000"); },
@@ -158,21 +160,27 @@ const std::vector<Difetto>& difetti() {
          },
          {{"ege1BK.KEY", 9, "misura"},    // fields 2 and 3
           {"ege1BK.KEY", 9, "misura"}}},  // field 5
-        {"misura_frame", [] { con_etichetta("ese1BK", "62\t93\n", "62\t400\n"); },
+        {"misura_frame",
+         [] { con_etichetta("ese1BK", "62\t93\n", "62\t400\n"); },
          {{"ese1BK.KEY", 4, "frame_campioni"},
           {"ese1BK.KEY", 4, "misura"}}},  // fields 8 and 9: frame 231 is not in the file
         // Layout: a heading holding numbers, a blank line, frames off the samples.
-        {"intestazione_numeri", [] { con_etichetta("efe1BK", "frames\n", "5\t6\n"); },
+        {"intestazione_numeri",
+         [] { con_etichetta("efe1BK", "frames\n", "5\t6\n"); },
          {{"efe1BK.KEY", 1, "intestazione_numeri"}}},
-        {"riga_vuota", [] { con_etichetta("eve1BK", "31\t62\n", "\n31\t62\n"); },
+        {"riga_vuota",
+         [] { con_etichetta("eve1BK", "31\t62\n", "\n31\t62\n"); },
          {{"eve1BK.KEY", 3, "riga_vuota"},
           {"eve1BK.KEY", 6, "intestazione_numeri"}}},  // the blank line moved a pair onto line 6
-        {"frame_campioni", [] { con_etichetta("eme1BK", "31\t62\n", "31\t70\n"); },
+        {"frame_campioni",
+         [] { con_etichetta("eme1BK", "31\t62\n", "31\t70\n"); },
          {{"eme1BK.KEY", 3, "frame_campioni"}}},
         // V1, C and V2 overlapping, leaving a gap, out of order.
-        {"sovrapposti", [] { con_etichetta("ene1BK", "8000\t12000", "7900\t12000"); },
+        {"sovrapposti",
+         [] { con_etichetta("ene1BK", "8000\t12000", "7900\t12000"); },
          {{"ene1BK.KEY", 9, "sovrapposti"}}},
-        {"lacuna", [] { con_etichetta("ele1BK", "8000\t12000", "8100\t12000"); },
+        {"lacuna",
+         [] { con_etichetta("ele1BK", "8000\t12000", "8100\t12000"); },
          {{"ele1BK.KEY", 9, "lacuna"}}},
         {"ordine",
          [] {
@@ -181,14 +189,17 @@ const std::vector<Difetto>& difetti() {
          },
          {{"ere1BK.KEY", 9, "ordine"}}},
         // Names.
-        {"nome_non_durate", [] { pronuncia("prova").write(); },
+        {"nome_non_durate",
+         [] { pronuncia("prova").write(); },
          {{"prova.SIG", 0, "nome_non_durate"}}},
-        {"nome_controllo", [] { pronuncia("a\tb").write(); },
+        {"nome_controllo",
+         [] { pronuncia("a\tb").write(); },
          {{"a\tb.FFT", 0, "nome_controllo"},
           {"a\tb.KEY", 0, "nome_controllo"},
           {"a\tb.SIG", 0, "nome_controllo"},
           {"a\tb.SIG", 0, "nome_non_durate"}}},
-        {"fuori_disegno", [] { pronuncia("apa1LP").write(); },
+        {"fuori_disegno",
+         [] { pronuncia("apa1LP").write(); },
          {{"disegno.txt", 0, "fuori_disegno"}}},
         {"sig_non_regolare",
          [] {
@@ -312,7 +323,8 @@ TEST(Verifica, MissingLabelFilesOfTheDesignAreListedAndTheFirstStopsDurate) {
     test_support::write_type_labels("apa", [](unsigned) { return pronuncia("x").label(); });
     unlink("apa2OW.KEY");
     unlink("apa3JW.KEY");
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{});
+    const vcv::Rapporto rapporto =
+        vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{});
     std::vector<std::string> mancanti;
     for (const vcv::Problema& p : rapporto.problemi) {
         if (p.codice == "manca_ripetizione") {
@@ -344,8 +356,9 @@ TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {
     test_support::write_file("vuota/note.txt", "");
     const test_support::RunResult run = test_support::run_vcv({"verifica", "vuota"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "vcv verifica: nessun file di pronuncia (.KEY, .SIG, .FFT) in vuota: "
-                          "e' la cartella del corpus?\n");
+    EXPECT_EQ(run.errors,
+              "vcv verifica: nessun file di pronuncia (.KEY, .SIG, .FFT) in vuota: "
+              "e' la cartella del corpus?\n");
     EXPECT_EQ(run.output, "");
 }
 

@@ -13,8 +13,8 @@
 
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
-#include "tools/sintesi.hpp"
 #include "tools/registrazioni.hpp"
+#include "tools/sintesi.hpp"
 
 namespace {
 

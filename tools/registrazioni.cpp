@@ -97,7 +97,8 @@ Scrittore::Sessione& Scrittore::sessione_di(int parlante, std::string& errore) {
         sessioni_[k] = std::make_unique<Sessione>();
         Sessione& s = *sessioni_[k];
         s.base = cartella_ + "/sessione" +
-                 (modo_ == Modo::sessione ? std::string() : std::string("_") + corpus::parlanti_predefiniti[k]);
+                 (modo_ == Modo::sessione ? std::string()
+                                          : std::string("_") + corpus::parlanti_predefiniti[k]);
         errore = s.registratore.apri(
             s.base + ".wav", formato_.frequenza > 0 ? formato_.frequenza : frequenze[k % 4],
             formato_.canali > 0 ? formato_.canali : 1 + static_cast<int>(k % 2), SF_FORMAT_WAV);

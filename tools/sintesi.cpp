@@ -211,7 +211,8 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
     auto durata = [&](double campioni) { return static_cast<unsigned>(campioni * fattore); };
 
     Pronuncia pronuncia;
-    pronuncia.nome = corpus::nome_pronuncia({tipo.nome, ripetizione, corpus::parlanti_predefiniti[p]});
+    pronuncia.nome =
+        corpus::nome_pronuncia({tipo.nome, ripetizione, corpus::parlanti_predefiniti[p]});
     unsigned* b = pronuncia.confini;
     b[0] = 0;
     b[1] = 900 + static_cast<unsigned>(300.0 * (gen.uniforme() + 1.0));
@@ -247,7 +248,8 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
 std::string file_etichetta(const Pronuncia& pronuncia) {
     const unsigned* b = pronuncia.confini;
     const auto coppia = [&](std::size_t k) {
-        return pronuncia::Coppia{static_cast<std::uint16_t>(b[k]), static_cast<std::uint16_t>(b[k + 1])};
+        return pronuncia::Coppia{static_cast<std::uint16_t>(b[k]),
+                                 static_cast<std::uint16_t>(b[k + 1])};
     };
     return pronuncia::file_etichetta("Frame", "Campioni",
                                      {coppia(0), coppia(1), coppia(2), coppia(3)});

@@ -40,8 +40,9 @@ struct Rifiuto {
 };
 
 // The tier: empty intervals up to V1, between segments and after V2.
-std::optional<Rifiuto> livello_vcv(const std::string& nome_key, const pronuncia::SegmentiMat& segmenti,
-                                   std::size_t campioni, textgrid::Livello& livello) {
+std::optional<Rifiuto> livello_vcv(const std::string& nome_key,
+                                   const pronuncia::SegmentiMat& segmenti, std::size_t campioni,
+                                   textgrid::Livello& livello) {
     const char* etichette[] = {"V1", "C", "V2"};
     livello.nome = "VCV";
     livello.a_intervalli = true;
@@ -180,7 +181,8 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     }
     std::size_t esportate = 0;
     for (const std::string& nome : nomi) {
-        if (const std::optional<Rifiuto> rifiuto = esporta_pronuncia(*cartella, nome, opzioni.uscita)) {
+        if (const std::optional<Rifiuto> rifiuto =
+                esporta_pronuncia(*cartella, nome, opzioni.uscita)) {
             std::fflush(out);
             std::fprintf(err, "%s: %s\n", rifiuto->file.c_str(), rifiuto->motivo.c_str());
             std::fflush(err);

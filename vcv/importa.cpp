@@ -15,6 +15,7 @@
 
 #include "corpus/disegno.hpp"
 #include "corpus/nomi.hpp"
+#include "corpus/tipi.hpp"
 #include "misure/durata.hpp"
 #include "platform/ascii.hpp"
 #include "platform/directory.hpp"
@@ -49,7 +50,8 @@ const char* const uso_importa =
     "  --parole LIVELLO    sessione: ogni parola di --tipi su questo livello e'\n"
     "                      una pronuncia; servono anche --parlante e --tipi\n"
     "  --parlante XX       codice del parlante della sessione (due lettere o cifre)\n"
-    "  --tipi T1,T2,P=T... tipi della sessione; P=T chiama T la parola P\n"
+    "  --tipi T1,T2,P=T... tipi della sessione; P=T chiama T la parola P (azza\n"
+    "                      da sola vale azza=az^a)\n"
     "  --canale N          prende il canale N invece della media dei canali\n"
     "  -o CARTELLA         dove scrivere (predefinita: la cartella corrente)\n"
     "  --sovrascrivi       sostituisce file di pronuncia esistenti\n"
@@ -102,7 +104,8 @@ std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& 
         const std::string voce = elenco.substr(inizio, virgola - inizio);
         const std::size_t uguale = voce.find('=');
         const std::string parola = piega_parola(voce.substr(0, uguale));
-        const std::string tipo = uguale == std::string::npos ? parola : voce.substr(uguale + 1);
+        const std::string tipo =
+            uguale == std::string::npos ? corpus::tipo_di_parola(parola) : voce.substr(uguale + 1);
         if (parola.empty() || !nome_di_tipo(tipo)) {
             return std::nullopt;
         }
@@ -191,12 +194,14 @@ void trova_in_cartella(const std::string& ingresso, const platform::Directory& c
                        std::vector<Registrazione>& trovate, Rapporto& rapporto) {
     std::set<std::string> usati;
     for (const platform::Entry& voce : cartella.entries()) {
-        if (voce.kind != platform::EntryKind::regular || !suono::estensione_suono(estensione(voce.name))) {
+        if (voce.kind != platform::EntryKind::regular ||
+            !suono::estensione_suono(estensione(voce.name))) {
             continue;
         }
         const platform::Entry* tg = textgrid_di(voce.name, cartella);
         if (tg == nullptr) {
-            rapporto.rifiutata((fs::path(ingresso) / voce.name).string(), "nessun TextGrid accanto");
+            rapporto.rifiutata((fs::path(ingresso) / voce.name).string(),
+                               "nessun TextGrid accanto");
             continue;
         }
         usati.insert(tg->name);
@@ -227,10 +232,12 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
             }
         } else if (fs::is_regular_file(ingresso, errore)) {
             const fs::path percorso(ingresso);
-            const fs::path sopra = percorso.has_parent_path() ? percorso.parent_path() : fs::path(".");
+            const fs::path sopra =
+                percorso.has_parent_path() ? percorso.parent_path() : fs::path(".");
             const platform::Directory* cartella = cartelle.di(sopra.string());
-            const platform::Entry* tg =
-                cartella != nullptr ? textgrid_di(percorso.filename().string(), *cartella) : nullptr;
+            const platform::Entry* tg = cartella != nullptr
+                                            ? textgrid_di(percorso.filename().string(), *cartella)
+                                            : nullptr;
             if (tg == nullptr) {
                 rapporto.rifiutata(ingresso, "nessun TextGrid accanto");
             } else {
@@ -247,7 +254,7 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
 
 struct Pronuncia {
     std::string nome;
-    Tratto taglio;              // the cut, in 10 kHz samples of the recording
+    Tratto taglio;               // the cut, in 10 kHz samples of the recording
     pronuncia::Confini confini;  // in samples of the cut
     bool tagliata = false;
     std::string rifiuto;  // why it cannot be made; empty when it can
@@ -302,7 +309,9 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
     }
     // Within the cut every boundary fits 16 bits: the cut is at most 65535
     // samples long.
-    const auto rel = [&](std::int64_t x) { return static_cast<std::uint16_t>(x - p.taglio.inizio); };
+    const auto rel = [&](std::int64_t x) {
+        return static_cast<std::uint16_t>(x - p.taglio.inizio);
+    };
     p.confini = {pronuncia::Coppia{0, rel(b[0])},
                  {rel(b[0]), rel(b[1])},
                  {rel(b[2]), rel(b[3])},
@@ -441,8 +450,7 @@ struct Esito {
 std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
     char testo[160];
     const auto durata = [&](std::size_t k) {
-        return static_cast<double>(
-            misure::durata_segmento(p.confini[k].inizio, p.confini[k].fine));
+        return static_cast<double>(misure::durata_segmento(p.confini[k].inizio, p.confini[k].fine));
     };
     std::snprintf(testo, sizeof testo, "%s\tV1 %.1f ms\tC %.1f ms\tV2 %.1f ms", p.nome.c_str(),
                   durata(1), durata(2), durata(3));
@@ -550,8 +558,9 @@ platform::Status aggiorna_file_disegno(const std::string& uscita,
         return platform::done();
     }
     const auto cartella = platform::Directory::read(uscita);
-    const auto prima = cartella ? corpus::leggi_file_disegno(*cartella)
-                                : platform::Result<corpus::OpzioniDisegno>::failure(cartella.reason());
+    const auto prima = cartella
+                           ? corpus::leggi_file_disegno(*cartella)
+                           : platform::Result<corpus::OpzioniDisegno>::failure(cartella.reason());
     if (!prima) {
         return platform::Status::failure(prima.reason() + ": il disegno non e' aggiornato");
     }
@@ -657,7 +666,9 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         opzioni.lavori > 0 ? opzioni.lavori : std::max(1u, std::thread::hardware_concurrency());
     platform::in_order<Esito>(
         piani.size(), lavori, [&](std::size_t k) { return esegui_piano(opzioni, piani[k]); },
-        [](std::size_t, const std::string& motivo) { return Esito{{}, motivo}; },
+        [](std::size_t, const std::string& motivo) {
+            return Esito{{}, motivo};
+        },
         [&](std::size_t k, Esito&& esito) { riporta(piani[k], esito, rapporto); });
     const int stato = rapporto.fine();
     if (const auto fatto = aggiorna_file_disegno(opzioni.uscita, rapporto.scritte(), out); !fatto) {

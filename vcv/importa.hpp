@@ -16,7 +16,7 @@ namespace vcv {
 struct OpzioniImporta {
     std::vector<std::string> ingressi;        // sound files and directories
     std::optional<std::string> livello;       // --livello: the segment tier
-    textgrid::Vocali vocali;                            // --vocali
+    textgrid::Vocali vocali;                  // --vocali
     double margine = 0.3;                     // --margine, seconds
     std::optional<std::string> parole;        // --parole: the word tier of a session
     std::string parlante;                     // --parlante

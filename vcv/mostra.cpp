@@ -175,7 +175,9 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
         p.finestre[k] = valore(m.misure.finestre[k], 1);
     }
     p.frame = m.punti.frame_consonante;
-    p.spettro = valore(m.misure.spettro, 2);
+    p.spettro = m.spettro == pronuncia::EsitoSpettro::caricato
+                    ? valore(m.misure.spettro, 2)
+                    : ValoreMisurato{{}, pronuncia::descrivi(m.spettro)};
     if (static_cast<std::size_t>(p.frame + 1) * pronuncia::byte_fetta <= m.fette.size()) {
         const auto inizio =
             m.fette.begin() + static_cast<std::ptrdiff_t>(p.frame * pronuncia::byte_fetta);

@@ -28,14 +28,14 @@ struct Pronuncia {
     std::string nome;
     std::vector<std::int16_t> campioni;
     std::array<pronuncia::Coppia, 3> segmenti{};  // V1, C, V2, in samples
-    std::array<float, 3> durate_ms{};          // as durate writes them
+    std::array<float, 3> durate_ms{};             // as durate writes them
     pronuncia::Coppia consonante{};               // the range of fields 2 and 3
-    std::array<std::uint16_t, 3> centri{};     // the windows of fields 4, 5 and 6
-    ValoreMisurato intervallo;                 // fields 2 and 3
-    std::array<ValoreMisurato, 3> finestre;    // fields 4, 5 and 6
-    std::uint16_t frame = 0;                   // the frame of fields 8 and 9
-    std::vector<std::uint8_t> fetta;           // its 128 bins, when loaded
-    ValoreMisurato spettro;                    // fields 8 and 9
+    std::array<std::uint16_t, 3> centri{};        // the windows of fields 4, 5 and 6
+    ValoreMisurato intervallo;                    // fields 2 and 3
+    std::array<ValoreMisurato, 3> finestre;       // fields 4, 5 and 6
+    std::uint16_t frame = 0;                      // the frame of fields 8 and 9
+    std::vector<std::uint8_t> fetta;              // its 128 bins, when loaded
+    ValoreMisurato spettro;                       // fields 8 and 9
 };
 
 // Reads NAME.KEY, NAME.SIG and NAME.FFT of `cartella` as energia does and

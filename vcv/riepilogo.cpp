@@ -200,7 +200,8 @@ void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector
     std::vector<double> posizioni;
     double cursore = 0.0;
     for (std::size_t i = 0; i < tipi.size(); ++i) {
-        const bool coppia = i > 0 && corpus::forma_scempia(tipi[i]) == corpus::forma_scempia(tipi[i - 1]);
+        const bool coppia =
+            i > 0 && corpus::forma_scempia(tipi[i]) == corpus::forma_scempia(tipi[i - 1]);
         cursore += i == 0 ? 0.6 : (coppia ? 1.0 : 1.6);
         posizioni.push_back(cursore);
     }
@@ -303,7 +304,8 @@ Statistica statistica(const std::vector<std::optional<double>>& valori) {
 std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi) {
     std::vector<std::string> ordinati = tipi;
     std::sort(ordinati.begin(), ordinati.end(), [](const std::string& a, const std::string& b) {
-        return std::pair(corpus::forma_scempia(a), a != corpus::forma_scempia(a)) < std::pair(corpus::forma_scempia(b), b != corpus::forma_scempia(b));
+        return std::pair(corpus::forma_scempia(a), a != corpus::forma_scempia(a)) <
+               std::pair(corpus::forma_scempia(b), b != corpus::forma_scempia(b));
     });
     return ordinati;
 }

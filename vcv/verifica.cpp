@@ -416,9 +416,9 @@ void controlla_misure(const Etichetta& e, const misure::PronunciaMisurata& p,
     for (std::size_t k = 0; k < 3; ++k) {
         riporta(p.misure.finestre[k], righe[k], campo_finestra(p.punti, k));
     }
-    riporta(p.misure.spettro, riga_energia(e, pronuncia::frames, 2),
-            "campi 8 e 9 (frame " + std::to_string(p.punti.frame_consonante) + " di " + nome_fft +
-                ")");
+    riporta(
+        p.misure.spettro, riga_energia(e, pronuncia::frames, 2),
+        "campi 8 e 9 (frame " + std::to_string(p.punti.frame_consonante) + " di " + nome_fft + ")");
 }
 
 // Samples at -32768 or 32767. Counted in blocks of a fixed length, which
@@ -696,8 +696,9 @@ bool ha_file_di_pronuncia(const platform::Directory& cartella) {
 
 int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
     const auto lettura = corpus::LetturaCorpus::leggi(opzioni.cartella);
-    const auto disegno = lettura ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())
-                                 : platform::Result<corpus::Disegno>::failure(lettura.reason());
+    const auto disegno = lettura
+                             ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())
+                             : platform::Result<corpus::Disegno>::failure(lettura.reason());
     if (!disegno) {
         std::fprintf(err, "vcv verifica: %s\n", disegno.reason().c_str());
         return 1;

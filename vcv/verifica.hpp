@@ -15,7 +15,7 @@
 namespace vcv {
 
 struct OpzioniVerifica {
-    bool tsv = false;         // --tsv
+    bool tsv = false;                // --tsv
     corpus::OpzioniDisegno disegno;  // --parlanti, --ripetizioni
     std::string cartella = ".";
 };
