@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input_file.hpp"
+#include "platform/lists.hpp"
 
 namespace corpus {
 
@@ -18,14 +19,6 @@ std::string senza_spazi_ai_lati(const std::string& testo) {
         return "";
     }
     return testo.substr(inizio, testo.find_last_not_of(" \t\r") - inizio + 1);
-}
-
-std::string elenco(const std::vector<std::string>& parlanti) {
-    std::string testo;
-    for (const std::string& p : parlanti) {
-        testo += (testo.empty() ? "" : ",") + p;
-    }
-    return testo;
 }
 
 // The bytes of the design file, or nothing when there is none.
@@ -49,6 +42,19 @@ platform::Result<std::optional<std::string>> leggi_file(const platform::Director
 
 }  // namespace
 
+std::string uso_del_disegno() {
+    const std::vector<std::string> predefiniti(parlanti_predefiniti.begin(),
+                                               parlanti_predefiniti.end());
+    return "  --parlanti L       codici dei parlanti, nell'ordine delle righe (predefiniti:\n"
+           "                     quelli di disegno.txt nella cartella, altrimenti\n"
+           "                     " +
+           platform::join(predefiniti, ',') +
+           ")\n"
+           "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
+           "                     di disegno.txt, altrimenti " +
+           std::to_string(ripetizioni_predefinite) + ")\n";
+}
+
 bool codice_parlante(const std::string& codice) {
     return codice.size() == 2 && alfanumerico(codice[0]) && alfanumerico(codice[1]);
 }
@@ -56,10 +62,7 @@ bool codice_parlante(const std::string& codice) {
 platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& testo) {
     using Esito = platform::Result<std::vector<std::string>>;
     std::vector<std::string> codici;
-    std::size_t inizio = 0;
-    while (inizio <= testo.size()) {
-        const std::size_t virgola = std::min(testo.find(',', inizio), testo.size());
-        const std::string codice = testo.substr(inizio, virgola - inizio);
+    for (const std::string& codice : platform::split(testo, ',')) {
         if (!codice_parlante(codice)) {
             return Esito::failure("il codice di parlante '" + codice +
                                   "' non e' di due lettere o cifre");
@@ -68,7 +71,6 @@ platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& tes
             return Esito::failure("il parlante " + codice + " e' dato due volte");
         }
         codici.push_back(codice);
-        inizio = virgola + 1;
     }
     return codici;
 }
@@ -134,7 +136,8 @@ std::string testo_disegno(const Disegno& disegno) {
     return "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
            "# per tipo. Lo scrive vcv importa; si puo' modificare.\n"
            "parlanti " +
-           elenco(disegno.parlanti) + "\nripetizioni " + std::to_string(disegno.ripetizioni) + "\n";
+           platform::join(disegno.parlanti, ',') + "\nripetizioni " +
+           std::to_string(disegno.ripetizioni) + "\n";
 }
 
 platform::Result<OpzioniDisegno> leggi_file_disegno(const platform::Directory& cartella) {

@@ -39,6 +39,10 @@ struct OpzioniDisegno {
     std::optional<int> ripetizioni;                    // --ripetizioni
 };
 
+// How the usage of a command shows --parlanti and --ripetizioni, with the
+// defaults: the design file, else the built-in design.
+std::string uso_del_disegno();
+
 // True for a speaker code: two letters or digits.
 bool codice_parlante(const std::string& codice);
 

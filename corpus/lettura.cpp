@@ -4,6 +4,7 @@
 
 #include "corpus/nomi.hpp"
 #include "platform/ascii.hpp"
+#include "platform/lists.hpp"
 
 namespace corpus {
 
@@ -19,14 +20,6 @@ bool regolare(const platform::Entry* voce) {
 
 std::string pronunce(std::size_t quante) {
     return std::to_string(quante) + (quante == 1 ? " pronuncia" : " pronunce");
-}
-
-std::string elenco(const std::vector<std::string>& codici) {
-    std::string testo;
-    for (const std::string& c : codici) {
-        testo += (testo.empty() ? "" : ",") + c;
-    }
-    return testo;
 }
 
 }  // namespace
@@ -141,8 +134,8 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
     if (fuori.vuoto()) {
         return "";
     }
-    std::string testo = "Fuori dal disegno (parlanti " + elenco(disegno.parlanti) + ", " +
-                        std::to_string(disegno.ripetizioni) + " ripetizioni):";
+    std::string testo = "Fuori dal disegno (parlanti " + platform::join(disegno.parlanti, ',') +
+                        ", " + std::to_string(disegno.ripetizioni) + " ripetizioni):";
     if (!fuori.parlanti.empty()) {
         std::vector<std::string> codici = disegno.parlanti;
         std::string quali;
@@ -154,8 +147,8 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
         }
         testo += " " + pronunce(quante) +
                  (fuori.parlanti.size() == 1 ? " del parlante " : " dei parlanti ") + quali +
-                 "; per includerle: --parlanti " + elenco(codici) + " o la riga 'parlanti' di " +
-                 nome_file_disegno + ".";
+                 "; per includerle: --parlanti " + platform::join(codici, ',') +
+                 " o la riga 'parlanti' di " + nome_file_disegno + ".";
     }
     if (fuori.oltre_ripetizioni > 0) {
         testo += " " + pronunce(fuori.oltre_ripetizioni) + " con ripetizione oltre " +

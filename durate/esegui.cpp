@@ -12,23 +12,22 @@ namespace durate {
 
 namespace {
 
-const char* const uso =
-    "\n"
-    "Calcola le durate dei segmenti (prima vocale, consonante, seconda vocale)\n"
-    "delle pronunce di un tipo VCV, leggendo i file .KEY della cartella\n"
-    "corrente, e le scrive nella tabella <tipo>.DUR.\n"
-    "\n"
-    "  durate                         chiede vocale, consonante e se la\n"
-    "                                 consonante e' geminata (s/n)\n"
-    "  durate VOCALE CONSONANTE GEMINATA   le tre risposte come argomenti\n"
-    "  durate --tutti                 ogni tipo che ha file .KEY nella cartella\n"
-    "\n"
-    "  --parlanti BK,OW,...   parlanti, nell'ordine delle righe (predefiniti:\n"
-    "                         BK,OW,RY,FR,HT,JW)\n"
-    "  --ripetizioni N        ripetizioni per parlante, da 1 a 9 (predefinite: 3)\n"
-    "  --continua             un file mancante o non valido non ferma il lavoro:\n"
-    "                         la sua riga resta vuota e la tabella sostituisce\n"
-    "                         quella vecchia solo alla fine\n"
+const std::string uso =
+    std::string(
+        "\n"
+        "Calcola le durate dei segmenti (prima vocale, consonante, seconda vocale)\n"
+        "delle pronunce di un tipo VCV, leggendo i file .KEY della cartella\n"
+        "corrente, e le scrive nella tabella <tipo>.DUR.\n"
+        "\n"
+        "  durate                         chiede vocale, consonante e se la\n"
+        "                                 consonante e' geminata (s/n)\n"
+        "  durate VOCALE CONSONANTE GEMINATA   le tre risposte come argomenti\n"
+        "  durate --tutti                 ogni tipo che ha file .KEY nella cartella\n"
+        "\n") +
+    corpus::uso_del_disegno() +
+    "  --continua         un file mancante o non valido non ferma il lavoro: la\n"
+    "                     sua riga resta vuota e la tabella sostituisce quella\n"
+    "                     vecchia solo alla fine\n"
     "\n"
     "Stato di uscita: 0 tutto scritto; 1 finito con file non elaborati\n"
     "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro.\n";
@@ -109,7 +108,7 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
 
 }  // namespace
 
-const platform::ProgramInfo info = {"durate", uso, VCV_VERSION};
+const platform::ProgramInfo info = {"durate", uso.c_str(), VCV_VERSION};
 
 std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomenti,
                                          std::FILE* err) {

@@ -68,10 +68,8 @@ std::int16_t energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_
                                     std::uint16_t f_alta, std::span<const std::uint8_t> fette,
                                     std::uint16_t& energiainbanda_db,
                                     std::uint16_t& energiatotale_db) {
-    return misura_banda(indice_frame, f_bassa, f_alta, fette, energiainbanda_db,
-                        energiatotale_db) == Esito::misurata
-               ? 0
-               : -1;
+    return stato(
+        misura_banda(indice_frame, f_bassa, f_alta, fette, energiainbanda_db, energiatotale_db));
 }
 
 }  // namespace misure

@@ -27,6 +27,11 @@ enum class Esito {
 // The reason in Italian, as the checks and the pictures print it.
 const char* descrivi(Esito esito);
 
+// A measure's outcome as the tools' status: 0 when measured, -1 otherwise.
+inline std::int16_t stato(Esito esito) {
+    return esito == Esito::misurata ? 0 : -1;
+}
+
 // A level held in 16 bits, read back as the signed number the table shows.
 inline int livello_con_segno(std::uint16_t livello) {
     return static_cast<std::int16_t>(livello);

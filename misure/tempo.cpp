@@ -47,8 +47,7 @@ Esito misura_energia_potenza(std::uint16_t ti, std::uint16_t tf,
 std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
                                       std::span<const std::int16_t> segnale,
                                       std::uint16_t& energia_db, std::uint16_t& potenza_db) {
-    return misura_energia_potenza(ti, tf, segnale, energia_db, potenza_db) == Esito::misurata ? 0
-                                                                                              : -1;
+    return stato(misura_energia_potenza(ti, tf, segnale, energia_db, potenza_db));
 }
 
 Esito misura_finestra(std::uint16_t t, std::span<const std::int16_t> segnale,
@@ -62,7 +61,7 @@ Esito misura_finestra(std::uint16_t t, std::span<const std::int16_t> segnale,
 
 std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
                                  std::uint16_t& energia_db) {
-    return misura_finestra(t, segnale, energia_db) == Esito::misurata ? 0 : -1;
+    return stato(misura_finestra(t, segnale, energia_db));
 }
 
 double energia_relativa(std::uint16_t primo, std::uint16_t secondo) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace platform {
 
@@ -112,6 +113,12 @@ Status write_group(const std::string& directory, const std::vector<NamedBytes>& 
         remove_if_set(slot.kept);
     }
     return done();
+}
+
+Status write_file(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path p(path);
+    const std::string directory = p.has_parent_path() ? p.parent_path().string() : ".";
+    return write_group(directory, {{p.filename().string(), bytes}});
 }
 
 }  // namespace platform

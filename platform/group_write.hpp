@@ -24,4 +24,9 @@ struct NamedBytes {
 // end in ".tmp".
 Status write_group(const std::string& directory, const std::vector<NamedBytes>& files);
 
+// Writes one file at `path` the same way: under a temporary name beside it,
+// renamed when complete, so that an older file is replaced whole or not at
+// all.
+Status write_file(const std::string& path, std::string_view bytes);
+
 }  // namespace platform

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "corpus/disegno.hpp"
+#include "platform/group_write.hpp"
+#include "platform/lists.hpp"
+#include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
 #include "tools/registrazioni.hpp"
@@ -19,11 +23,7 @@
 namespace {
 
 std::string elenco_predefinito() {
-    std::string elenco;
-    for (const std::string& nome : sintesi::tipi_predefiniti()) {
-        elenco += (elenco.empty() ? "" : ",") + nome;
-    }
-    return elenco;
+    return platform::join(sintesi::tipi_predefiniti(), ',');
 }
 
 std::string uso() {
@@ -79,17 +79,13 @@ bool numero(const char* testo, unsigned long long& valore) {
 
 bool imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
     opzioni.tipi.clear();
-    std::size_t inizio = 0;
-    while (inizio <= elenco.size()) {
-        const std::size_t virgola = std::min(elenco.find(',', inizio), elenco.size());
-        const std::string nome = elenco.substr(inizio, virgola - inizio);
+    for (const std::string& nome : platform::split(elenco, ',')) {
         const std::optional<sintesi::Tipo> tipo = sintesi::tipo_da_nome(nome);
         if (!tipo) {
             std::fprintf(stderr, "mkcorpus: tipo di pronuncia sconosciuto: '%s'\n", nome.c_str());
             return false;
         }
         opzioni.tipi.push_back(*tipo);
-        inizio = virgola + 1;
     }
     return true;
 }
@@ -139,21 +135,14 @@ std::optional<int> leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
     return std::nullopt;
 }
 
-bool scrivi(const std::filesystem::path& percorso, const std::string& byte) {
-    std::ofstream file(percorso, std::ios::binary | std::ios::trunc);
-    file.write(byte.data(), static_cast<std::streamsize>(byte.size()));
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "mkcorpus: impossibile scrivere %s\n", percorso.c_str());
-        return false;
+bool scrivi_pronuncia(const std::string& cartella, const sintesi::Pronuncia& pronuncia) {
+    const platform::Status fatto = pronuncia::scrivi_pronuncia(
+        cartella, pronuncia.nome, sintesi::file_etichetta(pronuncia),
+        pronuncia::file_segnale(pronuncia.segnale), pronuncia::file_spettro(pronuncia.segnale));
+    if (!fatto) {
+        std::fprintf(stderr, "mkcorpus: %s\n", fatto.reason().c_str());
     }
-    return true;
-}
-
-bool scrivi_pronuncia(const std::filesystem::path& base, const sintesi::Pronuncia& pronuncia) {
-    return scrivi(base.string() + ".KEY", sintesi::file_etichetta(pronuncia)) &&
-           scrivi(base.string() + ".SIG", pronuncia::file_segnale(pronuncia.segnale)) &&
-           scrivi(base.string() + ".FFT", pronuncia::file_spettro(pronuncia.segnale));
+    return static_cast<bool>(fatto);
 }
 
 bool scrivi_registrazione(registrazioni::Scrittore& scrittore, const sintesi::Pronuncia& pronuncia,
@@ -173,25 +162,27 @@ int genera(const Opzioni& opzioni) {
                      errore.message().c_str());
         return 1;
     }
-    const unsigned long per_passata = 18ul * opzioni.tipi.size();
+    // One pass of the default design: every type, speaker and repetition.
+    const unsigned long per_tipo =
+        corpus::parlanti_predefiniti.size() * corpus::ripetizioni_predefinite;
+    const unsigned long per_passata = per_tipo * opzioni.tipi.size();
     const unsigned long quante = opzioni.quante == 0 ? per_passata : opzioni.quante;
-    const std::filesystem::path cartella = opzioni.cartella;
     std::optional<registrazioni::Scrittore> scrittore;
     if (opzioni.registrazioni) {
         scrittore.emplace(opzioni.cartella, *opzioni.registrazioni, opzioni.formato);
     }
     for (unsigned long n = 0; n < quante; ++n) {
         const unsigned long passata = n / per_passata;
-        const sintesi::Tipo& tipo = opzioni.tipi[n % per_passata / 18];
-        const int parlante = static_cast<int>(n % 18 / 3);
-        const int ripetizione = static_cast<int>(n % 3) + 1;
+        const sintesi::Tipo& tipo = opzioni.tipi[n % per_passata / per_tipo];
+        const int parlante = static_cast<int>(n % per_tipo / corpus::ripetizioni_predefinite);
+        const int ripetizione = static_cast<int>(n % corpus::ripetizioni_predefinite) + 1;
         sintesi::Pronuncia pronuncia =
             sintesi::sintetizza(tipo, parlante, ripetizione, opzioni.seme + passata * 7919u);
         if (passata > 0) {
             pronuncia.nome = "p" + std::to_string(passata) + pronuncia.nome;
         }
         const bool scritta = scrittore ? scrivi_registrazione(*scrittore, pronuncia, tipo, parlante)
-                                       : scrivi_pronuncia(cartella / pronuncia.nome, pronuncia);
+                                       : scrivi_pronuncia(opzioni.cartella, pronuncia);
         if (!scritta) {
             return 1;
         }

@@ -6,6 +6,8 @@
 
 #include "corpus/disegno.hpp"
 #include "corpus/tipi.hpp"
+#include "platform/group_write.hpp"
+#include "platform/lists.hpp"
 #include "suono/suono.hpp"
 #include "tools/registratore.hpp"
 
@@ -63,24 +65,22 @@ struct Scrittore::Sessione {
         chiudi_livello(parole, fine);
         chiudi_livello(fonemi, fine);
         textgrid::TextGrid griglia{0.0, fine, {parole, fonemi}};
-        std::FILE* file = std::fopen((base + ".TextGrid").c_str(), "wb");
-        const std::string testo = textgrid::scrivi_textgrid(griglia);
-        if (file == nullptr || std::fwrite(testo.data(), 1, testo.size(), file) != testo.size() ||
-            std::fclose(file) != 0) {
-            errore = "impossibile scrivere " + base + ".TextGrid";
+        if (const platform::Status fatto =
+                platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
+            !fatto && errore.empty()) {
+            errore = fatto.reason();
         }
         return errore;
     }
 };
 
 std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi) {
-    std::string elenco;
+    std::vector<std::string> voci;
     for (const sintesi::Tipo& tipo : tipi) {
         const std::string parola = corpus::parola_di(tipo.nome);
-        elenco +=
-            (elenco.empty() ? "" : ",") + (parola == tipo.nome ? parola : parola + "=" + tipo.nome);
+        voci.push_back(parola == tipo.nome ? parola : parola + "=" + tipo.nome);
     }
-    return elenco;
+    return platform::join(voci, ',');
 }
 
 Scrittore::Scrittore(std::string cartella, Modo modo, Formato formato)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/directory.hpp"
+#include "platform/group_write.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/segnale.hpp"
@@ -78,20 +79,6 @@ std::optional<Rifiuto> livello_vcv(const std::string& nome_key,
     return std::nullopt;
 }
 
-bool scrivi_testo(const std::string& percorso, const std::string& testo) {
-    const std::string provvisorio = percorso + ".tmp";
-    std::FILE* file = std::fopen(provvisorio.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool scritto = std::fwrite(testo.data(), 1, testo.size(), file) == testo.size();
-    if (std::fclose(file) != 0 || !scritto || std::rename(provvisorio.c_str(), percorso.c_str())) {
-        std::remove(provvisorio.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::optional<Rifiuto> esporta_pronuncia(const platform::Directory& cartella,
                                          const std::string& nome, const std::string& uscita) {
     const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
@@ -127,8 +114,10 @@ std::optional<Rifiuto> esporta_pronuncia(const platform::Directory& cartella,
         std::remove(wav_provvisorio.c_str());
         return Rifiuto{base + ".wav", errore.empty() ? "impossibile scrivere" : errore};
     }
-    if (!scrivi_testo(base + ".TextGrid", textgrid::scrivi_textgrid(griglia))) {
-        return Rifiuto{base + ".TextGrid", "impossibile scrivere"};
+    if (const platform::Status fatto =
+            platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
+        !fatto) {
+        return Rifiuto{base + ".TextGrid", fatto.reason()};
     }
     return std::nullopt;
 }

@@ -21,6 +21,7 @@
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
+#include "platform/lists.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/pronuncia.hpp"
@@ -98,10 +99,7 @@ bool nome_di_tipo(const std::string& tipo) {
 
 std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& elenco) {
     std::map<std::string, std::string> tipi;
-    std::size_t inizio = 0;
-    while (inizio <= elenco.size()) {
-        const std::size_t virgola = std::min(elenco.find(',', inizio), elenco.size());
-        const std::string voce = elenco.substr(inizio, virgola - inizio);
+    for (const std::string& voce : platform::split(elenco, ',')) {
         const std::size_t uguale = voce.find('=');
         const std::string parola = piega_parola(voce.substr(0, uguale));
         const std::string tipo =
@@ -110,7 +108,6 @@ std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& 
             return std::nullopt;
         }
         tipi[parola] = tipo;
-        inizio = virgola + 1;
     }
     return tipi;
 }
@@ -570,12 +567,9 @@ platform::Status aggiorna_file_disegno(const std::string& uscita,
     if (const auto fatto = platform::write_group(uscita, {{nome, testo}}); !fatto) {
         return fatto;
     }
-    std::string elenco;
-    for (const std::string& p : disegno.parlanti) {
-        elenco += (elenco.empty() ? "" : ",") + p;
-    }
     std::fprintf(out, "Disegno in %s: parlanti %s, %d ripetizioni.\n",
-                 cartella->path_of(nome).c_str(), elenco.c_str(), disegno.ripetizioni);
+                 cartella->path_of(nome).c_str(), platform::join(disegno.parlanti, ',').c_str(),
+                 disegno.ripetizioni);
     return platform::done();
 }
 

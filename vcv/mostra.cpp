@@ -8,6 +8,7 @@
 
 #include "grafici/svg.hpp"
 #include "misure/durata.hpp"
+#include "platform/group_write.hpp"
 #include "pronuncia/formato.hpp"
 
 namespace vcv {
@@ -237,12 +238,9 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
     if (!pronuncia) {
         return 1;
     }
-    const std::string testo = disegna(*pronuncia);
-    std::FILE* file = std::fopen(opzioni.uscita.c_str(), "wb");
-    const bool scritto =
-        file != nullptr && std::fwrite(testo.data(), 1, testo.size(), file) == testo.size();
-    if (file == nullptr || std::fclose(file) != 0 || !scritto) {
-        std::fprintf(err, "vcv mostra: impossibile scrivere %s\n", opzioni.uscita.c_str());
+    if (const platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*pronuncia));
+        !fatto) {
+        std::fprintf(err, "vcv mostra: %s\n", fatto.reason().c_str());
         return 1;
     }
     std::fprintf(out, "%s\n", opzioni.uscita.c_str());

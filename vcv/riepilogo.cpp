@@ -14,30 +14,29 @@
 #include "corpus/tipi.hpp"
 #include "grafici/svg.hpp"
 #include "platform/ascii.hpp"
+#include "platform/group_write.hpp"
 #include "platform/input_file.hpp"
 
 namespace vcv {
 
-const char* const uso_riepilogo =
-    "Uso: vcv riepilogo [--parlanti BK,OW,...] [--ripetizioni N] [-o CARTELLA] [CARTELLA]\n"
-    "\n"
-    "Legge ogni tabella delle durate (*.DUR) ed Energie.txt della CARTELLA\n"
-    "(predefinita: la corrente), unisce le righe per nome di pronuncia e scrive\n"
-    "riepilogo.tsv (numero, media e deviazione standard di ogni colonna per tipo\n"
-    "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
-    "per tipo e il rapporto C/V1 di ogni pronuncia).\n"
-    "\n"
-    "  --parlanti L       codici dei parlanti (predefiniti: quelli di disegno.txt\n"
-    "                     della cartella, altrimenti BK,OW,RY,FR,HT,JW)\n"
-    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
-    "                     di disegno.txt, altrimenti 3)\n"
+namespace {
+
+const std::string uso_riepilogo =
+    std::string(
+        "Uso: vcv riepilogo [--parlanti BK,OW,...] [--ripetizioni N] [-o CARTELLA] [CARTELLA]\n"
+        "\n"
+        "Legge ogni tabella delle durate (*.DUR) ed Energie.txt della CARTELLA\n"
+        "(predefinita: la corrente), unisce le righe per nome di pronuncia e scrive\n"
+        "riepilogo.tsv (numero, media e deviazione standard di ogni colonna per tipo\n"
+        "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
+        "per tipo e il rapporto C/V1 di ogni pronuncia).\n"
+        "\n") +
+    corpus::uso_del_disegno() +
     "  -o CARTELLA        dove scrivere (predefinita: la cartella letta)\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 scritti, 1 nessuna tabella o nessuna riga del disegno,\n"
     "2 uso errato.\n";
-
-namespace {
 
 using grafici::numero;
 using grafici::Scala;
@@ -389,7 +388,7 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
     const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
     OpzioniRiepilogo opzioni;
     ParoleDiStudio studio;
-    const Uso uso{"riepilogo", uso_riepilogo, out, err};
+    const Uso uso{"riepilogo", uso_riepilogo.c_str(), out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         std::optional<int> stato;
         if (studio.prendi(uso, argomenti, i, stato)) {
@@ -447,11 +446,8 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
          {std::pair{std::string("riepilogo.tsv"), tabella_riepilogo(righe)},
           std::pair{std::string("riepilogo.svg"), disegna_riepilogo(righe, *disegno)}}) {
         const std::string percorso = (uscita / nome).string();
-        std::FILE* file = std::fopen(percorso.c_str(), "wb");
-        const bool scritto =
-            file != nullptr && std::fwrite(testo.data(), 1, testo.size(), file) == testo.size();
-        if (file == nullptr || std::fclose(file) != 0 || !scritto) {
-            std::fprintf(err, "vcv riepilogo: impossibile scrivere %s\n", percorso.c_str());
+        if (const platform::Status fatto = platform::write_file(percorso, testo); !fatto) {
+            std::fprintf(err, "vcv riepilogo: %s\n", fatto.reason().c_str());
             return 1;
         }
         std::fprintf(out, "%s\n", percorso.c_str());

@@ -62,8 +62,6 @@ std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Dise
 // before its geminate (apa, appa, ata, atta, ...).
 std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi);
 
-extern const char* const uso_riepilogo;
-
 struct OpzioniRiepilogo {
     corpus::OpzioniDisegno disegno;
     std::string uscita;  // -o; the directory read, by default

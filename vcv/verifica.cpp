@@ -24,26 +24,24 @@
 
 namespace vcv {
 
-const char* const uso_verifica =
-    "Uso: vcv verifica [--tsv] [--parlanti BK,OW,...] [--ripetizioni N] [CARTELLA]\n"
-    "\n"
-    "Controlla i file .KEY, .SIG e .FFT della CARTELLA (predefinita: la corrente)\n"
-    "come li leggerebbero durate ed energia, e riporta tutti i problemi insieme:\n"
-    "una riga per problema (\"NOME.KEY:9: errore: ...\") e un riassunto. Non\n"
-    "scrive nessun file.\n"
-    "\n"
-    "  --tsv              scrive invece una tabella: file, riga, gravita, codice,\n"
-    "                     messaggio\n"
-    "  --parlanti L       codici dei parlanti (predefiniti: quelli di disegno.txt\n"
-    "                     della cartella, altrimenti BK,OW,RY,FR,HT,JW)\n"
-    "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
-    "                     di disegno.txt, altrimenti 3)\n"
+namespace {
+
+const std::string uso_verifica =
+    std::string(
+        "Uso: vcv verifica [--tsv] [--parlanti BK,OW,...] [--ripetizioni N] [CARTELLA]\n"
+        "\n"
+        "Controlla i file .KEY, .SIG e .FFT della CARTELLA (predefinita: la corrente)\n"
+        "come li leggerebbero durate ed energia, e riporta tutti i problemi insieme:\n"
+        "una riga per problema (\"NOME.KEY:9: errore: ...\") e un riassunto. Non\n"
+        "scrive nessun file.\n"
+        "\n"
+        "  --tsv              scrive invece una tabella: file, riga, gravita, codice,\n"
+        "                     messaggio\n") +
+    corpus::uso_del_disegno() +
     "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 senza errori (avvisi ammessi), 1 con errori o senza file\n"
     "di pronuncia, 2 uso errato.\n";
-
-namespace {
 
 using pronuncia::NumeroLetto;
 
@@ -663,7 +661,7 @@ std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std:
                                                           std::FILE* out, std::FILE* err) {
     OpzioniVerifica opzioni;
     ParoleDiStudio studio;
-    const Uso uso{"verifica", uso_verifica, out, err};
+    const Uso uso{"verifica", uso_verifica.c_str(), out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         std::optional<int> stato;
         if (studio.prendi(uso, argomenti, i, stato)) {

@@ -20,8 +20,6 @@ struct OpzioniVerifica {
     std::string cartella = ".";
 };
 
-extern const char* const uso_verifica;
-
 std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std::string>& argomenti,
                                                           std::FILE* out, std::FILE* err);
 

@@ -1,0 +1,26 @@
+#include "platform/lists.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string join(const std::vector<std::string>& items, char separator) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k > 0 ? std::string(1, separator) : "") + items[k];
+    }
+    return text;
+}
+
+}  // namespace platform
