@@ -27,19 +27,20 @@ struct CancellaSoxr {
 };
 using Ricampionatore = std::unique_ptr<soxr, CancellaSoxr>;
 
-std::string errore_sndfile(SNDFILE* file) {
-    return std::string("file sonoro non leggibile: ") + sf_strerror(file);
+platform::Status errore_sndfile(SNDFILE* file) {
+    return platform::Status::failure(std::string("file sonoro non leggibile: ") +
+                                     sf_strerror(file));
 }
 
-// A resampler from `frequenza` to 10 kHz, one channel of doubles, very
-// high quality.
-Ricampionatore nuovo_ricampionatore(double da, double a, std::string& errore) {
+// A resampler from `da` to `a` Hz, one channel of doubles, very high
+// quality; null, with the reason in `errore`, when soxr cannot make it.
+Ricampionatore nuovo_ricampionatore(double da, double a, platform::Status& errore) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
     const soxr_quality_spec_t qualita = soxr_quality_spec(SOXR_VHQ, 0);
     soxr_error_t e = nullptr;
     Ricampionatore r(soxr_create(da, a, 1, &e, &io, &qualita, nullptr));
     if (e != nullptr) {
-        errore = std::string("ricampionamento impossibile: ") + e;
+        errore = platform::Status::failure(std::string("ricampionamento impossibile: ") + e);
         r.reset();
     }
     return r;
@@ -48,12 +49,12 @@ Ricampionatore nuovo_ricampionatore(double da, double a, std::string& errore) {
 // A resampler to 10 kHz from `frequenza`, made once per thread and rate and
 // cleared for every new file: designing a very-high-quality filter costs
 // more than resampling a short recording.
-soxr_t ricampionatore_verso_corpus(int frequenza, std::string& errore) {
+soxr_t ricampionatore_verso_corpus(int frequenza, platform::Status& errore) {
     thread_local std::map<int, Ricampionatore> pronti;
     Ricampionatore& r = pronti[frequenza];
     if (r) {
         if (const soxr_error_t e = soxr_clear(r.get()); e != nullptr) {
-            errore = std::string("ricampionamento impossibile: ") + e;
+            errore = platform::Status::failure(std::string("ricampionamento impossibile: ") + e);
             return nullptr;
         }
         return r.get();
@@ -141,10 +142,10 @@ class Distributore {
 // `prendi`, by way of `uscita`, which is kept from call to call (a buffer
 // made anew for every block costs more than the resampling when many
 // threads import at once); with `fine` the resampler is drained instead.
-// Gives an empty string, or why resampling failed.
-std::string ricampiona_blocco(soxr_t r, std::span<const double> ingresso, bool fine,
-                              std::vector<double>& uscita,
-                              const std::function<void(std::span<const double>)>& prendi) {
+// Gives why resampling failed, if it did.
+platform::Status ricampiona_blocco(soxr_t r, std::span<const double> ingresso, bool fine,
+                                   std::vector<double>& uscita,
+                                   const std::function<void(std::span<const double>)>& prendi) {
     uscita.resize(4 * frame_per_blocco);
     const double* dati = ingresso.data();
     std::size_t resto = ingresso.size();
@@ -155,16 +156,16 @@ std::string ricampiona_blocco(soxr_t r, std::span<const double> ingresso, bool f
             soxr_process(r, fine ? nullptr : dati, resto, fine ? nullptr : &usati, uscita.data(),
                          uscita.size(), &prodotti);
         if (e != nullptr) {
-            return std::string("ricampionamento interrotto: ") + e;
+            return platform::Status::failure(std::string("ricampionamento interrotto: ") + e);
         }
         prendi(std::span(uscita).first(prodotti));
         dati += usati;
         resto -= usati;
         if (prodotti == 0 && (fine || resto == 0)) {
-            return "";
+            return platform::done();
         }
         if (prodotti == 0 && usati == 0) {
-            return "ricampionamento bloccato";
+            return platform::Status::failure("ricampionamento bloccato");
         }
     }
 }
@@ -189,14 +190,14 @@ void canale_unico(std::span<const double> interleaved, int canali, int canale,
 
 }  // namespace
 
-std::variant<Info, std::string> leggi_info(const std::string& percorso) {
+platform::Result<Info> leggi_info(const std::string& percorso) {
     SF_INFO sf{};
     FileSuono file(sf_open(percorso.c_str(), SFM_READ, &sf));
     if (!file) {
-        return errore_sndfile(nullptr);
+        return platform::Result<Info>::failure(errore_sndfile(nullptr).reason());
     }
     if (sf.samplerate <= 0 || sf.channels <= 0) {
-        return std::string("file sonoro senza frequenza o senza canali");
+        return platform::Result<Info>::failure("file sonoro senza frequenza o senza canali");
     }
     return Info{sf.samplerate, sf.channels, sf.frames};
 }
@@ -225,20 +226,20 @@ bool estensione_suono(const std::string& estensione) {
     return false;
 }
 
-std::string estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
-                   const std::function<void(std::size_t, Estratto&&)>& consegna) {
+platform::Status estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
+                        const std::function<void(std::size_t, Estratto&&)>& consegna) {
     SF_INFO sf{};
     FileSuono file(sf_open(percorso.c_str(), SFM_READ, &sf));
     if (!file) {
         return errore_sndfile(nullptr);
     }
     if (canale > sf.channels) {
-        return "il file ha " + std::to_string(sf.channels) + " canali, non c'e' il canale " +
-               std::to_string(canale);
+        return platform::Status::failure("il file ha " + std::to_string(sf.channels) +
+                                         " canali, non c'e' il canale " + std::to_string(canale));
     }
     const Info info{sf.samplerate, sf.channels, sf.frames};
     Distributore distributore(tratti, campioni_corpus(info), consegna);
-    std::string errore;
+    platform::Status errore = platform::done();
     soxr_t ricampiona = nullptr;
     if (sf.samplerate != frequenza_corpus) {
         ricampiona = ricampionatore_verso_corpus(sf.samplerate, errore);
@@ -263,31 +264,35 @@ std::string estrai(const std::string& percorso, int canale, const std::vector<Tr
         if (ricampiona == nullptr) {
             prendi(mono);
         } else if (errore = ricampiona_blocco(ricampiona, mono, frame == 0, uscita, prendi);
-                   !errore.empty()) {
+                   !errore) {
             return errore;
         }
     } while (frame > 0);
     distributore.finisci();
-    return "";
+    return platform::done();
 }
 
-std::string scrivi_wav_corpus(const std::string& percorso, std::span<const std::int16_t> campioni) {
+platform::Status scrivi_wav_corpus(const std::string& percorso,
+                                   std::span<const std::int16_t> campioni) {
     SF_INFO sf{};
     sf.samplerate = frequenza_corpus;
     sf.channels = 1;
     sf.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     FileSuono file(sf_open(percorso.c_str(), SFM_WRITE, &sf));
+    const auto fallita = [&](const std::string& motivo) {
+        return platform::Status::failure(motivo + " " + percorso);
+    };
     if (!file) {
-        return std::string("impossibile scrivere il file sonoro: ") + sf_strerror(nullptr);
+        return fallita(std::string("impossibile scrivere (") + sf_strerror(nullptr) + ")");
     }
     const auto n = static_cast<sf_count_t>(campioni.size());
     if (sf_write_short(file.get(), campioni.data(), n) != n) {
-        return std::string("impossibile scrivere il file sonoro: ") + sf_strerror(file.get());
+        return fallita(std::string("impossibile scrivere (") + sf_strerror(file.get()) + ")");
     }
     if (sf_close(file.release()) != 0) {
-        return "impossibile chiudere il file sonoro";
+        return fallita("impossibile chiudere");
     }
-    return "";
+    return platform::done();
 }
 
 Ricampionamento::~Ricampionamento() {
@@ -296,14 +301,15 @@ Ricampionamento::~Ricampionamento() {
     }
 }
 
-std::string Ricampionamento::apri(double da, double a) {
-    std::string errore;
+platform::Status Ricampionamento::apri(double da, double a) {
+    platform::Status errore = platform::done();
     soxr_ = nuovo_ricampionatore(da, a, errore).release();
     return errore;
 }
 
-std::string Ricampionamento::passa(std::span<const double> ingresso, bool fine,
-                                   const std::function<void(std::span<const double>)>& prendi) {
+platform::Status Ricampionamento::passa(
+    std::span<const double> ingresso, bool fine,
+    const std::function<void(std::span<const double>)>& prendi) {
     return ricampiona_blocco(static_cast<soxr_t>(soxr_), ingresso, fine, uscita_, prendi);
 }
 

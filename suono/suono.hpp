@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.hpp"
 #include "pronuncia/formato.hpp"
 
 namespace suono {
@@ -24,7 +25,7 @@ struct Info {
 };
 
 // The header of a sound file, or why it cannot be read (in Italian).
-std::variant<Info, std::string> leggi_info(const std::string& percorso);
+platform::Result<Info> leggi_info(const std::string& percorso);
 
 // How many 10 kHz samples the file gives: frame · 10000 / frequenza,
 // rounded down.
@@ -52,13 +53,14 @@ struct Estratto {
 // average of the channels, or channel `canale` (1 to the number of channels) when it is not 0;
 // resampled to 10 kHz unless it is at 10 kHz already; scaled so that full scale is ±32768, rounded
 // to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is so copied sample
-// for sample. Gives an empty string, or why the file could not be read.
-std::string estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
-                   const std::function<void(std::size_t, Estratto&&)>& consegna);
+// for sample. Gives why the file could not be read, if it could not.
+platform::Status estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
+                        const std::function<void(std::size_t, Estratto&&)>& consegna);
 
 // Writes a 10 kHz, one-channel, 16-bit PCM WAV file holding `campioni`
-// unchanged. Gives an empty string, or why it failed.
-std::string scrivi_wav_corpus(const std::string& percorso, std::span<const std::int16_t> campioni);
+// unchanged.
+platform::Status scrivi_wav_corpus(const std::string& percorso,
+                                   std::span<const std::int16_t> campioni);
 
 // A sample of full scale ±1 as a 16-bit sample: times 32768, rounded to the
 // nearest integer and clipped; a clipped sample adds one to `saturati`.
@@ -72,14 +74,12 @@ class Ricampionamento {
     Ricampionamento& operator=(const Ricampionamento&) = delete;
     ~Ricampionamento();
 
-    // Prepares the resampling from `da` to `a` Hz. Gives an empty string,
-    // or why it cannot be made.
-    std::string apri(double da, double a);
+    // Prepares the resampling from `da` to `a` Hz.
+    platform::Status apri(double da, double a);
     // Resamples `ingresso` and hands every sample that comes out to
-    // `prendi`; with `fine` it drains what is still inside instead. Gives an
-    // empty string, or why resampling failed.
-    std::string passa(std::span<const double> ingresso, bool fine,
-                      const std::function<void(std::span<const double>)>& prendi);
+    // `prendi`; with `fine` it drains what is still inside instead.
+    platform::Status passa(std::span<const double> ingresso, bool fine,
+                           const std::function<void(std::span<const double>)>& prendi);
 
   private:
     void* soxr_ = nullptr;        // soxr_t

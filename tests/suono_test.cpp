@@ -28,12 +28,12 @@ using test_support::TempDir;
 // The whole signal of a file, as one stretch.
 Estratto tutto(const std::string& percorso, int canale = 0) {
     const auto info = suono::leggi_info(percorso);
-    EXPECT_TRUE(std::holds_alternative<suono::Info>(info));
+    EXPECT_TRUE(info) << info.reason();
     Estratto risultato;
-    const std::string errore = suono::estrai(
-        percorso, canale, {Tratto{0, suono::campioni_corpus(std::get<suono::Info>(info))}},
-        [&](std::size_t, Estratto&& e) { risultato = std::move(e); });
-    EXPECT_EQ(errore, "");
+    const platform::Status letto =
+        suono::estrai(percorso, canale, {Tratto{0, info ? suono::campioni_corpus(*info) : 0}},
+                      [&](std::size_t, Estratto&& e) { risultato = std::move(e); });
+    EXPECT_TRUE(letto) << letto.reason();
     return risultato;
 }
 
@@ -108,8 +108,8 @@ TEST(Suono, ChannelsAreAveragedOrOneIsTaken) {
     EXPECT_EQ(tutto("s.wav").campioni.at(10), 4096);  // (16384 - 8192) / 2
     EXPECT_EQ(tutto("s.wav", 1).campioni.at(10), 16384);
     EXPECT_EQ(tutto("s.wav", 2).campioni.at(10), -8192);
-    std::string errore = suono::estrai("s.wav", 3, {}, [](std::size_t, Estratto&&) {});
-    EXPECT_NE(errore, "");
+    const platform::Status letto = suono::estrai("s.wav", 3, {}, [](std::size_t, Estratto&&) {});
+    EXPECT_EQ(letto.reason(), "il file ha 2 canali, non c'e' il canale 3");
 }
 
 TEST(Suono, SamplesBeyondFullScaleAreClippedAndCounted) {
@@ -130,12 +130,10 @@ TEST(Suono, StretchesAreTheWholeSignalsSamplesHandedOverInOrder) {
     const std::vector<Tratto> tratti = {{0, 10}, {100, 3000}, {2500, 2600}, {9990, 10000}};
     std::vector<std::size_t> ordine;
     std::vector<Estratto> estratti(tratti.size());
-    ASSERT_EQ(suono::estrai("t.wav", 0, tratti,
-                            [&](std::size_t k, Estratto&& e) {
-                                ordine.push_back(k);
-                                estratti[k] = std::move(e);
-                            }),
-              "");
+    ASSERT_TRUE(suono::estrai("t.wav", 0, tratti, [&](std::size_t k, Estratto&& e) {
+        ordine.push_back(k);
+        estratti[k] = std::move(e);
+    }));
     EXPECT_EQ(ordine, (std::vector<std::size_t>{0, 1, 2, 3}));
     for (std::size_t k = 0; k < tratti.size(); ++k) {
         std::vector<std::int16_t> atteso;
@@ -149,9 +147,9 @@ TEST(Suono, StretchesAreTheWholeSignalsSamplesHandedOverInOrder) {
 TEST(Suono, AFileThatIsNoSoundIsReported) {
     TempDir dir;
     test_support::write_file("x.wav", "not a sound file");
-    EXPECT_TRUE(std::holds_alternative<std::string>(suono::leggi_info("x.wav")));
-    EXPECT_NE(suono::estrai("x.wav", 0, {}, [](std::size_t, Estratto&&) {}), "");
-    EXPECT_TRUE(std::holds_alternative<std::string>(suono::leggi_info("missing.wav")));
+    EXPECT_TRUE(suono::leggi_info("x.wav").reason().starts_with("file sonoro non leggibile: "));
+    EXPECT_FALSE(suono::estrai("x.wav", 0, {}, [](std::size_t, Estratto&&) {}));
+    EXPECT_FALSE(suono::leggi_info("missing.wav"));
 }
 
 TEST(Suono, KnowsTheExtensionsOfSoundFiles) {

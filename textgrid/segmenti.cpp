@@ -141,13 +141,7 @@ std::optional<Vcv> trova_vcv(const textgrid::Livello& livello, const Vocali& voc
 }
 
 std::string piega_parola(std::string_view etichetta) {
-    std::string parola(senza_bordi(etichetta, " \t\r\n\v\f.,;:!?"));
-    for (char& c : parola) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return parola;
+    return platform::to_lower_ascii(std::string(senza_bordi(etichetta, " \t\r\n\v\f.,;:!?")));
 }
 
 std::vector<Parola> trova_parole(const textgrid::Livello& parole,

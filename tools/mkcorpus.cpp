@@ -147,11 +147,11 @@ bool scrivi_pronuncia(const std::string& cartella, const sintesi::Pronuncia& pro
 
 bool scrivi_registrazione(registrazioni::Scrittore& scrittore, const sintesi::Pronuncia& pronuncia,
                           const sintesi::Tipo& tipo, int parlante) {
-    const std::string errore = scrittore.aggiungi(pronuncia, tipo, parlante);
-    if (!errore.empty()) {
-        std::fprintf(stderr, "mkcorpus: %s\n", errore.c_str());
+    const platform::Status fatto = scrittore.aggiungi(pronuncia, tipo, parlante);
+    if (!fatto) {
+        std::fprintf(stderr, "mkcorpus: %s\n", fatto.reason().c_str());
     }
-    return errore.empty();
+    return static_cast<bool>(fatto);
 }
 
 int genera(const Opzioni& opzioni) {
@@ -188,8 +188,8 @@ int genera(const Opzioni& opzioni) {
         }
     }
     if (scrittore) {
-        if (const std::string chiusura = scrittore->chiudi(); !chiusura.empty()) {
-            std::fprintf(stderr, "mkcorpus: %s\n", chiusura.c_str());
+        if (const platform::Status chiusura = scrittore->chiudi(); !chiusura) {
+            std::fprintf(stderr, "mkcorpus: %s\n", chiusura.reason().c_str());
             return 1;
         }
         std::printf("%lu pronunce registrate in %s; tipi per vcv importa: %s\n", quante,

@@ -13,22 +13,23 @@ Registratore::~Registratore() {
     }
 }
 
-std::string Registratore::apri(const std::string& percorso, int frequenza, int canali,
-                               int formato) {
+platform::Status Registratore::apri(const std::string& percorso, int frequenza, int canali,
+                                    int formato) {
     SF_INFO sf{};
     sf.samplerate = frequenza;
     sf.channels = canali;
     sf.format = formato | SF_FORMAT_PCM_16;
     file_ = sf_open(percorso.c_str(), SFM_WRITE, &sf);
     if (file_ == nullptr) {
-        return std::string("impossibile scrivere ") + percorso + ": " + sf_strerror(nullptr);
+        return platform::Status::failure(std::string("impossibile scrivere ") + percorso + ": " +
+                                         sf_strerror(nullptr));
     }
     canali_ = canali;
     ricampionato_ = frequenza != suono::frequenza_corpus;
-    return ricampionato_ ? ricampiona_.apri(suono::frequenza_corpus, frequenza) : "";
+    return ricampionato_ ? ricampiona_.apri(suono::frequenza_corpus, frequenza) : platform::done();
 }
 
-std::string Registratore::scrivi(std::span<const double> mono) {
+platform::Status Registratore::scrivi(std::span<const double> mono) {
     std::vector<short> frame(mono.size() * static_cast<std::size_t>(canali_));
     std::size_t saturati = 0;
     for (std::size_t f = 0; f < mono.size(); ++f) {
@@ -40,39 +41,40 @@ std::string Registratore::scrivi(std::span<const double> mono) {
     }
     const auto n = static_cast<sf_count_t>(mono.size());
     if (sf_writef_short(static_cast<SNDFILE*>(file_), frame.data(), n) != n) {
-        return "scrittura del file sonoro non riuscita";
+        return platform::Status::failure("scrittura del file sonoro non riuscita");
     }
-    return "";
+    return platform::done();
 }
 
-std::string Registratore::aggiungi(std::span<const std::int16_t> campioni_corpus) {
+platform::Status Registratore::aggiungi(std::span<const std::int16_t> campioni_corpus) {
     std::vector<double> mono(campioni_corpus.size());
     std::transform(campioni_corpus.begin(), campioni_corpus.end(), mono.begin(),
                    [](std::int16_t c) { return static_cast<double>(c) / 32768.0; });
     return trasforma(mono, false);
 }
 
-std::string Registratore::trasforma(std::span<const double> mono, bool fine) {
+platform::Status Registratore::trasforma(std::span<const double> mono, bool fine) {
     if (!ricampionato_) {
         return scrivi(mono);
     }
-    std::string errore;
-    const std::string fallito = ricampiona_.passa(mono, fine, [&](std::span<const double> blocco) {
-        if (errore.empty()) {
-            errore = scrivi(blocco);
-        }
-    });
-    return fallito.empty() ? errore : fallito;
+    platform::Status scritto = platform::done();
+    const platform::Status ricampionato =
+        ricampiona_.passa(mono, fine, [&](std::span<const double> blocco) {
+            if (scritto) {
+                scritto = scrivi(blocco);
+            }
+        });
+    return ricampionato ? scritto : ricampionato;
 }
 
-std::string Registratore::chiudi() {
-    std::string errore = ricampionato_ ? trasforma({}, true) : "";
+platform::Status Registratore::chiudi() {
+    platform::Status fatto = ricampionato_ ? trasforma({}, true) : platform::done();
     ricampionato_ = false;
-    if (file_ != nullptr && sf_close(static_cast<SNDFILE*>(file_)) != 0 && errore.empty()) {
-        errore = "chiusura del file sonoro non riuscita";
+    if (file_ != nullptr && sf_close(static_cast<SNDFILE*>(file_)) != 0 && fatto) {
+        fatto = platform::Status::failure("chiusura del file sonoro non riuscita");
     }
     file_ = nullptr;
-    return errore;
+    return fatto;
 }
 
 }  // namespace registrazioni

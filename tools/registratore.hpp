@@ -21,14 +21,14 @@ class Registratore {
     ~Registratore();
 
     // `formato` is a libsndfile major format (SF_FORMAT_WAV, SF_FORMAT_FLAC,
-    // SF_FORMAT_AIFF). Gives an empty string, or why it failed.
-    std::string apri(const std::string& percorso, int frequenza, int canali, int formato);
-    std::string aggiungi(std::span<const std::int16_t> campioni_corpus);
-    std::string chiudi();
+    // SF_FORMAT_AIFF).
+    platform::Status apri(const std::string& percorso, int frequenza, int canali, int formato);
+    platform::Status aggiungi(std::span<const std::int16_t> campioni_corpus);
+    platform::Status chiudi();
 
   private:
-    std::string trasforma(std::span<const double> mono, bool fine);
-    std::string scrivi(std::span<const double> mono);
+    platform::Status trasforma(std::span<const double> mono, bool fine);
+    platform::Status scrivi(std::span<const double> mono);
 
     suono::Ricampionamento ricampiona_;
     bool ricampionato_ = false;

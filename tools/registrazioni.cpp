@@ -59,16 +59,16 @@ struct Scrittore::Sessione {
     textgrid::Livello parole{"words", true, {}};
     textgrid::Livello fonemi{"phones", true, {}};
 
-    std::string chiudi() {
-        std::string errore = registratore.chiudi();
+    platform::Status chiudi() {
+        platform::Status errore = registratore.chiudi();
         const double fine = secondi(campioni);
         chiudi_livello(parole, fine);
         chiudi_livello(fonemi, fine);
         textgrid::TextGrid griglia{0.0, fine, {parole, fonemi}};
         if (const platform::Status fatto =
                 platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
-            !fatto && errore.empty()) {
-            errore = fatto.reason();
+            !fatto && errore) {
+            errore = fatto;
         }
         return errore;
     }
@@ -88,7 +88,7 @@ Scrittore::Scrittore(std::string cartella, Modo modo, Formato formato)
 
 Scrittore::~Scrittore() = default;
 
-Scrittore::Sessione& Scrittore::sessione_di(int parlante, std::string& errore) {
+Scrittore::Sessione& Scrittore::sessione_di(int parlante, platform::Status& errore) {
     const std::size_t k = modo_ == Modo::sessione ? 0 : static_cast<std::size_t>(parlante);
     if (sessioni_.size() <= k) {
         sessioni_.resize(k + 1);
@@ -106,9 +106,9 @@ Scrittore::Sessione& Scrittore::sessione_di(int parlante, std::string& errore) {
     return *sessioni_[k];
 }
 
-std::string Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
-                                int parlante) {
-    std::string errore;
+platform::Status Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
+                                     int parlante) {
+    platform::Status errore = platform::done();
     if (modo_ == Modo::pronunce) {
         const std::size_t k = scritte_++;
         const TipoFile& tipo_file = tipi_file[k % tipi_file.size()];
@@ -119,16 +119,16 @@ std::string Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sinte
             formato_.frequenza > 0 ? formato_.frequenza : frequenze[k % frequenze.size()],
             formato_.canali > 0 ? formato_.canali : 1 + static_cast<int>(k / 4 % 2),
             tipo_file.formato);
-        if (errore.empty()) {
+        if (errore) {
             errore = s.registratore.aggiungi(pronuncia.segnale);
         }
         aggiungi_fonemi(s.fonemi, pronuncia, tipo, 0);
         s.campioni = pronuncia.segnale.size();
-        const std::string chiusura = s.chiudi();
-        return errore.empty() ? chiusura : errore;
+        const platform::Status chiusura = s.chiudi();
+        return errore ? chiusura : errore;
     }
     Sessione& s = sessione_di(parlante, errore);
-    if (!errore.empty()) {
+    if (!errore) {
         return errore;
     }
     const unsigned* b = pronuncia.confini;
@@ -140,12 +140,12 @@ std::string Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sinte
     return s.registratore.aggiungi(pronuncia.segnale);
 }
 
-std::string Scrittore::chiudi() {
-    std::string errore;
+platform::Status Scrittore::chiudi() {
+    platform::Status errore = platform::done();
     for (std::unique_ptr<Sessione>& s : sessioni_) {
         if (s) {
-            const std::string chiusura = s->chiudi();
-            errore = errore.empty() ? chiusura : errore;
+            const platform::Status chiusura = s->chiudi();
+            errore = errore ? chiusura : errore;
             s.reset();
         }
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.hpp"
 #include "textgrid/textgrid.hpp"
 #include "tools/sintesi.hpp"
 
@@ -37,14 +38,14 @@ class Scrittore {
 
     // Adds the utterance of speaker `parlante` (0 to 5) of `tipo`. Gives an
     // empty string, or why it could not be written.
-    std::string aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
-                         int parlante);
+    platform::Status aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
+                              int parlante);
     // Ends the recordings still open and writes their TextGrids.
-    std::string chiudi();
+    platform::Status chiudi();
 
   private:
     struct Sessione;
-    Sessione& sessione_di(int parlante, std::string& errore);
+    Sessione& sessione_di(int parlante, platform::Status& errore);
 
     std::string cartella_;
     Modo modo_;

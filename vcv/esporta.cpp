@@ -33,17 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rifiuto {
-    // cppcheck-suppress unusedStructMember ; read through std::optional
-    std::string file;
-    // cppcheck-suppress unusedStructMember ; read through std::optional
-    std::string motivo;
-};
+// A refusal: the file (with its line, where one is the cause) and why.
+platform::Status rifiuto(const std::string& file, const std::string& motivo) {
+    return platform::Status::failure(file + ": " + motivo);
+}
 
 // The tier: empty intervals up to V1, between segments and after V2.
-std::optional<Rifiuto> livello_vcv(const std::string& nome_key,
-                                   const pronuncia::SegmentiMat& segmenti, std::size_t campioni,
-                                   textgrid::Livello& livello) {
+platform::Status livello_vcv(const std::string& nome_key, const pronuncia::SegmentiMat& segmenti,
+                             std::size_t campioni, textgrid::Livello& livello) {
     const char* etichette[] = {"V1", "C", "V2"};
     livello.nome = "VCV";
     livello.a_intervalli = true;
@@ -55,17 +52,17 @@ std::optional<Rifiuto> livello_vcv(const std::string& nome_key,
         const pronuncia::Coppia& c = segmenti[pronuncia::campioni][k];
         const std::string riga = nome_key + ":" + std::to_string(7 + k);
         if (c.fine <= c.inizio) {
-            return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
-                                     " finisce prima di cominciare o e' vuoto"};
+            return rifiuto(riga, std::string("il segmento ") + etichette[k - 1] +
+                                     " finisce prima di cominciare o e' vuoto");
         }
         if (c.inizio < fino_a) {
-            return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
-                                     " comincia prima della fine del precedente"};
+            return rifiuto(riga, std::string("il segmento ") + etichette[k - 1] +
+                                     " comincia prima della fine del precedente");
         }
         if (c.fine > campioni) {
-            return Rifiuto{riga, std::string("il segmento ") + etichette[k - 1] +
+            return rifiuto(riga, std::string("il segmento ") + etichette[k - 1] +
                                      " finisce oltre il segnale (" + std::to_string(campioni) +
-                                     " campioni)"};
+                                     " campioni)");
         }
         if (c.inizio > fino_a) {
             livello.intervalli.push_back({tempo(fino_a), tempo(c.inizio), ""});
@@ -76,11 +73,11 @@ std::optional<Rifiuto> livello_vcv(const std::string& nome_key,
     if (fino_a < campioni) {
         livello.intervalli.push_back({tempo(fino_a), tempo(static_cast<unsigned>(campioni)), ""});
     }
-    return std::nullopt;
+    return platform::done();
 }
 
-std::optional<Rifiuto> esporta_pronuncia(const platform::Directory& cartella,
-                                         const std::string& nome, const std::string& uscita) {
+platform::Status esporta_pronuncia(const platform::Directory& cartella, const std::string& nome,
+                                   const std::string& uscita) {
     const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
     pronuncia::Segnale segnale;
     const pronuncia::EsitoSegnale esito =
@@ -88,7 +85,7 @@ std::optional<Rifiuto> esporta_pronuncia(const platform::Directory& cartella,
             ? pronuncia::EsitoSegnale::non_apribile
             : pronuncia::leggi_segnale(cartella, sig->name, sig->size, segnale, nullptr);
     if (esito != pronuncia::EsitoSegnale::caricato) {
-        return Rifiuto{nome + ".SIG", pronuncia::descrivi(esito)};
+        return rifiuto(nome + ".SIG", pronuncia::descrivi(esito));
     }
     const std::vector<std::int16_t>* campioni = &segnale.signalvett;
     pronuncia::SegmentiMat segmenti{};
@@ -96,30 +93,31 @@ std::optional<Rifiuto> esporta_pronuncia(const platform::Directory& cartella,
         case pronuncia::EsitoKey::letto:
             break;
         case pronuncia::EsitoKey::non_apribile:
-            return Rifiuto{nome + ".KEY", "file non trovato"};
+            return rifiuto(nome + ".KEY", "file non trovato");
         case pronuncia::EsitoKey::non_valido:
-            return Rifiuto{nome + ".KEY", "non contiene le 16 coppie di numeri"};
+            return rifiuto(nome + ".KEY", "non contiene le 16 coppie di numeri");
     }
     textgrid::TextGrid griglia;
     griglia.xmax = static_cast<double>(campioni->size()) / pronuncia::frequenza_hz;
     griglia.livelli.emplace_back();
-    if (auto rifiuto =
-            livello_vcv(nome + ".KEY", segmenti, campioni->size(), griglia.livelli.back())) {
-        return rifiuto;
+    if (const platform::Status fatto =
+            livello_vcv(nome + ".KEY", segmenti, campioni->size(), griglia.livelli.back());
+        !fatto) {
+        return fatto;
     }
     const std::string base = (fs::path(uscita) / fs::path(nome).filename()).string();
     const std::string wav_provvisorio = base + ".wav.tmp";
-    if (const std::string errore = suono::scrivi_wav_corpus(wav_provvisorio, *campioni);
-        !errore.empty() || std::rename(wav_provvisorio.c_str(), (base + ".wav").c_str()) != 0) {
+    if (const platform::Status fatto = suono::scrivi_wav_corpus(wav_provvisorio, *campioni);
+        !fatto || std::rename(wav_provvisorio.c_str(), (base + ".wav").c_str()) != 0) {
         std::remove(wav_provvisorio.c_str());
-        return Rifiuto{base + ".wav", errore.empty() ? "impossibile scrivere" : errore};
+        return rifiuto(base + ".wav", fatto ? "impossibile rinominare" : fatto.reason());
     }
     if (const platform::Status fatto =
             platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
         !fatto) {
-        return Rifiuto{base + ".TextGrid", fatto.reason()};
+        return rifiuto(base + ".TextGrid", fatto.reason());
     }
-    return std::nullopt;
+    return platform::done();
 }
 
 std::vector<std::string> tutte_le_pronunce(const platform::Directory& cartella) {
@@ -170,10 +168,10 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     }
     std::size_t esportate = 0;
     for (const std::string& nome : nomi) {
-        if (const std::optional<Rifiuto> rifiuto =
-                esporta_pronuncia(*cartella, nome, opzioni.uscita)) {
+        if (const platform::Status fatto = esporta_pronuncia(*cartella, nome, opzioni.uscita);
+            !fatto) {
             std::fflush(out);
-            std::fprintf(err, "%s: %s\n", rifiuto->file.c_str(), rifiuto->motivo.c_str());
+            std::fprintf(err, "%s\n", fatto.reason().c_str());
             std::fflush(err);
         } else {
             std::fprintf(out, "%s\n", nome.c_str());

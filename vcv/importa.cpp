@@ -386,16 +386,16 @@ Piano pianifica(const OpzioniImporta& opzioni, const Registrazione& registrazion
         return piano;
     }
     piano.livello = segmenti->nome;
-    const std::variant<suono::Info, std::string> info = suono::leggi_info(registrazione.suono);
-    if (const auto* errore = std::get_if<std::string>(&info)) {
-        piano.rifiuto = *errore;
+    const platform::Result<suono::Info> info = suono::leggi_info(registrazione.suono);
+    if (!info) {
+        piano.rifiuto = info.reason();
         return piano;
     }
-    if (opzioni.canale > std::get<suono::Info>(info).canali) {
+    if (opzioni.canale > info->canali) {
         piano.rifiuto = "non c'e' il canale " + std::to_string(opzioni.canale);
         return piano;
     }
-    const std::int64_t totale = suono::campioni_corpus(std::get<suono::Info>(info));
+    const std::int64_t totale = suono::campioni_corpus(*info);
     const std::int64_t margine = campione(opzioni.margine);
     if (opzioni.parole) {
         pianifica_sessione(opzioni, griglia, *segmenti, totale, margine, piano);
@@ -496,7 +496,7 @@ Esito esegui_piano(const OpzioniImporta& opzioni, const Piano& piano) {
         risultati[k] = piano.pronunce[k].rifiuto;
     }
     if (!tratti.empty()) {
-        const std::string errore = suono::estrai(
+        const platform::Status letto = suono::estrai(
             piano.registrazione.suono, opzioni.canale, tratti,
             [&](std::size_t i, suono::Estratto&& estratto) {
                 const Pronuncia& p = piano.pronunce[da_fare[i]];
@@ -511,7 +511,7 @@ Esito esegui_piano(const OpzioniImporta& opzioni, const Piano& piano) {
             });
         for (std::size_t k : da_fare) {
             if (!scritte[k] && risultati[k].empty()) {
-                risultati[k] = errore;
+                risultati[k] = letto.reason();
             }
         }
     }
