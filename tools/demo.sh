@@ -40,7 +40,7 @@ for recording in registrazioni/sessione_*.wav; do
     "$bin/vcv" importa --parole words --parlante "$speaker" --tipi "$types" -o corpus \
         "registrazioni/sessione_$speaker.wav" >"importa_$speaker.log" ||
         { cat "importa_$speaker.log"; exit 1; }
-    tail -n 1 "importa_$speaker.log" | sed 's/^/   /'
+    grep -E '^(Importate|Disegno)' "importa_$speaker.log" | sed 's/^/   /'
 done
 
 cd corpus
