@@ -7,8 +7,9 @@
 #     48 kHz, mono and stereo (all 24 mixes, 16-bit). vcv importa is given
 #     them both ways: as the folder, and as every sound file by name.
 #     importa.py takes a folder only. Then how each time grows from N1 to N2;
-#   - a one-hour 44.1 kHz stereo session, to show that its memory is bounded
-#     by the largest utterance, not by the hour.
+#   - one speaker's 44.1 kHz stereo session of about 5 and of about 15
+#     minutes, to show that its memory is bounded by the utterances, not by
+#     the length of the recording.
 # Every run is stopped after $BENCH_CAP seconds (default 300).
 # Usage: bench/importa.sh [N1 [N2]]     (default N1 = 1000, N2 = 10000)
 set -euo pipefail
@@ -27,6 +28,9 @@ audio_seconds() {  # seconds of audio in the sound files of a directory
 import os, sys, soundfile as sf
 print(sum(sf.info(os.path.join(sys.argv[1], f)).duration for f in os.listdir(sys.argv[1])
           if f.endswith((".wav", ".flac", ".aiff"))))' "$1"
+}
+audio_seconds_of() {  # seconds of audio of one sound file
+    /usr/bin/python3 -c 'import sys, soundfile as sf; print(sf.info(sys.argv[1]).duration)' "$1"
 }
 
 ways=(folder names python)
@@ -81,18 +85,29 @@ for way in "${ways[@]}"; do
 done
 echo
 
-# One session of about an hour at 44.1 kHz in two channels, and one of
-# about ten minutes: the import's peak memory should be the same.
-types="apa,appa,ata,atta,asa,assa,ama,amma,ascia,esce,azza=az^a"
-for count in 870 5200; do
-    src=$work/session-$count
-    "$bin/mkcorpus" --registrazioni sessione --frequenza 44100 --canali 2 --count "$count" \
-        "$src" >/dev/null
+# One speaker's session at 44.1 kHz in two channels, of one pass over 140
+# types (3 repetitions each, about 5 minutes) and of three passes (9
+# repetitions, the most a name can number, about 15 minutes): the import's
+# peak memory should be the same, bounded by the utterances, not by the
+# length of the recording.
+types=$(for v in a e i o u; do
+    for c in p b t d k g f v s m n l r; do printf '%s%s%s,%s%s%s%s,' $v $c $v $v $c $c $v; done
+    case $v in a | u) printf '%ssci%s,' $v $v ;; *) printf '%ssc%s,' $v $v ;; esac
+    printf '%sz^%s,' $v $v
+done)
+types=${types%,}
+ntypes=$(tr ',' '\n' <<<"$types" | wc -l)
+for passes in 1 3; do
+    src=$work/session-$passes
+    "$bin/mkcorpus" --registrazioni sessioni --frequenza 44100 --canali 2 --types "$types" \
+        --count $((ntypes * 18 * passes)) "$src" >"$work/mkcorpus.log"
+    words=$(sed -n 's/.*tipi per vcv importa: //p' "$work/mkcorpus.log")
     mkdir -p "$work/session"
-    audio=$(audio_seconds "$src")
-    time_once . "$bin/vcv" importa --parole words --parlante XX --tipi "$types" \
-        -o "$work/session" "$src/sessione.wav"
-    awk -v a="$audio" -v s="$(show_s "$run_s")" -v m="$run_mib" -v n="$count" 'BEGIN {
+    audio=$(audio_seconds_of "$src/sessione_BK.wav")
+    time_once . "$bin/vcv" importa --parole words --parlante BK --tipi "$words" \
+        -o "$work/session" "$src/sessione_BK.wav"
+    written=$(find "$work/session" -name '*.SIG' | wc -l)
+    awk -v a="$audio" -v s="$(show_s "$run_s")" -v m="$run_mib" -v n="$written" 'BEGIN {
         printf "Session of %d utterances, %.0f s (%.1f min) at 44.1 kHz stereo: %s, peak %.1f MiB\n", n, a, a / 60, s, m
     }'
     rm -rf "$src" "$work/session"
