@@ -214,9 +214,9 @@ const std::vector<Difetto>& difetti() {
     return tutti;
 }
 
-std::vector<Atteso> trovati_in(const vcv::Rapporto& rapporto) {
+std::vector<Atteso> trovati_in(const controlli::Rapporto& rapporto) {
     std::vector<Atteso> trovati;
-    for (const vcv::Problema& p : rapporto.problemi) {
+    for (const controlli::Problema& p : rapporto.problemi) {
         trovati.emplace_back(p.file, p.riga, p.codice);
         EXPECT_FALSE(p.messaggio.empty());
     }
@@ -232,7 +232,7 @@ TEST(Verifica, ReportsEachPlantedDefectWithItsFileAndLine) {
         SCOPED_TRACE(difetto.nome);
         TempDir dir;
         difetto.pianta();
-        EXPECT_EQ(trovati_in(vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk)),
+        EXPECT_EQ(trovati_in(controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk)),
                   difetto.attesi);
     }
 }
@@ -256,7 +256,8 @@ TEST(Verifica, ReportsEveryPlantedDefectAndNothingElse) {
     std::stable_sort(attesi.begin(), attesi.end(), [](const Atteso& a, const Atteso& b) {
         return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
     });
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
+    const controlli::Rapporto rapporto =
+        controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     EXPECT_EQ(trovati_in(rapporto), attesi);
     EXPECT_EQ(rapporto.pronunce, 28u);
 }
@@ -308,9 +309,10 @@ TEST(Verifica, ATableForROrPandas) {
 TEST(Verifica, ABlankLineAtTheTopShiftsDurateAndIsRefusedByEnergia) {
     TempDir dir;
     con_etichetta("apa1BK", "frames\n", "\nframes\n");
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
+    const controlli::Rapporto rapporto =
+        controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     std::vector<Atteso> trovati;
-    for (const vcv::Problema& p : rapporto.problemi) {
+    for (const controlli::Problema& p : rapporto.problemi) {
         trovati.emplace_back(p.file, p.riga, p.codice);
     }
     EXPECT_EQ(trovati, (std::vector<Atteso>{{"apa1BK.KEY", 1, "riga_vuota"},
@@ -323,10 +325,10 @@ TEST(Verifica, MissingLabelFilesOfTheDesignAreListedAndTheFirstStopsDurate) {
     test_support::write_type_labels("apa", [](unsigned) { return pronuncia("x").label(); });
     unlink("apa2OW.KEY");
     unlink("apa3JW.KEY");
-    const vcv::Rapporto rapporto =
-        vcv::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{});
+    const controlli::Rapporto rapporto =
+        controlli::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{});
     std::vector<std::string> mancanti;
-    for (const vcv::Problema& p : rapporto.problemi) {
+    for (const controlli::Problema& p : rapporto.problemi) {
         if (p.codice == "manca_ripetizione") {
             mancanti.push_back(p.file + ": " + p.messaggio);
         }
@@ -342,7 +344,8 @@ TEST(Verifica, ALabelFileThatIsAFifoIsReportedWithoutWaiting) {
     pronuncia("apa1BK").write();
     unlink("apa1BK.KEY");
     ASSERT_EQ(mkfifo("apa1BK.KEY", 0644), 0);
-    const vcv::Rapporto rapporto = vcv::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
+    const controlli::Rapporto rapporto =
+        controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     ASSERT_EQ(rapporto.problemi.size(), 1u);
     EXPECT_EQ(rapporto.problemi[0].file, "apa1BK.SIG");
     EXPECT_EQ(rapporto.problemi[0].codice, "manca_key");

@@ -9,23 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "textgrid/segmenti.hpp"
+#include "importazione/importazione.hpp"
 
 namespace vcv {
 
-struct OpzioniImporta {
-    std::vector<std::string> ingressi;        // sound files and directories
-    std::optional<std::string> livello;       // --livello: the segment tier
-    textgrid::Vocali vocali;                  // --vocali
-    double margine = 0.3;                     // --margine, seconds
-    std::optional<std::string> parole;        // --parole: the word tier of a session
-    std::string parlante;                     // --parlante
-    std::map<std::string, std::string> tipi;  // --tipi: spoken word -> type name
-    int canale = 0;                           // --canale; 0 averages the channels
-    std::string uscita = ".";                 // -o
-    bool sovrascrivi = false;                 // --sovrascrivi
-    unsigned lavori = 0;                      // --lavori; 0: one per core
-};
+using OpzioniImporta = importazione::Opzioni;
 
 extern const char* const uso_importa;
 

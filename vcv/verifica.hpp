@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "controlli/controlli.hpp"
 #include "corpus/disegno.hpp"
-#include "corpus/lettura.hpp"
 
 namespace vcv {
 
@@ -22,22 +22,6 @@ struct OpzioniVerifica {
 
 std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std::string>& argomenti,
                                                           std::FILE* out, std::FILE* err);
-
-struct Problema {
-    std::string file;
-    std::size_t riga = 0;  // 0: the file as a whole
-    bool errore = false;   // an error; otherwise a warning
-    std::string codice;    // a short stable identifier of the kind of problem
-    std::string messaggio;
-};
-
-struct Rapporto {
-    std::size_t pronunce = 0;        // utterances checked: the .SIG files energia takes
-    std::vector<Problema> problemi;  // sorted by file, then line
-};
-
-// Checks the corpus directory read as `lettura`, under `disegno`.
-Rapporto controlla(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno);
 
 // Checks `opzioni.cartella` under the study's design (the options, else the
 // directory's design file, else the default) and prints the report on

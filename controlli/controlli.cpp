@@ -1,0 +1,637 @@
+#include "controlli/controlli.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <tuple>
+
+#include "corpus/nomi.hpp"
+#include "misure/misure.hpp"
+#include "platform/ascii.hpp"
+#include "platform/input_file.hpp"
+#include "pronuncia/etichette.hpp"
+#include "pronuncia/formato.hpp"
+
+namespace controlli {
+
+namespace {
+
+// ---- Names ---------------------------------------------------------------------
+
+using corpus::base_di;
+using platform::EntryKind;
+using pronuncia::NumeroLetto;
+
+std::string estensione(const std::string& nome) {
+    return nome.size() > 4 ? platform::to_lower_ascii(nome.substr(nome.size() - 4)) : "";
+}
+
+}  // namespace
+
+std::string visibile(const std::string& nome) {
+    std::string testo;
+    for (char c : nome) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            testo += "\\t";
+        } else if (c == '\n') {
+            testo += "\\n";
+        } else if (byte < 32 || byte == 127) {
+            char esadecimale[8];
+            std::snprintf(esadecimale, sizeof esadecimale, "\\x%02X", byte);
+            testo += esadecimale;
+        } else {
+            testo += c;
+        }
+    }
+    return testo;
+}
+
+namespace {
+
+bool ha_controllo(const std::string& nome) {
+    return std::any_of(nome.begin(), nome.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127;
+    });
+}
+
+class Raccolta {
+  public:
+    void errore(const std::string& file, std::size_t riga, const char* codice,
+                const std::string& messaggio) {
+        aggiungi(file, riga, true, codice, messaggio);
+    }
+    void avviso(const std::string& file, std::size_t riga, const char* codice,
+                const std::string& messaggio) {
+        aggiungi(file, riga, false, codice, messaggio);
+    }
+    std::vector<Problema> ordinati() {
+        std::stable_sort(problemi_.begin(), problemi_.end(),
+                         [](const Problema& a, const Problema& b) {
+                             return a.file != b.file ? a.file < b.file : a.riga < b.riga;
+                         });
+        return problemi_;
+    }
+
+  private:
+    void aggiungi(const std::string& file, std::size_t riga, bool errore, const char* codice,
+                  const std::string& messaggio) {
+        // The same problem found by both tools' readings is told once.
+        const auto chiave = std::make_tuple(file, riga, std::string(codice), messaggio);
+        if (visti_.insert(chiave).second) {
+            problemi_.push_back(Problema{file, riga, errore, codice, messaggio});
+        }
+    }
+
+    std::vector<Problema> problemi_;
+    std::set<std::tuple<std::string, std::size_t, std::string, std::string>> visti_;
+};
+
+// ---- The label file, read as each tool reads it ------------------------------
+
+struct Lettura {
+    bool accettata = false;
+    std::vector<NumeroLetto> numeri;  // every conversion, in order
+    std::size_t riga_fine = 0;        // the line the reading stopped on
+};
+
+struct StreamDaTesto {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file;
+    explicit StreamDaTesto(std::string& testo)
+        : file(fmemopen(testo.data(), testo.size(), "rb"), std::fclose) {}
+};
+
+// Runs `leggi` over the bytes of a label file, with every number it
+// converts observed.
+template <class Leggi>
+Lettura leggi_come(std::string byte, Leggi leggi) {
+    Lettura lettura;
+    StreamDaTesto stream(byte);
+    if (!stream.file) {
+        return lettura;
+    }
+    pronuncia::LetturaTesto testo(stream.file.get());
+    testo.osserva([&](const NumeroLetto& numero) { lettura.numeri.push_back(numero); });
+    lettura.accettata = leggi(testo);
+    lettura.riga_fine = testo.riga();
+    return lettura;
+}
+
+struct Etichetta {
+    std::string nome;
+    std::string byte;
+    Lettura durate;   // lines 1 to 7 skipped, then three pairs
+    Lettura energia;  // both blocks
+    std::array<pronuncia::Coppia, 3> segmenti{};
+    pronuncia::SegmentiMat segmenti_mat{};
+};
+
+Etichetta leggi_etichetta(const platform::Directory& cartella, const std::string& nome) {
+    Etichetta e;
+    e.nome = nome;
+    if (platform::InputFile file = platform::open_input(cartella, nome)) {
+        char blocco[4096];
+        for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
+            e.byte.append(blocco, letti);
+        }
+    }
+    e.durate = leggi_come(e.byte, [&](pronuncia::LetturaTesto& testo) {
+        return pronuncia::leggi_segmenti(testo, e.segmenti);
+    });
+    e.energia = leggi_come(e.byte, [&](pronuncia::LetturaTesto& testo) {
+        return pronuncia::leggi_blocchi(testo, e.segmenti_mat, nullptr);
+    });
+    return e;
+}
+
+// The line of the start of pair `coppia` of `blocco` in energia's reading.
+std::size_t riga_energia(const Etichetta& e, std::size_t blocco, std::size_t coppia) {
+    const std::size_t k = (blocco * 4 + coppia) * 2;
+    return k < e.energia.numeri.size() ? e.energia.numeri[k].riga : 0;
+}
+
+struct Rifiuto {
+    // cppcheck-suppress unusedStructMember ; read through std::optional
+    const char* codice;
+    // cppcheck-suppress unusedStructMember ; read through std::optional
+    std::size_t riga;
+};
+
+// Why a tool's reading refused the file, and where.
+std::optional<Rifiuto> rifiuto(const Lettura& lettura) {
+    if (lettura.accettata) {
+        return std::nullopt;
+    }
+    const auto fallito = std::find_if(lettura.numeri.begin(), lettura.numeri.end(),
+                                      [](const NumeroLetto& n) { return !n.convertito; });
+    if (fallito != lettura.numeri.end() && !fallito->fine_dati) {
+        return Rifiuto{"non_numero", fallito->riga};
+    }
+    return Rifiuto{"corto", fallito != lettura.numeri.end() ? fallito->riga : lettura.riga_fine};
+}
+
+void controlla_rifiuti(const Etichetta& e, Raccolta& raccolta) {
+    const std::optional<Rifiuto> durate = rifiuto(e.durate);
+    const std::optional<Rifiuto> energia = rifiuto(e.energia);
+    const bool insieme = durate && energia && durate->riga == energia->riga &&
+                         std::string(durate->codice) == energia->codice;
+    for (const auto& [r, strumento] :
+         {std::pair{durate, "durate"}, std::pair{energia, "energia"}}) {
+        if (!r) {
+            continue;
+        }
+        const std::string chi =
+            insieme ? "durate ed energia rifiutano" : std::string(strumento) + " rifiuta";
+        if (std::string(r->codice) == "non_numero") {
+            raccolta.errore(
+                e.nome, r->riga, r->codice,
+                "qui si legge una coppia, ma la riga non contiene due numeri: " + chi + " il file");
+        } else {
+            raccolta.errore(e.nome, r->riga, r->codice,
+                            "il file finisce alla riga " + std::to_string(r->riga) +
+                                ", prima della fine della decima: " + chi + " il file");
+        }
+    }
+}
+
+void controlla_numeri(const Etichetta& e, Raccolta& raccolta) {
+    for (const Lettura* lettura : {&e.durate, &e.energia}) {
+        for (const NumeroLetto& n : lettura->numeri) {
+            if (!n.convertito || (!n.segno && !n.oltre_16_bit)) {
+                continue;
+            }
+            const std::string perche = n.segno ? " ha un segno" : " supera 65535";
+            raccolta.errore(e.nome, n.riga, "modulo",
+                            "il numero " + n.testo + perche + ": gli strumenti lo leggono " +
+                                "modulo 65536, come " + std::to_string(n.valore));
+        }
+    }
+}
+
+const char* nome_blocco(std::size_t blocco) {
+    return blocco == pronuncia::frames ? "dei frame" : "dei campioni";
+}
+
+void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
+    if (!e.energia.accettata) {
+        return;
+    }
+    for (std::size_t blocco = 0; blocco < 2; ++blocco) {
+        for (std::size_t k = 1; k <= 3; ++k) {
+            const pronuncia::Coppia& c = e.segmenti_mat[blocco][k];
+            if (c.fine < c.inizio) {
+                raccolta.errore(e.nome, riga_energia(e, blocco, k), "fine_prima",
+                                "la fine " + std::to_string(c.fine) + " viene prima dell'inizio " +
+                                    std::to_string(c.inizio) + " (coppia " + std::to_string(k) +
+                                    " del blocco " + nome_blocco(blocco) + ")");
+            }
+        }
+    }
+    const auto& campioni = e.segmenti_mat[pronuncia::campioni];
+    for (std::size_t k = 0; k < 4; ++k) {
+        const pronuncia::Coppia& f = e.segmenti_mat[pronuncia::frames][k];
+        const auto lontano = [](unsigned frame, unsigned campione) {
+            const unsigned atteso = campione / 128;
+            return frame + 1 < atteso || frame > atteso + 1;
+        };
+        if (lontano(f.inizio, campioni[k].inizio) || lontano(f.fine, campioni[k].fine)) {
+            raccolta.avviso(e.nome, riga_energia(e, pronuncia::frames, k), "frame_campioni",
+                            "la coppia " + std::to_string(k) + " dei frame (" +
+                                std::to_string(f.inizio) + " " + std::to_string(f.fine) +
+                                ") non e' quella dei campioni diviso 128 (" +
+                                std::to_string(campioni[k].inizio / 128) + " " +
+                                std::to_string(campioni[k].fine / 128) + ")");
+        }
+    }
+    const char* nomi[] = {"V1", "C", "V2"};
+    for (std::size_t k = 1; k < 3; ++k) {
+        const pronuncia::Coppia& prima = campioni[k];
+        const pronuncia::Coppia& dopo = campioni[k + 1];
+        const std::size_t riga = riga_energia(e, pronuncia::campioni, k + 1);
+        const std::string coppia = std::string(nomi[k - 1]) + " e " + nomi[k];
+        if (dopo.inizio < prima.inizio) {
+            raccolta.avviso(e.nome, riga, "ordine", coppia + " sono fuori ordine");
+        } else if (dopo.inizio < prima.fine) {
+            raccolta.avviso(e.nome, riga, "sovrapposti",
+                            coppia + " si sovrappongono di " +
+                                std::to_string(prima.fine - dopo.inizio) + " campioni");
+        } else if (dopo.inizio > prima.fine) {
+            raccolta.avviso(e.nome, riga, "lacuna",
+                            "tra " + coppia + " restano " +
+                                std::to_string(dopo.inizio - prima.fine) +
+                                " campioni che nessun segmento contiene");
+        }
+    }
+}
+
+// The lines of the file as the reading sees them: carriage returns dropped,
+// cut at a Ctrl-Z.
+std::vector<std::string> righe_lette(const std::string& byte) {
+    std::vector<std::string> righe(1);
+    for (char c : byte) {
+        if (c == 26) {
+            break;
+        }
+        if (c == '\n') {
+            righe.emplace_back();
+        } else if (c != '\r') {
+            righe.back() += c;
+        }
+    }
+    return righe;
+}
+
+// Which reading of which tool takes its pairs from elsewhere than the
+// layout places them: energia's from later lines, durate's (lines 8 to 10,
+// whatever they hold) other pairs than energia's.
+std::string spostamenti(const Etichetta& e) {
+    std::string testo;
+    if (e.energia.accettata) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t attesa = k < 4 ? 2 + k : 3 + k;
+            const std::size_t riga = e.energia.numeri[2 * k].riga;
+            if (riga != attesa) {
+                testo += "; energia legge la coppia " + std::to_string(k % 4) + " " +
+                         nome_blocco(k / 4) + " dalla riga " + std::to_string(riga) +
+                         ", non dalla " + std::to_string(attesa);
+                break;
+            }
+        }
+    }
+    if (e.durate.accettata && e.energia.accettata) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const pronuncia::Coppia& di_energia = e.segmenti_mat[pronuncia::campioni][k + 1];
+            if (e.segmenti[k].inizio != di_energia.inizio ||
+                e.segmenti[k].fine != di_energia.fine) {
+                testo += "; durate legge come coppia " + std::to_string(k + 1) +
+                         " dei campioni la riga " + std::to_string(8 + k) + " (" +
+                         std::to_string(e.segmenti[k].inizio) + " " +
+                         std::to_string(e.segmenti[k].fine) + "), energia la coppia " +
+                         std::to_string(di_energia.inizio) + " " + std::to_string(di_energia.fine);
+                break;
+            }
+        }
+    }
+    return testo;
+}
+
+bool tiene_coppia(const std::string& riga) {
+    std::string byte = riga;
+    const Lettura lettura = leggi_come(byte, [](pronuncia::LetturaTesto& testo) {
+        std::uint16_t inizio = 0;
+        std::uint16_t fine = 0;
+        return pronuncia::leggi_coppia(testo, inizio, fine);
+    });
+    return lettura.accettata;
+}
+
+void controlla_impaginazione(const Etichetta& e, Raccolta& raccolta) {
+    const std::vector<std::string> righe = righe_lette(e.byte);
+    const std::string effetto = spostamenti(e);
+    for (std::size_t riga : {std::size_t{1}, std::size_t{6}}) {
+        if (riga <= righe.size() && tiene_coppia(righe[riga - 1])) {
+            raccolta.avviso(e.nome, riga, "intestazione_numeri",
+                            "la riga d'intestazione contiene una coppia di numeri: "
+                            "l'impaginazione sembra spostata" +
+                                effetto);
+        }
+    }
+    for (std::size_t riga = 1; riga <= 10 && riga < righe.size(); ++riga) {
+        const std::string& testo = righe[riga - 1];
+        if (testo.find_first_not_of(" \t\v\f") == std::string::npos) {
+            raccolta.avviso(e.nome, riga, "riga_vuota",
+                            "riga vuota dove l'impaginazione vuole una coppia o "
+                            "un'intestazione: sembra spostata" +
+                                effetto);
+        }
+    }
+}
+
+void controlla_etichetta(const Etichetta& e, Raccolta& raccolta) {
+    controlla_rifiuti(e, raccolta);
+    controlla_numeri(e, raccolta);
+    controlla_coppie(e, raccolta);
+    controlla_impaginazione(e, raccolta);
+}
+
+// ---- Signal, spectrum and measures -------------------------------------------
+
+// What each measure of the energy table is called in a report, and the
+// label-file line that places it.
+std::string campo_consonante(const misure::PuntiDiMisura& punti) {
+    return "campi 2 e 3 (consonante, campioni " + std::to_string(punti.consonante.inizio) + "-" +
+           std::to_string(punti.consonante.fine) + ")";
+}
+
+std::string campo_finestra(const misure::PuntiDiMisura& punti, std::size_t k) {
+    static const char* const dove[] = {"sull'inizio della consonante",
+                                       "sul centro della consonante",
+                                       "sul centro della prima vocale"};
+    const std::uint16_t centri[] = {punti.inizio_consonante, punti.centro_consonante,
+                                    punti.centro_vocale};
+    return "campo " + std::to_string(4 + k) + " (finestra " + dove[k] + ", campione " +
+           std::to_string(centri[k]) + ")";
+}
+
+void controlla_misure(const Etichetta& e, const misure::PronunciaMisurata& p,
+                      const std::string& nome_fft, Raccolta& raccolta) {
+    const std::size_t riga_consonante = riga_energia(e, pronuncia::campioni, 2);
+    const auto riporta = [&](const misure::Misura& m, std::size_t riga, const std::string& campo) {
+        if (!m.riuscita() && m.esito != misure::Esito::senza_spettro) {
+            raccolta.errore(e.nome, riga, "misura",
+                            campo + ": " + misure::descrivi(m.esito) + ", il campo resta vuoto");
+        }
+    };
+    riporta(p.misure.consonante, riga_consonante, campo_consonante(p.punti));
+    const std::size_t righe[] = {riga_consonante, riga_consonante,
+                                 riga_energia(e, pronuncia::campioni, 1)};
+    for (std::size_t k = 0; k < 3; ++k) {
+        riporta(p.misure.finestre[k], righe[k], campo_finestra(p.punti, k));
+    }
+    riporta(
+        p.misure.spettro, riga_energia(e, pronuncia::frames, 2),
+        "campi 8 e 9 (frame " + std::to_string(p.punti.frame_consonante) + " di " + nome_fft + ")");
+}
+
+// Samples at -32768 or 32767. Counted in blocks of a fixed length, which
+// the compiler turns into vector instructions: the count runs over every
+// sample of the corpus.
+std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni) {
+    constexpr std::size_t blocco = 64;
+    std::size_t conta = 0;
+    std::size_t k = 0;
+    for (; k + blocco <= campioni.size(); k += blocco) {
+        std::uint16_t nel_blocco = 0;
+        for (std::size_t i = 0; i < blocco; ++i) {
+            const std::int16_t c = campioni[k + i];
+            nel_blocco = static_cast<std::uint16_t>(nel_blocco + (c == 32767) + (c == -32768));
+        }
+        conta += nel_blocco;
+    }
+    for (; k < campioni.size(); ++k) {
+        conta += (campioni[k] == 32767) + (campioni[k] == -32768);
+    }
+    return conta;
+}
+
+// The signal file as energia loads it. False when energia stops there.
+bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisurata& p,
+                       Raccolta& raccolta) {
+    switch (p.segnale) {
+        case pronuncia::EsitoSegnale::vuoto:
+            raccolta.errore(sig.name, 0, "segnale_vuoto",
+                            "il segnale e' vuoto: energia si ferma qui");
+            return false;
+        case pronuncia::EsitoSegnale::troppo_lungo:
+            raccolta.errore(sig.name, 0, "segnale_lungo",
+                            "il segnale ha " + std::to_string(sig.size / 2) +
+                                " campioni, piu' di 65535: energia si ferma qui");
+            return false;
+        case pronuncia::EsitoSegnale::non_apribile:
+        case pronuncia::EsitoSegnale::corto:
+            raccolta.errore(sig.name, 0, "segnale_illeggibile",
+                            "il segnale non si legge per intero: energia si ferma qui");
+            return false;
+        case pronuncia::EsitoSegnale::caricato:
+            break;
+    }
+    if (sig.size % 2 != 0) {
+        raccolta.avviso(sig.name, 0, "byte_dispari",
+                        "il file ha un numero dispari di byte: l'ultimo non viene letto");
+    }
+    const std::vector<std::int16_t>& campioni = p.campioni.signalvett;
+    const std::size_t saturati = campioni_al_fondo_scala(campioni);
+    if (saturati * 1000 > campioni.size()) {
+        raccolta.avviso(sig.name, 0, "saturato",
+                        std::to_string(saturati) + " campioni su " +
+                            std::to_string(campioni.size()) +
+                            " sono al fondo scala: una registrazione saturata");
+    }
+    if (p.spettro == pronuncia::EsitoSpettro::senza_record) {
+        raccolta.errore(sig.name, 0, "segnale_corto",
+                        "il segnale ha meno di 256 campioni: energia si ferma allo spettro");
+    }
+    return true;
+}
+
+// The spectrum file against the records the signal needs.
+void controlla_spettro(const platform::Entry& fft, const misure::PronunciaMisurata& p,
+                       Raccolta& raccolta) {
+    const std::uint16_t num_frame = p.campioni.num_frame;
+    const std::uint64_t servono = pronuncia::byte_spettro(num_frame);
+    if (p.spettro == pronuncia::EsitoSpettro::corto) {
+        raccolta.errore(fft.name, 0, "spettro_corto",
+                        "ha " + std::to_string(fft.size) + " byte, il segnale ne vuole " +
+                            std::to_string(servono) + " (" + std::to_string(num_frame - 1) +
+                            " record): energia si ferma qui");
+    } else if (p.spettro == pronuncia::EsitoSpettro::non_apribile) {
+        raccolta.errore(fft.name, 0, "spettro_illeggibile", "lo spettro non si legge");
+    } else if (p.spettro == pronuncia::EsitoSpettro::caricato && fft.size > servono) {
+        raccolta.avviso(fft.name, 0, "spettro_lungo",
+                        "ha " + std::to_string(fft.size - servono) +
+                            " byte oltre i record che il segnale vuole: non vengono letti");
+    }
+}
+
+// ---- The corpus as a whole -------------------------------------------------------
+
+bool regolare(const platform::Entry* voce) {
+    return voce != nullptr && voce->kind == EntryKind::regular;
+}
+
+class Corpus {
+  public:
+    Corpus(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno)
+        : lettura_(lettura), disegno_(disegno) {}
+
+    const platform::Directory& cartella() const { return lettura_.cartella(); }
+    const corpus::Disegno& disegno() const { return disegno_; }
+
+    void controlla_nomi(Raccolta& raccolta) const {
+        for (const platform::Entry& voce : cartella().entries()) {
+            if (!corpus::file_di_pronuncia(voce.name)) {
+                continue;
+            }
+            if (ha_controllo(voce.name)) {
+                raccolta.errore(voce.name, 0, "nome_controllo",
+                                "il nome contiene un carattere di controllo: la sua riga "
+                                "nella tabella si spezzerebbe o avrebbe una colonna in piu'");
+            }
+            if (estensione(voce.name) == ".sig" && voce.kind != EntryKind::regular) {
+                raccolta.avviso(voce.name, 0, "sig_non_regolare",
+                                "non e' un file regolare (una cartella, un collegamento "
+                                "pendente o altro): energia lo salta senza dirlo");
+            }
+        }
+        for (const std::vector<const platform::Entry*>& nomi : lettura_.varianti()) {
+            raccolta.errore(nomi.front()->name, 0, "maiuscole", chi_usa_cosa(nomi));
+        }
+    }
+
+    // .KEY and .FFT files that no .SIG brings to energia.
+    void controlla_orfani(Raccolta& raccolta) const {
+        for (const platform::Entry* voce : lettura_.senza_segnale()) {
+            raccolta.errore(voce->name, 0, "senza_sig",
+                            "manca " + base_di(voce->name) + ".SIG: energia non lo misura");
+        }
+    }
+
+    // For every type present, the label files of the design that are
+    // missing; and, once, the utterances outside the design.
+    void controlla_disegno(Raccolta& raccolta) const {
+        std::set<std::string> tipi;
+        for (const platform::Entry& voce : cartella().entries()) {
+            const std::string ext = estensione(voce.name);
+            if (ext == ".key" || ext == ".sig") {
+                if (auto parti = corpus::scomponi_nome(base_di(voce.name), disegno_)) {
+                    tipi.insert(parti->tipo);
+                }
+            }
+        }
+        for (const std::string& tipo : tipi) {
+            bool primo = true;
+            for (const std::string& parlante : disegno_.parlanti) {
+                for (int r = 1; r <= disegno_.ripetizioni; ++r) {
+                    const std::string nome = corpus::nome_pronuncia({tipo, r, parlante}) + ".KEY";
+                    if (cartella().resolve_entry(nome) == nullptr) {
+                        raccolta.avviso(nome, 0, "manca_ripetizione",
+                                        std::string("manca il file di etichette del tipo ") + tipo +
+                                            (primo ? ": durate si ferma qui" : ""));
+                        primo = false;
+                    }
+                }
+            }
+        }
+        const std::string nota =
+            corpus::nota_fuori_disegno(lettura_.fuori_dal_disegno(disegno_), disegno_);
+        if (!nota.empty()) {
+            raccolta.avviso(corpus::nome_file_disegno, 0, "fuori_disegno",
+                            nota + " Fuori dal disegno, durate e vcv riepilogo non le leggono");
+        }
+    }
+
+  private:
+    std::string chi_usa_cosa(const std::vector<const platform::Entry*>& voci) const {
+        std::string testo;
+        for (const platform::Entry* voce : voci) {
+            testo += (testo.empty() ? "" : ", ") + visibile(voce->name);
+        }
+        testo += " differiscono solo per le maiuscole";
+        const std::string& primo = voci.front()->name;
+        if (estensione(primo) == ".sig") {
+            return testo + ": energia li misura tutti, una riga ciascuno";
+        }
+        const std::string usato = cartella().resolve(primo);
+        testo +=
+            ": per ogni nome che non c'e' tale e quale gli strumenti aprono " + visibile(usato);
+        if (auto parti = corpus::scomponi_nome(base_di(primo), disegno_)) {
+            const std::string costruito =
+                corpus::nome_pronuncia(*parti) + primo.substr(primo.size() - 4);
+            testo += "; durate cerca " + costruito + " e apre " +
+                     visibile(cartella().resolve(costruito));
+        }
+        return testo;
+    }
+
+    const corpus::LetturaCorpus& lettura_;
+    const corpus::Disegno& disegno_;
+};
+
+// Checks one utterance: the .SIG file energia takes, its label and spectrum
+// files, and every measure of its row.
+void controlla_pronuncia(const Corpus& corpus, const corpus::FilePronuncia& file,
+                         Raccolta& raccolta) {
+    const platform::Entry& sig = *file.sig;
+    if (!corpus::scomponi_nome(file.nome)) {
+        raccolta.avviso(sig.name, 0, "nome_non_durate",
+                        "durate non costruisce questo nome (tipo, una cifra di ripetizione da 1 "
+                        "a 9, un codice di parlante di due lettere o cifre)");
+    }
+    for (const auto& [voce, ext] : {std::pair{file.key, ".KEY"}, std::pair{file.fft, ".FFT"}}) {
+        if (!regolare(voce)) {
+            raccolta.errore(sig.name, 0, ext == std::string(".KEY") ? "manca_key" : "manca_fft",
+                            std::string("manca ") + file.nome + ext +
+                                (voce != nullptr ? " come file regolare" : "") +
+                                ": energia si ferma qui");
+        }
+    }
+    const misure::PronunciaMisurata p = misure::misura_pronuncia(
+        corpus.cartella(), {regolare(file.key) ? file.key->name : file.nome + ".KEY", sig.name,
+                            sig.size, regolare(file.fft) ? file.fft->name : file.nome + ".FFT"});
+    std::optional<Etichetta> etichetta;
+    if (regolare(file.key)) {
+        etichetta = leggi_etichetta(corpus.cartella(), file.key->name);
+        controlla_etichetta(*etichetta, raccolta);
+    }
+    if (!controlla_segnale(sig, p, raccolta)) {
+        return;
+    }
+    if (regolare(file.fft)) {
+        controlla_spettro(*file.fft, p, raccolta);
+    }
+    if (etichetta && etichetta->energia.accettata && p.misurata()) {
+        controlla_misure(*etichetta, p, file.fft != nullptr ? file.fft->name : "", raccolta);
+    }
+}
+
+}  // namespace
+
+Rapporto controlla(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno) {
+    Raccolta raccolta;
+    const Corpus corpus(lettura, disegno);
+    corpus.controlla_nomi(raccolta);
+    corpus.controlla_orfani(raccolta);
+    corpus.controlla_disegno(raccolta);
+    Rapporto rapporto;
+    for (const corpus::FilePronuncia& file : lettura.pronunce()) {
+        controlla_pronuncia(corpus, file, raccolta);
+        ++rapporto.pronunce;
+    }
+    rapporto.problemi = raccolta.ordinati();
+    return rapporto;
+}
+
+}  // namespace controlli

@@ -1,0 +1,430 @@
+#include "importazione/importazione.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "corpus/nomi.hpp"
+#include "misure/durata.hpp"
+#include "platform/ascii.hpp"
+#include "platform/group_write.hpp"
+#include "pronuncia/formato.hpp"
+#include "pronuncia/pronuncia.hpp"
+#include "pronuncia/segnale.hpp"
+#include "pronuncia/spettro_fftw.hpp"
+#include "textgrid/textgrid.hpp"
+
+namespace importazione {
+
+namespace {
+
+namespace fs = std::filesystem;
+using suono::Tratto;
+using textgrid::livello_di_nome;
+using textgrid::livello_segmenti;
+using textgrid::Parola;
+using textgrid::trova_parole;
+using textgrid::trova_vcv;
+using textgrid::Vcv;
+
+// ---- Finding the recordings -----------------------------------------------
+
+std::string estensione(const std::string& nome) {
+    const std::size_t punto = nome.rfind('.');
+    return punto == std::string::npos || punto == 0 ? "" : nome.substr(punto + 1);
+}
+
+std::string base(const std::string& nome) {
+    const std::size_t punto = nome.rfind('.');
+    return punto == std::string::npos || punto == 0 ? nome : nome.substr(0, punto);
+}
+
+// The directories the recordings are in, each read once, so that finding a
+// sound file's TextGrid is a lookup in memory however the recordings are
+// passed.
+class Cartelle {
+  public:
+    const platform::Directory* di(const std::string& percorso) {
+        auto [letta, nuova] = lette_.try_emplace(percorso);
+        if (nuova) {
+            platform::Result<platform::Directory> cartella = platform::Directory::read(percorso);
+            if (cartella) {
+                letta->second = std::move(*cartella);
+            }
+        }
+        return letta->second ? &*letta->second : nullptr;
+    }
+
+  private:
+    std::map<std::string, std::optional<platform::Directory>> lette_;
+};
+
+// The TextGrid of the sound file `nome` in `cartella`: the same base name and
+// the extension .TextGrid, matched case-blind, the exact spelling first.
+const platform::Entry* textgrid_di(const std::string& nome, const platform::Directory& cartella) {
+    const platform::Entry* trovato = cartella.resolve_entry(base(nome) + ".TextGrid");
+    return trovato != nullptr && trovato->kind == platform::EntryKind::regular ? trovato : nullptr;
+}
+
+void trova_in_cartella(const std::string& ingresso, const platform::Directory& cartella,
+                       std::vector<Registrazione>& trovate, const Rifiuto& rifiutata) {
+    std::set<std::string> usati;
+    for (const platform::Entry& voce : cartella.entries()) {
+        if (voce.kind != platform::EntryKind::regular ||
+            !suono::estensione_suono(estensione(voce.name))) {
+            continue;
+        }
+        const platform::Entry* tg = textgrid_di(voce.name, cartella);
+        if (tg == nullptr) {
+            rifiutata((fs::path(ingresso) / voce.name).string(), "nessun TextGrid accanto");
+            continue;
+        }
+        usati.insert(tg->name);
+        trovate.push_back(
+            {(fs::path(ingresso) / voce.name).string(), (fs::path(ingresso) / tg->name).string()});
+    }
+    for (const platform::Entry& voce : cartella.entries()) {
+        if (voce.kind == platform::EntryKind::regular &&
+            platform::equal_ignoring_case(estensione(voce.name), "TextGrid") &&
+            usati.count(voce.name) == 0) {
+            rifiutata((fs::path(ingresso) / voce.name).string(), "nessun file sonoro accanto");
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& ingressi,
+                                               const Rifiuto& rifiutata) {
+    std::vector<Registrazione> trovate;
+    Cartelle cartelle;
+    for (const std::string& ingresso : ingressi) {
+        std::error_code errore;
+        if (fs::is_directory(ingresso, errore)) {
+            if (const platform::Directory* cartella = cartelle.di(ingresso)) {
+                trova_in_cartella(ingresso, *cartella, trovate, rifiutata);
+            } else {
+                rifiutata(ingresso, "cartella non leggibile");
+            }
+        } else if (fs::is_regular_file(ingresso, errore)) {
+            const fs::path percorso(ingresso);
+            const fs::path sopra =
+                percorso.has_parent_path() ? percorso.parent_path() : fs::path(".");
+            const platform::Directory* cartella = cartelle.di(sopra.string());
+            const platform::Entry* tg = cartella != nullptr
+                                            ? textgrid_di(percorso.filename().string(), *cartella)
+                                            : nullptr;
+            if (tg == nullptr) {
+                rifiutata(ingresso, "nessun TextGrid accanto");
+            } else {
+                trovate.push_back({ingresso, (sopra / tg->name).string()});
+            }
+        } else {
+            rifiutata(ingresso, "file non trovato");
+        }
+    }
+    return trovate;
+}
+
+// ---- Planning the utterances -------------------------------------------------
+
+namespace {
+
+std::int64_t campione(double secondi) {
+    return std::llround(secondi * suono::frequenza_corpus);
+}
+
+constexpr std::int64_t max_campioni = pronuncia::max_campioni;
+
+// Places the three segments in the recording and cuts it.
+Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
+                  std::int64_t margine, bool sempre_tagliata) {
+    Pronuncia p;
+    p.nome = nome;
+    std::array<std::int64_t, 6> b{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        b[2 * k] = campione(vcv[k].xmin);
+        b[2 * k + 1] = campione(vcv[k].xmax);
+    }
+    const char* segmenti[] = {"V1", "C", "V2"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (b[2 * k + 1] <= b[2 * k]) {
+            p.rifiuto = std::string("il segmento ") + segmenti[k] + " e' vuoto";
+            return p;
+        }
+    }
+    if (b[1] > b[2] || b[3] > b[4] || b[0] < 0) {
+        p.rifiuto = "i segmenti V1, C e V2 non sono in ordine";
+        return p;
+    }
+    if (b[5] > totale) {
+        p.rifiuto = "V2 finisce oltre la fine della registrazione";
+        return p;
+    }
+    p.tagliata = sempre_tagliata || totale > max_campioni;
+    p.taglio = p.tagliata ? Tratto{std::max<std::int64_t>(0, b[0] - margine),
+                                   std::min(totale, b[5] + margine)}
+                          : Tratto{0, totale};
+    if (p.taglio.fine - p.taglio.inizio > max_campioni) {
+        p.rifiuto = "piu' di 65535 campioni anche dopo il taglio (" +
+                    std::to_string(p.taglio.fine - p.taglio.inizio) + ")";
+        return p;
+    }
+    // Within the cut every boundary fits 16 bits: the cut is at most 65535
+    // samples long.
+    const auto rel = [&](std::int64_t x) {
+        return static_cast<std::uint16_t>(x - p.taglio.inizio);
+    };
+    p.confini = {pronuncia::Coppia{0, rel(b[0])},
+                 {rel(b[0]), rel(b[1])},
+                 {rel(b[2]), rel(b[3])},
+                 {rel(b[4]), rel(b[5])}};
+    return p;
+}
+
+std::optional<std::string> leggi_file(const std::string& percorso) {
+    std::ifstream file(percorso, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string byte{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return file.bad() ? std::nullopt : std::optional<std::string>(std::move(byte));
+}
+
+void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& griglia,
+                        const textgrid::Livello& segmenti, std::int64_t totale,
+                        std::int64_t margine, Piano& piano) {
+    const textgrid::Livello* parole = livello_di_nome(griglia, *opzioni.parole);
+    if (parole == nullptr) {
+        piano.rifiuto = "manca il livello delle parole '" + *opzioni.parole + "'";
+        return;
+    }
+    std::map<std::string, int> ripetizioni;
+    for (const Parola& parola : trova_parole(*parole, opzioni.tipi)) {
+        const int ripetizione = ++ripetizioni[parola.tipo];
+        const std::string nome =
+            corpus::nome_pronuncia({parola.tipo, ripetizione, opzioni.parlante});
+        if (ripetizione > corpus::ripetizioni_massime) {
+            Pronuncia p;
+            p.nome = nome;
+            p.rifiuto = "ripetizione " + std::to_string(ripetizione) + " della parola '" +
+                        parola.tipo + "' da " + textgrid::scrivi_tempo(parola.xmin) +
+                        " s: un nome ha una sola cifra di ripetizione, da 1 a 9";
+            piano.pronunce.push_back(p);
+            continue;
+        }
+        const std::optional<Vcv> vcv =
+            trova_vcv(segmenti, opzioni.vocali, parola.xmin, parola.xmax);
+        if (!vcv) {
+            Pronuncia p;
+            p.nome = nome;
+            p.rifiuto = "nessun V1 C V2 nella parola '" + parola.tipo + "' da " +
+                        textgrid::scrivi_tempo(parola.xmin) + " s";
+            piano.pronunce.push_back(p);
+            continue;
+        }
+        piano.pronunce.push_back(colloca(nome, *vcv, totale, margine, true));
+    }
+    if (piano.pronunce.empty()) {
+        piano.rifiuto = "nessuna parola di --tipi nel livello '" + parole->nome + "'";
+    }
+}
+
+}  // namespace
+
+Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
+    Piano piano;
+    piano.registrazione = registrazione;
+    const std::optional<std::string> byte = leggi_file(registrazione.textgrid);
+    if (!byte) {
+        piano.rifiuto = "TextGrid " + registrazione.textgrid + " non leggibile";
+        return piano;
+    }
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(*byte);
+    if (const auto* errore = std::get_if<textgrid::Errore>(&lettura)) {
+        piano.rifiuto = "TextGrid " + registrazione.textgrid + ", riga " +
+                        std::to_string(errore->riga) + ": atteso " + errore->atteso;
+        return piano;
+    }
+    const textgrid::TextGrid& griglia = std::get<textgrid::TextGrid>(lettura);
+    const textgrid::Livello* segmenti = livello_segmenti(griglia, opzioni.livello);
+    if (segmenti == nullptr) {
+        piano.rifiuto = opzioni.livello ? "manca il livello '" + *opzioni.livello + "'"
+                                        : std::string("nessun livello a intervalli");
+        return piano;
+    }
+    piano.livello = segmenti->nome;
+    const platform::Result<suono::Info> info = suono::leggi_info(registrazione.suono);
+    if (!info) {
+        piano.rifiuto = info.reason();
+        return piano;
+    }
+    if (opzioni.canale > info->canali) {
+        piano.rifiuto = "non c'e' il canale " + std::to_string(opzioni.canale);
+        return piano;
+    }
+    const std::int64_t totale = suono::campioni_corpus(*info);
+    const std::int64_t margine = campione(opzioni.margine);
+    if (opzioni.parole) {
+        pianifica_sessione(opzioni, griglia, *segmenti, totale, margine, piano);
+        return piano;
+    }
+    const std::string nome = base(fs::path(registrazione.suono).filename().string());
+    const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
+    if (!vcv) {
+        piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "'";
+        return piano;
+    }
+    piano.pronunce.push_back(colloca(nome, *vcv, totale, margine, false));
+    return piano;
+}
+
+namespace {
+
+// An utterance's files exist in the output directory, in any letter case.
+bool esiste_gia(const platform::Directory& uscita, const std::string& nome) {
+    return std::any_of(pronuncia::estensioni.begin(), pronuncia::estensioni.end(),
+                       [&](const char* ext) { return !uscita.variants(nome + ext).empty(); });
+}
+
+}  // namespace
+
+// Refuses the utterances that would replace existing files (without
+// --sovrascrivi) or that an earlier recording of this run already names.
+void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
+                    std::vector<Piano>& piani) {
+    std::map<std::string, std::string> usati;
+    for (Piano& piano : piani) {
+        for (Pronuncia& p : piano.pronunce) {
+            if (!p.rifiuto.empty()) {
+                continue;
+            }
+            const auto [prima, nuovo] = usati.emplace(p.nome, piano.registrazione.suono);
+            if (!nuovo) {
+                p.rifiuto = "il nome " + p.nome + " e' gia' dato da " + prima->second;
+            } else if (!opzioni.sovrascrivi && esiste_gia(uscita, p.nome)) {
+                p.rifiuto = "i file di " + p.nome + " esistono gia' (--sovrascrivi li sostituisce)";
+            }
+        }
+    }
+}
+
+// ---- Making the utterances ---------------------------------------------------
+
+namespace {
+
+std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
+    char testo[160];
+    const auto durata = [&](std::size_t k) {
+        return static_cast<double>(misure::durata_segmento(p.confini[k].inizio, p.confini[k].fine));
+    };
+    std::snprintf(testo, sizeof testo, "%s\tV1 %.1f ms\tC %.1f ms\tV2 %.1f ms", p.nome.c_str(),
+                  durata(1), durata(2), durata(3));
+    std::string riga = testo;
+    if (p.tagliata) {
+        riga +=
+            "\ttagliata da " +
+            textgrid::scrivi_tempo(static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus) +
+            " s";
+    }
+    if (estratto.saturati > 0) {
+        riga += "\t" + std::to_string(estratto.saturati) + " campioni saturati";
+    }
+    return riga;
+}
+
+// A heading line: where the utterance came from. Control bytes of a name
+// become '?', so the heading stays one line.
+std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia& p) {
+    std::string testo =
+        std::string(blocco) + " da " + fs::path(piano.registrazione.suono).filename().string() +
+        ", livello " + piano.livello + ", taglio da " +
+        textgrid::scrivi_tempo(static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus) +
+        " s";
+    for (char& c : testo) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) {
+            c = '?';
+        }
+    }
+    return testo;
+}
+
+}  // namespace
+
+Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
+    Esito esito;
+    std::vector<std::size_t> da_fare;
+    std::vector<Tratto> tratti;
+    for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
+        if (piano.pronunce[k].rifiuto.empty()) {
+            da_fare.push_back(k);
+            tratti.push_back(piano.pronunce[k].taglio);
+        }
+    }
+    std::vector<std::string> risultati(piano.pronunce.size());
+    std::vector<bool> scritte(piano.pronunce.size(), false);
+    for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
+        risultati[k] = piano.pronunce[k].rifiuto;
+    }
+    if (!tratti.empty()) {
+        const platform::Status letto = suono::estrai(
+            piano.registrazione.suono, opzioni.canale, tratti,
+            [&](std::size_t i, suono::Estratto&& estratto) {
+                const Pronuncia& p = piano.pronunce[da_fare[i]];
+                const platform::Status fatto = pronuncia::scrivi_pronuncia(
+                    opzioni.uscita, p.nome,
+                    pronuncia::file_etichetta(intestazione("Frame", piano, p),
+                                              intestazione("Campioni", piano, p), p.confini),
+                    pronuncia::file_segnale(estratto.campioni),
+                    pronuncia::file_spettro(estratto.campioni));
+                scritte[da_fare[i]] = static_cast<bool>(fatto);
+                risultati[da_fare[i]] = fatto ? riga_scritta(p, estratto) : fatto.reason();
+            });
+        for (std::size_t k : da_fare) {
+            if (!scritte[k] && risultati[k].empty()) {
+                risultati[k] = letto.reason();
+            }
+        }
+    }
+    for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
+        esito.righe.emplace_back(scritte[k], risultati[k]);
+    }
+    return esito;
+}
+
+// ---- The design file ------------------------------------------------------------
+
+platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
+    const std::string& uscita, const std::vector<std::string>& scritte) {
+    using Esito = platform::Result<std::optional<DisegnoScritto>>;
+    std::vector<std::string> parlanti;
+    int ripetizione_massima = 0;
+    for (const std::string& nome : scritte) {
+        if (const auto parti = corpus::scomponi_nome(nome)) {
+            parlanti.push_back(parti->parlante);
+            ripetizione_massima = std::max(ripetizione_massima, parti->ripetizione);
+        }
+    }
+    if (parlanti.empty()) {
+        return std::optional<DisegnoScritto>();
+    }
+    const auto cartella = platform::Directory::read(uscita);
+    const auto prima = cartella
+                           ? corpus::leggi_file_disegno(*cartella)
+                           : platform::Result<corpus::OpzioniDisegno>::failure(cartella.reason());
+    if (!prima) {
+        return Esito::failure(prima.reason() + ": il disegno non e' aggiornato");
+    }
+    const corpus::Disegno disegno = corpus::aggiorna_disegno(*prima, parlanti, ripetizione_massima);
+    const std::string nome = cartella->resolve(corpus::nome_file_disegno);
+    const std::string testo = corpus::testo_disegno(disegno);
+    if (const auto fatto = platform::write_group(uscita, {{nome, testo}}); !fatto) {
+        return Esito::failure(fatto.reason());
+    }
+    return std::optional(DisegnoScritto{cartella->path_of(nome), disegno});
+}
+
+}  // namespace importazione

@@ -1,0 +1,104 @@
+// A phonetician's recordings and their TextGrids made into utterances:
+// which recordings go with which TextGrid, where each utterance lies and how
+// it is cut, and its three files written. The options, the loop and the
+// report are vcv importa's.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corpus/disegno.hpp"
+#include "platform/directory.hpp"
+#include "platform/result.hpp"
+#include "pronuncia/etichette.hpp"
+#include "suono/suono.hpp"
+#include "textgrid/segmenti.hpp"
+
+namespace importazione {
+
+struct Opzioni {
+    std::vector<std::string> ingressi;        // sound files and directories
+    std::optional<std::string> livello;       // --livello: the segment tier
+    textgrid::Vocali vocali;                  // --vocali
+    double margine = 0.3;                     // --margine, seconds
+    std::optional<std::string> parole;        // --parole: the word tier of a session
+    std::string parlante;                     // --parlante
+    std::map<std::string, std::string> tipi;  // --tipi: spoken word -> type name
+    int canale = 0;                           // --canale; 0 averages the channels
+    std::string uscita = ".";                 // -o
+    bool sovrascrivi = false;                 // --sovrascrivi
+    unsigned lavori = 0;                      // --lavori; 0: one per core
+};
+
+// A sound file and its TextGrid.
+struct Registrazione {
+    std::string suono;
+    std::string textgrid;
+};
+
+// Told of every file that cannot be taken, with the reason.
+using Rifiuto = std::function<void(const std::string& file, const std::string& motivo)>;
+
+// The recordings of `ingressi` (sound files and directories), each sound
+// file with the TextGrid of its base name beside it (case-blind, the exact
+// spelling first). Every directory is read once, however the recordings
+// are passed. A sound file without a TextGrid, a TextGrid without a sound
+// file and an input that does not exist go to `rifiutata`.
+std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& ingressi,
+                                               const Rifiuto& rifiutata);
+
+// One utterance of a recording, placed and cut.
+struct Pronuncia {
+    std::string nome;
+    suono::Tratto taglio;        // the cut, in 10 kHz samples of the recording
+    pronuncia::Confini confini;  // in samples of the cut
+    bool tagliata = false;
+    std::string rifiuto;  // why it cannot be made; empty when it can
+};
+
+struct Piano {
+    Registrazione registrazione;
+    std::string livello;  // the segment tier's name
+    std::string rifiuto;  // why nothing of the recording can be made
+    std::vector<Pronuncia> pronunce;
+};
+
+// Where every utterance of a recording lies: its TextGrid read, the segment
+// tier chosen, V1, C and V2 found (in each word of a session) and the cuts
+// placed. A recording or an utterance that cannot be made carries why.
+Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione);
+
+// Refuses the utterances that would replace existing files of `uscita`
+// (without --sovrascrivi) or that an earlier recording of this run already
+// names.
+void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
+                    std::vector<Piano>& piani);
+
+// What became of a recording's utterances.
+struct Esito {
+    std::vector<std::pair<bool, std::string>> righe;  // written, and the line or reason
+    std::string interrotto;  // why the recording was stopped half way; empty when it was not
+};
+
+// Reads the recording once and writes the three files of each utterance of
+// the plan, together; the line to report for each one written, or why not.
+Esito esegui_piano(const Opzioni& opzioni, const Piano& piano);
+
+// The design file as an import leaves it.
+struct DisegnoScritto {
+    std::string percorso;
+    corpus::Disegno disegno;
+};
+
+// Records in the design file of `uscita` the speakers (in the order first
+// written) and the highest repetition of the utterances `scritte` whose
+// names durate builds: the file's speakers keep their order, new ones
+// follow. Nothing when no such utterance was written; the reason, with the
+// file left as it was, when the design file there cannot be read.
+platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
+    const std::string& uscita, const std::vector<std::string>& scritte);
+
+}  // namespace importazione
