@@ -216,16 +216,20 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "vcv importa: %s\n", uscita.reason().c_str());
         return 1;
     }
-    std::vector<Piano> piani;
-    for (const importazione::Registrazione& registrazione : registrazioni) {
-        piani.push_back(importazione::pianifica(opzioni, registrazione));
-    }
-    importazione::controlla_nomi(opzioni, *uscita, piani);
-
-    // Recordings are made in parallel and reported in their order. Whatever
-    // unexpected (out of memory) stops a recording refuses its utterances.
+    // Recordings are planned, then made, in parallel, and reported in their
+    // order. Whatever unexpected (out of memory) stops a recording refuses
+    // its utterances.
     const unsigned lavori =
         opzioni.lavori > 0 ? opzioni.lavori : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<Piano> piani(registrazioni.size());
+    platform::in_order<Piano>(
+        registrazioni.size(), lavori,
+        [&](std::size_t k) { return importazione::pianifica(opzioni, registrazioni[k]); },
+        [&](std::size_t k, const std::string& motivo) {
+            return Piano{registrazioni[k], "", motivo, {}};
+        },
+        [&](std::size_t k, Piano&& piano) { piani[k] = std::move(piano); });
+    importazione::controlla_nomi(opzioni, *uscita, piani);
     platform::in_order<Esito>(
         piani.size(), lavori,
         [&](std::size_t k) { return importazione::esegui_piano(opzioni, piani[k]); },
