@@ -1,5 +1,6 @@
 #include "platform/group_write.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +20,16 @@ std::string unique_tag() {
     return "." + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
 
+// Writes a new file at `path`: one that nothing, not even a symbolic link,
+// held before, so that the write can never land anywhere else.
 bool write_whole(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
+        close(fd);
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

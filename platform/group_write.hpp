@@ -21,7 +21,8 @@ struct NamedBytes {
 // when one fails, so that a failure never leaves new files beside old ones.
 // A name held by something other than a regular file (a directory, say) is
 // refused before anything is renamed. Temporary names begin with '.' and
-// end in ".tmp".
+// end in ".tmp"; each is a new file, never one that existed (a planted
+// symbolic link is refused, not followed).
 Status write_group(const std::string& directory, const std::vector<NamedBytes>& files);
 
 // Writes one file at `path` the same way: under a temporary name beside it,

@@ -146,6 +146,20 @@ TEST(InOrder, ReportsEveryItemInOrderAndAnExceptionInItsPlace) {
     }
 }
 
+// A name that is a symbolic link is refused: the file it points to is never
+// written through it.
+TEST(WriteGroup, RefusesANameThatIsALinkAndLeavesWhatItPointsTo) {
+    TempDir dir;
+    write_file("altrove.txt", "di un altro");
+    ASSERT_EQ(symlink("altrove.txt", "riepilogo.svg"), 0);
+    const platform::Status refused = platform::write_file("riepilogo.svg", "<svg/>");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.reason(), "./riepilogo.svg esiste e non e' un file regolare");
+    EXPECT_EQ(read_file("altrove.txt"), "di un altro");
+    EXPECT_TRUE(platform::write_file("nuovo.svg", "<svg/>"));
+    EXPECT_EQ(read_file("nuovo.svg"), "<svg/>");
+}
+
 TEST(TextFile, StoresLineEndsAsCrLfAndAddsNothingAtTheEnd) {
     TempDir dir;
     platform::TextFile file;
