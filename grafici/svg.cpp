@@ -44,7 +44,7 @@ std::string numero(double valore, int decimali) {
 
 std::vector<double> tacche(double minimo, double massimo, int quanti) {
     std::vector<double> valori;
-    if (!(massimo > minimo) || quanti < 1) {
+    if (!(massimo > minimo) || quanti < 1 || !std::isfinite(massimo - minimo)) {
         return {minimo};
     }
     const double grezzo = (massimo - minimo) / quanti;
@@ -58,6 +58,9 @@ std::vector<double> tacche(double minimo, double massimo, int quanti) {
     }
     for (double v = std::ceil(minimo / passo) * passo; v <= massimo + passo * 1e-9; v += passo) {
         valori.push_back(std::abs(v) < passo * 1e-9 ? 0.0 : v);
+    }
+    if (valori.empty()) {
+        valori.push_back(minimo);
     }
     return valori;
 }

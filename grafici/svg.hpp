@@ -17,7 +17,8 @@ std::string testo_xml(const std::string& testo);
 // trailing zeros (12.5, 3, 0.25).
 std::string numero(double valore, int decimali = 2);
 
-// Round tick values covering [minimo, massimo], about `quanti` of them.
+// Round tick values covering [minimo, massimo], about `quanti` of them;
+// never none: just `minimo` when the range is empty or has no finite width.
 std::vector<double> tacche(double minimo, double massimo, int quanti = 5);
 
 // A picture under construction.

@@ -182,6 +182,34 @@ TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
     EXPECT_EQ(read_file("fuori/riepilogo.tsv"), riepilogo_delle_tabelle);
 }
 
+// Cells that are numbers but none that durate writes: a duration past the
+// 16-bit samples leaves its row out, named; values whose sum has no finite
+// value leave the mean empty. The picture is still drawn, with finite
+// coordinates.
+TEST(Riepilogo, HugeValuesLeaveTheirRowOrTheirMeanOutAndNothingBreaks) {
+    TempDir dir;
+    write_file("apa.DUR", "\r\n\r\n\r\n\r\napa1BK\t1e308\t1e308\t1.0\t1e308\t1.0\t\r\n");
+    write_file("appa.DUR", "\r\n\r\n\r\n\r\nappa1BK\t100.0\t50.0\t100.0\t250.0\t0.500\t\r\n");
+    write_file("Energie.txt",
+               "NOME\r\napa1BK\t1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n"
+               "apa2BK\t1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n");
+    const RunResult run = run_vcv({"riepilogo", "."});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors,
+              "vcv riepilogo: apa.DUR, riga apa1BK: il valore V1 1e+308 non e' tra 0 "
+              "e 6553.5, che durate scrive: la riga resta fuori\n");
+    const std::string tsv = read_file("riepilogo.tsv");
+    // apa1BK's durations are left out; campo2 of apa1BK and apa2BK, 1e308
+    // each, sums past the largest double: two values, no mean.
+    EXPECT_TRUE(contiene(tsv, "\napa\tBK\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t2\t\t\t2\t1.000\t"));
+    EXPECT_TRUE(contiene(tsv, "\nappa\tBK\t1\t100.000\t\t1\t50.000\t"));
+    const std::string svg = read_file("riepilogo.svg");
+    EXPECT_EQ(test_support::xml_fault(svg), "");
+    for (const char* numero_rotto : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {
+        EXPECT_FALSE(contiene(svg, numero_rotto)) << numero_rotto;
+    }
+}
+
 TEST(Riepilogo, SingletonsStandBesideTheirGeminates) {
     EXPECT_EQ(vcv::ordine_dei_tipi({"atta", "ascia", "appa", "ata", "apa", "az^a", "amma"}),
               (std::vector<std::string>{"amma", "apa", "appa", "ascia", "ata", "atta", "az^a"}));

@@ -103,6 +103,30 @@ void prendi(const std::vector<std::string>& campi, std::array<std::optional<doub
     }
 }
 
+// The longest segment durate writes, (65535 samples) · 0.1 ms; the longest
+// sum of three; and the largest ratio, a longest consonant over the
+// shortest first vowel that has one (0.1 ms).
+constexpr double durata_massima_ms = 6553.5;
+constexpr std::array<double, 5> massimi = {durata_massima_ms, durata_massima_ms, durata_massima_ms,
+                                           3 * durata_massima_ms, durata_massima_ms / 0.1};
+
+// Why a duration table's row cannot be one that durate wrote: a segment,
+// their sum or the ratio beyond what the label file's 16-bit samples allow.
+// Empty when it can.
+std::string durate_impossibili(const std::array<std::optional<double>, 5>& durate) {
+    for (std::size_t k = 0; k < durate.size(); ++k) {
+        const double massimo = massimi[k];
+        if (durate[k] && (*durate[k] < 0.0 || *durate[k] > massimo)) {
+            char testo[128];
+            std::snprintf(testo, sizeof testo,
+                          "il valore %s %g non e' tra 0 e %g, che durate scrive", nomi_durate[k],
+                          *durate[k], massimo);
+            return testo;
+        }
+    }
+    return "";
+}
+
 void scrivi_statistica(std::string& testo, const Statistica& s) {
     testo += "\t" + std::to_string(s.n);
     for (const std::optional<double>& v : {s.media, s.ds}) {
@@ -288,6 +312,10 @@ Statistica statistica(const std::vector<std::optional<double>>& valori) {
         return s;
     }
     s.media = somma / static_cast<double>(s.n);
+    if (!std::isfinite(*s.media)) {  // values so large that their sum has no value
+        s.media.reset();
+        return s;
+    }
     if (s.n > 1) {
         double quadrati = 0.0;
         for (const std::optional<double>& v : valori) {
@@ -295,7 +323,10 @@ Statistica statistica(const std::vector<std::optional<double>>& valori) {
                 quadrati += (*v - *s.media) * (*v - *s.media);
             }
         }
-        s.ds = std::sqrt(quadrati / static_cast<double>(s.n - 1));
+        const double ds = std::sqrt(quadrati / static_cast<double>(s.n - 1));
+        if (std::isfinite(ds)) {
+            s.ds = ds;
+        }
     }
     return s;
 }
@@ -329,8 +360,12 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
         ++tabelle.lette;
         for (const std::string& riga : righe_di(cartella, tabella->name)) {
             const std::vector<std::string> campi = campi_di(riga);
-            if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
-                prendi(campi, r->durate);
+            std::array<std::optional<double>, 5> durate;
+            prendi(campi, durate);
+            if (const std::string perche = durate_impossibili(durate); !perche.empty()) {
+                tabelle.rifiutate.push_back(tabella->name + ", riga " + campi[0] + ": " + perche);
+            } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
+                r->durate = durate;
             }
         }
     }
@@ -430,6 +465,9 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "vcv riepilogo: nessuna tabella (*.DUR o Energie.txt) in %s\n",
                      opzioni.cartella.c_str());
         return 1;
+    }
+    for (const std::string& rifiutata : tabelle.rifiutate) {
+        std::fprintf(err, "vcv riepilogo: %s: la riga resta fuori\n", rifiutata.c_str());
     }
     const std::string nota =
         corpus::nota_fuori_disegno(corpus::fuori_dal_disegno(tabelle.fuori, *disegno), *disegno);
