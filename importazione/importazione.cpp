@@ -144,24 +144,39 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
                   std::int64_t margine, bool sempre_tagliata) {
     Pronuncia p;
     p.nome = nome;
+    const char* segmenti[] = {"V1", "C", "V2"};
+    // Times are checked against the recording before they become samples,
+    // so that no time, however large, overflows the conversion.
+    const double durata = static_cast<double>(totale) / suono::frequenza_corpus;
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (const double t : {vcv[k].xmin, vcv[k].xmax}) {
+            if (t < 0.0) {
+                p.rifiuto = std::string("il segmento ") + segmenti[k] + " ha un tempo negativo (" +
+                            textgrid::scrivi_tempo(t) + " s)";
+                return p;
+            }
+            if (t > durata + 0.5 / suono::frequenza_corpus) {
+                p.rifiuto = std::string("il segmento ") + segmenti[k] +
+                            " finisce oltre la fine della registrazione (" +
+                            textgrid::scrivi_tempo(t) + " s; la registrazione dura " +
+                            textgrid::scrivi_tempo(durata) + " s)";
+                return p;
+            }
+        }
+    }
     std::array<std::int64_t, 6> b{};
     for (std::size_t k = 0; k < 3; ++k) {
         b[2 * k] = campione(vcv[k].xmin);
         b[2 * k + 1] = campione(vcv[k].xmax);
     }
-    const char* segmenti[] = {"V1", "C", "V2"};
     for (std::size_t k = 0; k < 3; ++k) {
         if (b[2 * k + 1] <= b[2 * k]) {
             p.rifiuto = std::string("il segmento ") + segmenti[k] + " e' vuoto";
             return p;
         }
     }
-    if (b[1] > b[2] || b[3] > b[4] || b[0] < 0) {
+    if (b[1] > b[2] || b[3] > b[4]) {
         p.rifiuto = "i segmenti V1, C e V2 non sono in ordine";
-        return p;
-    }
-    if (b[5] > totale) {
-        p.rifiuto = "V2 finisce oltre la fine della registrazione";
         return p;
     }
     p.tagliata = sempre_tagliata || totale > max_campioni;

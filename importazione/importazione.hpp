@@ -19,11 +19,14 @@
 
 namespace importazione {
 
+// The longest margin around an utterance that an import takes, in seconds.
+inline constexpr double margine_massimo = 60.0;
+
 struct Opzioni {
     std::vector<std::string> ingressi;        // sound files and directories
     std::optional<std::string> livello;       // --livello: the segment tier
     textgrid::Vocali vocali;                  // --vocali
-    double margine = 0.3;                     // --margine, seconds
+    double margine = 0.3;                     // --margine, seconds, 0 to margine_massimo
     std::optional<std::string> parole;        // --parole: the word tier of a session
     std::string parlante;                     // --parlante
     std::map<std::string, std::string> tipi;  // --tipi: spoken word -> type name

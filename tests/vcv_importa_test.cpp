@@ -154,6 +154,27 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          },
          {"r.wav"},
          "r.wav (r): il segmento V1 e' vuoto\n"},
+        {"negative_time",
+         [] {
+             test_support::write_corpus_wav("r.wav", rampa(5000));
+             test_support::write_file(
+                 "r.TextGrid",
+                 textgrid::scrivi_textgrid(
+                     {-0.1,
+                      0.5,
+                      {tier("phones", {-0.1, 0.1, 0.2, 0.3, 0.5}, {"a", "p", "a", ""})}}));
+         },
+         {"r.wav"},
+         "r.wav (r): il segmento V1 ha un tempo negativo (-0.1 s)\n"},
+        {"time_past_the_recording",
+         [] {
+             test_support::write_corpus_wav("r.wav", rampa(5000));
+             write_textgrid("r.TextGrid", 1e299,
+                            {tier("phones", {0, 0.1, 0.2, 0.3, 1e299}, {"", "a", "p", "a"})});
+         },
+         {"r.wav"},
+         "r.wav (r): il segmento V2 finisce oltre la fine della registrazione (1e+299 s; la "
+         "registrazione dura 0.5 s)\n"},
         {"too_long_after_the_cut",
          [] {
              scrivi_registrazione("r", 9.0, {0, 1.0, 8.0, 8.1, 9.0}, {"", "a", "p", "a"});

@@ -29,8 +29,8 @@ const char* const uso_importa =
     "                      altrimenti l'ultimo livello a intervalli)\n"
     "  --vocali LETTERE    lettere che iniziano una vocale (predefinite:\n"
     "                      aeiouAEIOU\u00e0\u00e8\u00e9\u00ec\u00f2\u00f3\u00f9\u025b\u0254)\n"
-    "  --margine SECONDI   margine prima di V1 e dopo V2 quando si taglia\n"
-    "                      (predefinito 0.3)\n"
+    "  --margine SECONDI   margine prima di V1 e dopo V2 quando si taglia, da 0\n"
+    "                      a 60 (predefinito 0.3)\n"
     "  --parole LIVELLO    sessione: ogni parola di --tipi su questo livello e'\n"
     "                      una pronuncia; servono anche --parlante e --tipi\n"
     "  --parlante XX       codice del parlante della sessione (due lettere o cifre)\n"
@@ -168,7 +168,11 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             opzioni.livello = valore;
         } else if (arg == "--vocali" && !valore.empty()) {
             opzioni.vocali = textgrid::Vocali(valore);
-        } else if (arg == "--margine" && numero_reale(valore, opzioni.margine)) {
+        } else if (arg == "--margine") {
+            if (!numero_reale(valore, opzioni.margine) ||
+                opzioni.margine > importazione::margine_massimo) {
+                return uso.errato("il margine va da 0 a 60 secondi, non '" + valore + "'");
+            }
         } else if (arg == "--parole" && !valore.empty()) {
             opzioni.parole = valore;
         } else if (arg == "--parlante" && corpus::codice_parlante(valore)) {
