@@ -188,6 +188,32 @@ void canale_unico(std::span<const double> interleaved, int canali, int canale,
     }
 }
 
+// True for the sample formats that can hold NaN and infinities.
+bool a_virgola_mobile(const SF_INFO& sf) {
+    const int sotto = sf.format & SF_FORMAT_SUBMASK;
+    return sotto == SF_FORMAT_FLOAT || sotto == SF_FORMAT_DOUBLE;
+}
+
+// How many samples of the file are NaN or infinite: read through once,
+// then back to the start.
+platform::Result<std::size_t> conta_non_finiti(SNDFILE* file, int canali) {
+    std::vector<double> letti(frame_per_blocco * static_cast<std::size_t>(canali));
+    std::size_t non_finiti = 0;
+    for (sf_count_t frame = 1; frame > 0;) {
+        frame = sf_readf_double(file, letti.data(), static_cast<sf_count_t>(frame_per_blocco));
+        if (frame < 0 || sf_error(file) != SF_ERR_NO_ERROR) {
+            return platform::Result<std::size_t>::failure(errore_sndfile(file).reason());
+        }
+        non_finiti +=
+            static_cast<std::size_t>(std::count_if(letti.begin(), letti.begin() + frame * canali,
+                                                   [](double v) { return !std::isfinite(v); }));
+    }
+    if (sf_seek(file, 0, SEEK_SET) != 0) {
+        return platform::Result<std::size_t>::failure(errore_sndfile(file).reason());
+    }
+    return non_finiti;
+}
+
 }  // namespace
 
 platform::Result<Info> leggi_info(const std::string& percorso) {
@@ -236,6 +262,18 @@ platform::Status estrai(const std::string& percorso, int canale, const std::vect
     if (canale > sf.channels) {
         return platform::Status::failure("il file ha " + std::to_string(sf.channels) +
                                          " canali, non c'e' il canale " + std::to_string(canale));
+    }
+    if (a_virgola_mobile(sf)) {
+        const platform::Result<std::size_t> non_finiti = conta_non_finiti(file.get(), sf.channels);
+        if (!non_finiti) {
+            return platform::Status::failure(non_finiti.reason());
+        }
+        if (*non_finiti > 0) {
+            return platform::Status::failure(
+                "il file ha " + std::to_string(*non_finiti) +
+                " campioni che non sono numeri finiti (NaN o infiniti): nessun campione ne "
+                "sa il valore, e la registrazione non si importa");
+        }
     }
     const Info info{sf.samplerate, sf.channels, sf.frames};
     Distributore distributore(tratti, campioni_corpus(info), consegna);

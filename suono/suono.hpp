@@ -53,7 +53,9 @@ struct Estratto {
 // average of the channels, or channel `canale` (1 to the number of channels) when it is not 0;
 // resampled to 10 kHz unless it is at 10 kHz already; scaled so that full scale is ±32768, rounded
 // to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is so copied sample
-// for sample. Gives why the file could not be read, if it could not.
+// for sample. A file of floating-point samples is first read through for NaN and infinities, and
+// refused, with their count and before any stretch is handed over, when it holds any. Gives why the
+// file could not be read, if it could not.
 platform::Status estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna);
 

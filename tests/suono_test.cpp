@@ -122,6 +122,28 @@ TEST(Suono, SamplesBeyondFullScaleAreClippedAndCounted) {
     EXPECT_EQ(letto.saturati, 2u);  // 1.5 and -2; -1 is full scale exactly
 }
 
+// NaN and infinite samples have no value: the file is refused with their
+// count before any stretch is handed over, at 10 kHz or resampled.
+TEST(Suono, AFileWithNonFiniteSamplesIsRefusedWithTheirCount) {
+    TempDir dir;
+    for (const int frequenza : {10000, 44100}) {
+        test_support::Sound rotto{frequenza, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}};
+        for (int k = 0; k < 20000; ++k) {
+            rotto.frames.push_back(k % 5000 == 7 ? std::nan("") : 0.1);
+            rotto.frames.push_back(k == 3 ? HUGE_VAL : 0.1);
+        }
+        test_support::write_sound("n.wav", rotto);
+        std::size_t consegnati = 0;
+        const platform::Status letto = suono::estrai(
+            "n.wav", 0, {Tratto{0, 100}}, [&](std::size_t, Estratto&&) { ++consegnati; });
+        EXPECT_EQ(letto.reason(),
+                  "il file ha 5 campioni che non sono numeri finiti (NaN o infiniti): nessun "
+                  "campione ne sa il valore, e la registrazione non si importa")
+            << frequenza;
+        EXPECT_EQ(consegnati, 0u);
+    }
+}
+
 TEST(Suono, StretchesAreTheWholeSignalsSamplesHandedOverInOrder) {
     TempDir dir;
     test_support::write_sound("t.wav", test_support::tone(44100, 2, 440.0, 0.5, 1.0));
