@@ -31,25 +31,6 @@ std::string estensione(const std::string& nome) {
 
 }  // namespace
 
-std::string visibile(const std::string& nome) {
-    std::string testo;
-    for (char c : nome) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            testo += "\\t";
-        } else if (c == '\n') {
-            testo += "\\n";
-        } else if (byte < 32 || byte == 127) {
-            char esadecimale[8];
-            std::snprintf(esadecimale, sizeof esadecimale, "\\x%02X", byte);
-            testo += esadecimale;
-        } else {
-            testo += c;
-        }
-    }
-    return testo;
-}
-
 namespace {
 
 bool ha_controllo(const std::string& nome) {
@@ -557,7 +538,7 @@ class Corpus {
     std::string chi_usa_cosa(const std::vector<const platform::Entry*>& voci) const {
         std::string testo;
         for (const platform::Entry* voce : voci) {
-            testo += (testo.empty() ? "" : ", ") + visibile(voce->name);
+            testo += (testo.empty() ? "" : ", ") + platform::printable(voce->name);
         }
         testo += " differiscono solo per le maiuscole";
         const std::string& primo = voci.front()->name;
@@ -565,13 +546,13 @@ class Corpus {
             return testo + ": energia li misura tutti, una riga ciascuno";
         }
         const std::string usato = cartella().resolve(primo);
-        testo +=
-            ": per ogni nome che non c'e' tale e quale gli strumenti aprono " + visibile(usato);
+        testo += ": per ogni nome che non c'e' tale e quale gli strumenti aprono " +
+                 platform::printable(usato);
         if (auto parti = corpus::scomponi_nome(base_di(primo), disegno_)) {
             const std::string costruito =
                 corpus::nome_pronuncia(*parti) + primo.substr(primo.size() - 4);
             testo += "; durate cerca " + costruito + " e apre " +
-                     visibile(cartella().resolve(costruito));
+                     platform::printable(cartella().resolve(costruito));
         }
         return testo;
     }

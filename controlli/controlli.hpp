@@ -29,8 +29,4 @@ struct Rapporto {
 // Checks the corpus directory read as `lettura`, under `disegno`.
 Rapporto controlla(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno);
 
-// A name as it can be printed on one line: control bytes written as \t,
-// \n or \xHH.
-std::string visibile(const std::string& nome);
-
 }  // namespace controlli

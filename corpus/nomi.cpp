@@ -7,6 +7,13 @@
 
 namespace corpus {
 
+bool nome_utilizzabile(const std::string& nome) {
+    return !nome.empty() && nome.front() != '.' &&
+           std::none_of(nome.begin(), nome.end(), [](char c) {
+               return c == '/' || static_cast<unsigned char>(c) < 32 || c == 127;
+           });
+}
+
 std::string nome_pronuncia(const NomePronuncia& parti) {
     return parti.tipo + std::to_string(parti.ripetizione) + parti.parlante;
 }

@@ -16,6 +16,11 @@ struct NomePronuncia {
     std::string parlante;  // as the design writes it
 };
 
+// True for a name an utterance's files can have: not empty, not beginning
+// with '.' (energia and vcv verifica pass over such files), with no '/' and
+// no control byte (a table row would split or gain a column).
+bool nome_utilizzabile(const std::string& nome);
+
 // The name, type + digit + speaker (apa2OW).
 std::string nome_pronuncia(const NomePronuncia& parti);
 

@@ -288,6 +288,13 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
         return piano;
     }
     const std::string nome = base(fs::path(registrazione.suono).filename().string());
+    if (!corpus::nome_utilizzabile(nome)) {
+        piano.rifiuto = "il nome '" + platform::printable(nome) +
+                        "' comincia con un punto o contiene '/' o un carattere di controllo: "
+                        "energia e vcv verifica non ne vedrebbero i file, o la sua riga si "
+                        "spezzerebbe; rinomina la registrazione";
+        return piano;
+    }
     const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
     if (!vcv) {
         piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "'";

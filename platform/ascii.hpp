@@ -18,4 +18,8 @@ std::string to_lower_ascii(std::string text);
 // True when the two texts are equal ignoring ASCII letter case.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
+// The text as it can be printed on one line: a tab as \t, a line feed as
+// \n, any other control byte as \xHH.
+std::string printable(const std::string& text);
+
 }  // namespace platform

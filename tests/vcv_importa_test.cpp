@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/ascii.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
@@ -219,6 +220,24 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
             << caso.nome << ": " << run.output;
         EXPECT_FALSE(file_exists("r.KEY") || file_exists("r.SIG") || file_exists("r.FFT"))
             << caso.nome;
+    }
+}
+
+// A recording whose name would hide its files from energia and vcv verifica
+// (a dot first) or split its table row (a tab) is refused, with the name
+// shown on one line.
+TEST(Importa, ANameTheOtherToolsWouldHideOrSplitIsRefused) {
+    for (const std::string nome : {".", "a\tb", ".nascosta"}) {
+        TempDir dir;
+        scrivi_registrazione(nome, 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+        const RunResult run = run_vcv({"importa", nome + ".wav"});
+        EXPECT_EQ(run.status, 1) << nome;
+        EXPECT_EQ(run.errors, platform::printable(nome) + ".wav: il nome '" +
+                                  platform::printable(nome) +
+                                  "' comincia con un punto o contiene '/' o un carattere di "
+                                  "controllo: energia e vcv verifica non ne vedrebbero i file, "
+                                  "o la sua riga si spezzerebbe; rinomina la registrazione\n");
+        EXPECT_FALSE(file_exists(nome + ".KEY")) << nome;
     }
 }
 

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "corpus/nomi.hpp"
 #include "corpus/tipi.hpp"
 #include "importazione/importazione.hpp"
+#include "platform/ascii.hpp"
 #include "platform/directory.hpp"
 #include "platform/in_order.hpp"
 #include "platform/lists.hpp"
@@ -66,15 +68,6 @@ bool numero_reale(const std::string& testo, double& valore) {
     return errore == std::errc() && dove == fine && std::isfinite(valore) && valore >= 0.0;
 }
 
-// A type name gives file names: no separator, no dot at the start, no
-// control byte.
-bool nome_di_tipo(const std::string& tipo) {
-    return !tipo.empty() && tipo.front() != '.' &&
-           std::none_of(tipo.begin(), tipo.end(), [](char c) {
-               return c == '/' || static_cast<unsigned char>(c) < 32 || c == 127;
-           });
-}
-
 std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& elenco) {
     std::map<std::string, std::string> tipi;
     for (const std::string& voce : platform::split(elenco, ',')) {
@@ -82,7 +75,7 @@ std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& 
         const std::string parola = piega_parola(voce.substr(0, uguale));
         const std::string tipo =
             uguale == std::string::npos ? corpus::tipo_di_parola(parola) : voce.substr(uguale + 1);
-        if (parola.empty() || !nome_di_tipo(tipo)) {
+        if (parola.empty() || !corpus::nome_utilizzabile(tipo)) {
             return std::nullopt;
         }
         tipi[parola] = tipo;
@@ -101,7 +94,7 @@ class Rapporto {
     }
     void rifiutata(const std::string& file, const std::string& motivo) {
         std::fflush(out_);
-        std::fprintf(err_, "%s: %s\n", file.c_str(), motivo.c_str());
+        std::fprintf(err_, "%s: %s\n", platform::printable(file).c_str(), motivo.c_str());
         std::fflush(err_);
         ++rifiutate_;
     }

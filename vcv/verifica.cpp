@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "corpus/lettura.hpp"
+#include "platform/ascii.hpp"
 
 namespace vcv {
 
@@ -88,7 +89,7 @@ int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
     }
     for (const controlli::Problema& p : rapporto.problemi) {
         errori += p.errore ? 1 : 0;
-        const std::string file = controlli::visibile(p.file);
+        const std::string file = platform::printable(p.file);
         const char* gravita = p.errore ? "errore" : "avviso";
         const std::string riga = p.riga > 0 ? std::to_string(p.riga) : "";
         if (opzioni.tsv) {
