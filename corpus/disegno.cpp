@@ -48,7 +48,7 @@ std::string uso_del_disegno() {
     return "  --parlanti L       codici dei parlanti, nell'ordine delle righe (predefiniti:\n"
            "                     quelli di disegno.txt nella cartella, altrimenti\n"
            "                     " +
-           platform::join(predefiniti, ',') +
+           platform::join(predefiniti, ",") +
            ")\n"
            "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
            "                     di disegno.txt, altrimenti " +
@@ -136,7 +136,7 @@ std::string testo_disegno(const Disegno& disegno) {
     return "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
            "# per tipo. Lo scrive vcv importa; si puo' modificare.\n"
            "parlanti " +
-           platform::join(disegno.parlanti, ',') + "\nripetizioni " +
+           platform::join(disegno.parlanti, ",") + "\nripetizioni " +
            std::to_string(disegno.ripetizioni) + "\n";
 }
 

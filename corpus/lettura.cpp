@@ -134,7 +134,7 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
     if (fuori.vuoto()) {
         return "";
     }
-    std::string testo = "Fuori dal disegno (parlanti " + platform::join(disegno.parlanti, ',') +
+    std::string testo = "Fuori dal disegno (parlanti " + platform::join(disegno.parlanti, ",") +
                         ", " + std::to_string(disegno.ripetizioni) + " ripetizioni):";
     if (!fuori.parlanti.empty()) {
         std::vector<std::string> codici = disegno.parlanti;
@@ -147,7 +147,7 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
         }
         testo += " " + pronunce(quante) +
                  (fuori.parlanti.size() == 1 ? " del parlante " : " dei parlanti ") + quali +
-                 "; per includerle: --parlanti " + platform::join(codici, ',') +
+                 "; per includerle: --parlanti " + platform::join(codici, ",") +
                  " o la riga 'parlanti' di " + nome_file_disegno + ".";
     }
     if (fuori.oltre_ripetizioni > 0) {

@@ -11,6 +11,7 @@
 #include "misure/durata.hpp"
 #include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
+#include "platform/lists.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
@@ -209,14 +210,57 @@ std::optional<std::string> leggi_file(const std::string& percorso) {
     return file.bad() ? std::nullopt : std::optional<std::string>(std::move(byte));
 }
 
+// The tiers of a grid, named for a message: "phones, words".
+std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
+    std::vector<std::string> nomi;
+    for (const textgrid::Livello& livello : griglia.livelli) {
+        nomi.push_back(livello.nome);
+    }
+    return platform::join(nomi, ", ");
+}
+
+// The words of --tipi that the word tier never holds, with the words it
+// holds that no type matches and how often: "asssa: nessuna parola; non
+// abbinate: assa ×3". Empty when every word of --tipi is there.
+std::string parole_mancanti(const textgrid::Livello& parole,
+                            const std::map<std::string, std::string>& tipi) {
+    std::set<std::string> trovate;
+    std::map<std::string, int> non_abbinate;
+    for (const textgrid::Intervallo& intervallo : parole.intervalli) {
+        const std::string parola = textgrid::piega_parola(intervallo.testo);
+        if (tipi.count(parola) != 0) {
+            trovate.insert(parola);
+        } else if (!parola.empty()) {
+            ++non_abbinate[parola];
+        }
+    }
+    std::vector<std::string> mancanti;
+    for (const auto& [parola, tipo] : tipi) {
+        if (trovate.count(parola) == 0) {
+            mancanti.push_back(parola);
+        }
+    }
+    if (mancanti.empty()) {
+        return "";
+    }
+    std::vector<std::string> altre;
+    for (const auto& [parola, quante] : non_abbinate) {
+        altre.push_back(parola + " \u00d7" + std::to_string(quante));
+    }
+    return platform::join(mancanti, ", ") + ": nessuna parola; non abbinate: " +
+           (altre.empty() ? std::string("nessuna") : platform::join(altre, ", "));
+}
+
 void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& griglia,
                         const textgrid::Livello& segmenti, std::int64_t totale,
                         std::int64_t margine, Piano& piano) {
     const textgrid::Livello* parole = livello_di_nome(griglia, *opzioni.parole);
     if (parole == nullptr) {
-        piano.rifiuto = "manca il livello delle parole '" + *opzioni.parole + "'";
+        piano.rifiuto = "manca il livello delle parole '" + *opzioni.parole +
+                        "' (livelli del TextGrid: " + nomi_dei_livelli(griglia) + ")";
         return;
     }
+    piano.parole_mancanti = parole_mancanti(*parole, opzioni.tipi);
     std::map<std::string, int> ripetizioni;
     for (const Parola& parola : trova_parole(*parole, opzioni.tipi)) {
         const int ripetizione = ++ripetizioni[parola.tipo];
@@ -267,8 +311,10 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
     const textgrid::TextGrid& griglia = std::get<textgrid::TextGrid>(lettura);
     const textgrid::Livello* segmenti = livello_segmenti(griglia, opzioni.livello);
     if (segmenti == nullptr) {
-        piano.rifiuto = opzioni.livello ? "manca il livello '" + *opzioni.livello + "'"
-                                        : std::string("nessun livello a intervalli");
+        piano.rifiuto = opzioni.livello
+                            ? "manca il livello '" + *opzioni.livello +
+                                  "' (livelli del TextGrid: " + nomi_dei_livelli(griglia) + ")"
+                            : std::string("nessun livello a intervalli");
         return piano;
     }
     piano.livello = segmenti->nome;
@@ -279,6 +325,15 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
     }
     if (opzioni.canale > info->canali) {
         piano.rifiuto = "non c'e' il canale " + std::to_string(opzioni.canale);
+        return piano;
+    }
+    const double durata = static_cast<double>(info->frame) / info->frequenza;
+    if (std::fabs(griglia.xmax - durata) > opzioni.tolleranza + 1e-9) {
+        piano.rifiuto = "il TextGrid dura " + textgrid::scrivi_tempo(griglia.xmax) +
+                        " s, la registrazione " + textgrid::scrivi_tempo(durata) +
+                        " s: e' il TextGrid di un'altra registrazione? (--tolleranza S accetta "
+                        "una differenza fino a S secondi, per un suono accorciato dopo la "
+                        "segmentazione)";
         return piano;
     }
     const std::int64_t totale = suono::campioni_corpus(*info);
@@ -298,6 +353,16 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
     const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
     if (!vcv) {
         piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "'";
+        return piano;
+    }
+    if (const std::optional<Vcv> seconda =
+            trova_vcv(*segmenti, opzioni.vocali, (*vcv)[2].xmin, griglia.xmax)) {
+        piano.rifiuto = "il livello '" + segmenti->nome +
+                        "' ha piu' di una sequenza V1 C V2 (la seconda da " +
+                        textgrid::scrivi_tempo((*seconda)[0].xmin) +
+                        " s): una sessione si importa con --parole LIVELLO --parlante XX --tipi "
+                        "... (livelli del TextGrid: " +
+                        nomi_dei_livelli(griglia) + ")";
         return piano;
     }
     piano.pronunce.push_back(colloca(nome, *vcv, totale, margine, false));

@@ -27,6 +27,7 @@ struct Opzioni {
     std::optional<std::string> livello;       // --livello: the segment tier
     textgrid::Vocali vocali;                  // --vocali
     double margine = 0.3;                     // --margine, seconds, 0 to margine_massimo
+    double tolleranza = 0.01;                 // --tolleranza: TextGrid and sound lengths, s
     std::optional<std::string> parole;        // --parole: the word tier of a session
     std::string parlante;                     // --parlante
     std::map<std::string, std::string> tipi;  // --tipi: spoken word -> type name
@@ -64,8 +65,9 @@ struct Pronuncia {
 
 struct Piano {
     Registrazione registrazione;
-    std::string livello;  // the segment tier's name
-    std::string rifiuto;  // why nothing of the recording can be made
+    std::string livello;          // the segment tier's name
+    std::string rifiuto;          // why nothing of the recording can be made
+    std::string parole_mancanti;  // the words of --tipi the session never says; empty: none
     std::vector<Pronuncia> pronunce;
 };
 

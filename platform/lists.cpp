@@ -15,10 +15,10 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return items;
 }
 
-std::string join(const std::vector<std::string>& items, char separator) {
+std::string join(const std::vector<std::string>& items, const std::string& separator) {
     std::string text;
     for (std::size_t k = 0; k < items.size(); ++k) {
-        text += (k > 0 ? std::string(1, separator) : "") + items[k];
+        text += (k > 0 ? separator : "") + items[k];
     }
     return text;
 }

@@ -12,6 +12,6 @@ namespace platform {
 std::vector<std::string> split(const std::string& text, char separator);
 
 // The items with `separator` between them.
-std::string join(const std::vector<std::string>& items, char separator);
+std::string join(const std::vector<std::string>& items, const std::string& separator);
 
 }  // namespace platform

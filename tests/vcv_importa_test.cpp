@@ -113,6 +113,24 @@ TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
     EXPECT_EQ(read_file("apa2BK.SIG").size(), 2u * 5000u);  // 0.95 s to 1.45 s
 }
 
+// A word of --tipi that the session never says is named, with the words it
+// says that no type matches; the words found are imported all the same.
+TEST(Importa, AWordOfTipiNeverSpokenIsNamedWithTheWordsLeftUnmatched) {
+    TempDir dir;
+    test_support::write_sound("sessione.wav", test_support::tone(16000, 1, 300.0, 0.3, 2.0));
+    write_textgrid("sessione.TextGrid", 2.0,
+                   {tier("words", {0, 0.1, 0.5, 0.6, 0.9, 1.0, 1.4, 2.0},
+                         {"", "apa", "", "assa", "", "Assa", ""}),
+                    tier("phones", {0, 0.1, 0.2, 0.3, 0.5, 2.0}, {"", "a", "p", "a", ""})});
+    const RunResult run = run_vcv({"importa", "--parole", "words", "--parlante", "BK", "--tipi",
+                                   "apa,asssa,atta", "sessione.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "sessione.wav: asssa, atta: nessuna parola; non abbinate: assa \u00d72\n");
+    EXPECT_TRUE(file_exists("apa1BK.KEY"));
+    EXPECT_TRUE(run.output.starts_with("apa1BK\t")) << run.output;
+}
+
 TEST(Importa, ALongRecordingIsCutAroundTheUtteranceWithTheMargin) {
     TempDir dir;
     scrivi_registrazione("lunga", 8.0, {0, 4.0, 4.1, 4.2, 4.3, 8.0}, {"", "a", "t", "a", ""});
@@ -142,7 +160,7 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
              scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
          },
          {"--livello", "segmenti", "r.wav"},
-         "r.wav: manca il livello 'segmenti'\n"},
+         "r.wav: manca il livello 'segmenti' (livelli del TextGrid: phones)\n"},
         {"no_vcv",
          [] {
              scrivi_registrazione("r", 0.5, {0, 0.2, 0.5}, {"p", "a"});
@@ -167,15 +185,34 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          },
          {"r.wav"},
          "r.wav (r): il segmento V1 ha un tempo negativo (-0.1 s)\n"},
-        {"time_past_the_recording",
+        {"textgrid_of_another_recording",
          [] {
              test_support::write_corpus_wav("r.wav", rampa(5000));
              write_textgrid("r.TextGrid", 1e299,
                             {tier("phones", {0, 0.1, 0.2, 0.3, 1e299}, {"", "a", "p", "a"})});
          },
          {"r.wav"},
-         "r.wav (r): il segmento V2 finisce oltre la fine della registrazione (1e+299 s; la "
+         "r.wav: il TextGrid dura 1e+299 s, la registrazione 0.5 s: e' il TextGrid di un'altra "
+         "registrazione? (--tolleranza S accetta una differenza fino a S secondi, per un suono "
+         "accorciato dopo la segmentazione)\n"},
+        {"time_past_the_recording",
+         [] {
+             test_support::write_corpus_wav("r.wav", rampa(5000));
+             write_textgrid("r.TextGrid", 0.505,
+                            {tier("phones", {0, 0.1, 0.2, 0.3, 0.505}, {"", "a", "p", "a"})});
+         },
+         {"r.wav"},
+         "r.wav (r): il segmento V2 finisce oltre la fine della registrazione (0.505 s; la "
          "registrazione dura 0.5 s)\n"},
+        {"a_session_without_its_options",
+         [] {
+             scrivi_registrazione("r", 0.8, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.8},
+                                  {"", "a", "p", "a", "t", "a", ""});
+         },
+         {"r.wav"},
+         "r.wav: il livello 'phones' ha piu' di una sequenza V1 C V2 (la seconda da 0.3 s): una "
+         "sessione si importa con --parole LIVELLO --parlante XX --tipi ... (livelli del "
+         "TextGrid: phones)\n"},
         {"too_long_after_the_cut",
          [] {
              scrivi_registrazione("r", 9.0, {0, 1.0, 8.0, 8.1, 9.0}, {"", "a", "p", "a"});

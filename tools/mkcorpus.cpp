@@ -23,7 +23,7 @@
 namespace {
 
 std::string elenco_predefinito() {
-    return platform::join(sintesi::tipi_predefiniti(), ',');
+    return platform::join(sintesi::tipi_predefiniti(), ",");
 }
 
 std::string uso() {

@@ -80,7 +80,7 @@ std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi) {
         const std::string parola = corpus::parola_di(tipo.nome);
         voci.push_back(parola == tipo.nome ? parola : parola + "=" + tipo.nome);
     }
-    return platform::join(voci, ',');
+    return platform::join(voci, ",");
 }
 
 Scrittore::Scrittore(std::string cartella, Modo modo, Formato formato)

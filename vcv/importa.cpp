@@ -33,6 +33,8 @@ const char* const uso_importa =
     "                      aeiouAEIOU\u00e0\u00e8\u00e9\u00ec\u00f2\u00f3\u00f9\u025b\u0254)\n"
     "  --margine SECONDI   margine prima di V1 e dopo V2 quando si taglia, da 0\n"
     "                      a 60 (predefinito 0.3)\n"
+    "  --tolleranza S      differenza ammessa tra la durata del TextGrid e quella\n"
+    "                      del suono, da 0 a 60 secondi (predefinita 0.01)\n"
     "  --parole LIVELLO    sessione: ogni parola di --tipi su questo livello e'\n"
     "                      una pronuncia; servono anche --parlante e --tipi\n"
     "  --parlante XX       codice del parlante della sessione (due lettere o cifre)\n"
@@ -118,6 +120,9 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
     if (!piano.rifiuto.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, piano.rifiuto);
     }
+    if (!piano.parole_mancanti.empty()) {
+        rapporto.rifiutata(piano.registrazione.suono, piano.parole_mancanti);
+    }
     if (!esito.interrotto.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, esito.interrotto);
     }
@@ -165,6 +170,11 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             if (!numero_reale(valore, opzioni.margine) ||
                 opzioni.margine > importazione::margine_massimo) {
                 return uso.errato("il margine va da 0 a 60 secondi, non '" + valore + "'");
+            }
+        } else if (arg == "--tolleranza") {
+            if (!numero_reale(valore, opzioni.tolleranza) ||
+                opzioni.tolleranza > importazione::margine_massimo) {
+                return uso.errato("la tolleranza va da 0 a 60 secondi, non '" + valore + "'");
             }
         } else if (arg == "--parole" && !valore.empty()) {
             opzioni.parole = valore;
@@ -223,7 +233,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         registrazioni.size(), lavori,
         [&](std::size_t k) { return importazione::pianifica(opzioni, registrazioni[k]); },
         [&](std::size_t k, const std::string& motivo) {
-            return Piano{registrazioni[k], "", motivo, {}};
+            return Piano{registrazioni[k], "", motivo, "", {}};
         },
         [&](std::size_t k, Piano&& piano) { piani[k] = std::move(piano); });
     importazione::controlla_nomi(opzioni, *uscita, piani);
@@ -243,7 +253,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     if (*disegno) {
         std::fprintf(out, "Disegno in %s: parlanti %s, %d ripetizioni.\n",
                      (*disegno)->percorso.c_str(),
-                     platform::join((*disegno)->disegno.parlanti, ',').c_str(),
+                     platform::join((*disegno)->disegno.parlanti, ",").c_str(),
                      (*disegno)->disegno.ripetizioni);
     }
     return stato;
