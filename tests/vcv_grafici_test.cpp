@@ -138,7 +138,9 @@ TEST(Riepilogo, CountsMeansAndDeviationsOfTheTablesLeavingEmptyCellsOut) {
     const vcv::Tabelle tabelle = vcv::leggi_tabelle(test_support::here(), corpus::Disegno{});
     const std::vector<vcv::Riga>& righe = tabelle.righe;
     EXPECT_EQ(tabelle.lette, 3u);
-    ASSERT_EQ(righe.size(), 5u);  // prova is no name of the design
+    // prova is no name of the design; apa1OW's row holds no number.
+    ASSERT_EQ(righe.size(), 4u);
+    EXPECT_EQ(tabelle.senza_numeri, (std::vector<std::string>{"apa1OW"}));
     const std::string tsv = vcv::tabella_riepilogo(righe);
     std::vector<std::string> linee;
     for (std::size_t at = 0; at < tsv.size();) {
@@ -169,6 +171,7 @@ TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
     std::filesystem::create_directory("fuori");
     const RunResult run = run_vcv({"riepilogo", "-o", "fuori", "."});
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "vcv riepilogo: 1 riga senza numeri lasciata fuori: apa1OW\n");
     EXPECT_TRUE(
         run.output.ends_with("fuori/riepilogo.tsv\n" + dir.path() + "/fuori/riepilogo.svg\n"))
         << run.output;
@@ -176,7 +179,7 @@ TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
     EXPECT_EQ(test_support::xml_fault(svg), "");
     for (const char* testo : {">durata media (ms)</text>", ">apa</text>", ">appa</text>",
                               ">V1</text>", ">C</text>", ">V2</text>", ">BK</text>", ">OW</text>",
-                              ">247</text>", ">310</text>", "Riepilogo dello studio: 5 pronunce"}) {
+                              ">247</text>", ">310</text>", "Riepilogo dello studio: 4 pronunce"}) {
         EXPECT_TRUE(contiene(svg, testo)) << testo;
     }
     EXPECT_EQ(read_file("fuori/riepilogo.tsv"), riepilogo_delle_tabelle);

@@ -16,6 +16,7 @@
 #include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
 #include "platform/input_file.hpp"
+#include "platform/lists.hpp"
 
 namespace vcv {
 
@@ -380,8 +381,16 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
             }
         }
     }
+    const auto ha_numeri = [](const Riga& r) {
+        return std::any_of(r.durate.begin(), r.durate.end(), [](const auto& v) { return v; }) ||
+               std::any_of(r.energie.begin(), r.energie.end(), [](const auto& v) { return v; });
+    };
     for (auto& [chiave, riga] : per_nome) {
-        tabelle.righe.push_back(std::move(riga));
+        if (ha_numeri(riga)) {
+            tabelle.righe.push_back(std::move(riga));
+        } else {
+            tabelle.senza_numeri.push_back(riga.nome);
+        }
     }
     return tabelle;
 }
@@ -473,6 +482,12 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
         corpus::nota_fuori_disegno(corpus::fuori_dal_disegno(tabelle.fuori, *disegno), *disegno);
     if (!nota.empty()) {
         std::fprintf(err, "vcv riepilogo: %s\n", nota.c_str());
+    }
+    if (!tabelle.senza_numeri.empty()) {
+        const std::size_t n = tabelle.senza_numeri.size();
+        std::fprintf(err, "vcv riepilogo: %zu %s fuori: %s\n", n,
+                     n == 1 ? "riga senza numeri lasciata" : "righe senza numeri lasciate",
+                     platform::join(tabelle.senza_numeri, ", ").c_str());
     }
     if (tabelle.righe.empty()) {
         std::fprintf(err, "vcv riepilogo: nessuna riga delle tabelle di %s e' del disegno\n",

@@ -39,10 +39,11 @@ Statistica statistica(const std::vector<std::optional<double>>& valori);
 
 // What the tables of a directory hold.
 struct Tabelle {
-    std::size_t lette = 0;               // how many tables were read
-    std::vector<Riga> righe;             // joined by name, within the design
-    std::vector<std::string> fuori;      // names durate builds, outside the design
-    std::vector<std::string> rifiutate;  // rows no tool wrote, each with why
+    std::size_t lette = 0;                  // how many tables were read
+    std::vector<Riga> righe;                // joined by name, within the design
+    std::vector<std::string> fuori;         // names durate builds, outside the design
+    std::vector<std::string> rifiutate;     // rows no tool wrote, each with why
+    std::vector<std::string> senza_numeri;  // utterances whose rows hold no number
 };
 
 // Reads every *.DUR and Energie.txt of `cartella` (case-blind) into rows
