@@ -151,6 +151,29 @@ std::int16_t carica_key(const platform::Directory& cartella, const std::string& 
     return -1;
 }
 
+platform::Status segmenti_nel_segnale(const std::string& nome_file_key,
+                                      const SegmentiMat& segmenti_mat, std::size_t campioni) {
+    const char* nomi[] = {"V1", "C", "V2"};
+    unsigned fino_a = 0;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        const Coppia& c = segmenti_mat[pronuncia::campioni][k];
+        const std::string dove =
+            nome_file_key + ":" + std::to_string(7 + k) + ": il segmento " + nomi[k - 1];
+        if (c.fine <= c.inizio) {
+            return platform::Status::failure(dove + " finisce prima di cominciare o e' vuoto");
+        }
+        if (c.inizio < fino_a) {
+            return platform::Status::failure(dove + " comincia prima della fine del precedente");
+        }
+        if (c.fine > campioni) {
+            return platform::Status::failure(dove + " finisce oltre il segnale (" +
+                                             std::to_string(campioni) + " campioni)");
+        }
+        fino_a = c.fine;
+    }
+    return platform::done();
+}
+
 namespace {
 
 void metti_coppia(std::string& testo, unsigned inizio, unsigned fine) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/directory.hpp"
+#include "platform/result.hpp"
 #include "pronuncia/lettura_testo.hpp"
 
 namespace pronuncia {
@@ -93,6 +94,14 @@ EsitoKey leggi_key(const platform::Directory& cartella, const std::string& nome_
 std::int16_t carica_key(const platform::Directory& cartella, const std::string& nome_file_key,
                         std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* out,
                         std::FILE* eco);
+
+// Whether the sample block's V1, C and V2 (pairs 1 to 3, lines 8 to 10 of
+// `nome_file_key`) are segments of a signal of `campioni` samples: each
+// ends after it starts, starts no earlier than the one before ends, and ends
+// within the signal. Otherwise the reason, as "NAME.KEY:9: il segmento C
+// finisce oltre il segnale (4000 campioni)".
+platform::Status segmenti_nel_segnale(const std::string& nome_file_key,
+                                      const SegmentiMat& segmenti_mat, std::size_t campioni);
 
 // Pair 0 (before the first vowel), then the first vowel, the consonant and
 // the second vowel, in samples.

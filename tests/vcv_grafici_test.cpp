@@ -83,6 +83,21 @@ TEST(Mostra, RefusesWhatCannotBeRead) {
     EXPECT_EQ(run_vcv({"mostra", "-o", "x.svg", "AMA1BK.SIG"}).output, "x.svg\n");
 }
 
+// A boundary past the signal is refused as vcv esporta refuses it, with the
+// file and line; no figure is drawn whose shading runs off the waveform.
+TEST(Mostra, ABoundaryPastTheSignalIsRefusedWithItsLine) {
+    TempDir dir;
+    Utterance u;
+    u.samples = 14000;  // V2 ends at sample 16000
+    u.write();
+    const RunResult run = run_vcv({"mostra", "AMA1BK"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "vcv mostra: AMA1BK.KEY:10: il segmento V2 finisce oltre il segnale (14000 "
+              "campioni)\n");
+    EXPECT_FALSE(test_support::file_exists("AMA1BK.svg"));
+}
+
 // Two speakers of apa, one of appa; one empty cell in each table.
 void scrivi_tabelle() {
     write_file("apa.DUR",

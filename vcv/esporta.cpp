@@ -41,6 +41,11 @@ platform::Status rifiuto(const std::string& file, const std::string& motivo) {
 // The tier: empty intervals up to V1, between segments and after V2.
 platform::Status livello_vcv(const std::string& nome_key, const pronuncia::SegmentiMat& segmenti,
                              std::size_t campioni, textgrid::Livello& livello) {
+    if (platform::Status nel_segnale =
+            pronuncia::segmenti_nel_segnale(nome_key, segmenti, campioni);
+        !nel_segnale) {
+        return nel_segnale;
+    }
     const char* etichette[] = {"V1", "C", "V2"};
     livello.nome = "VCV";
     livello.a_intervalli = true;
@@ -50,20 +55,6 @@ platform::Status livello_vcv(const std::string& nome_key, const pronuncia::Segme
     unsigned fino_a = 0;
     for (std::size_t k = 1; k <= 3; ++k) {
         const pronuncia::Coppia& c = segmenti[pronuncia::campioni][k];
-        const std::string riga = nome_key + ":" + std::to_string(7 + k);
-        if (c.fine <= c.inizio) {
-            return rifiuto(riga, std::string("il segmento ") + etichette[k - 1] +
-                                     " finisce prima di cominciare o e' vuoto");
-        }
-        if (c.inizio < fino_a) {
-            return rifiuto(riga, std::string("il segmento ") + etichette[k - 1] +
-                                     " comincia prima della fine del precedente");
-        }
-        if (c.fine > campioni) {
-            return rifiuto(riga, std::string("il segmento ") + etichette[k - 1] +
-                                     " finisce oltre il segnale (" + std::to_string(campioni) +
-                                     " campioni)");
-        }
         if (c.inizio > fino_a) {
             livello.intervalli.push_back({tempo(fino_a), tempo(c.inizio), ""});
         }

@@ -162,6 +162,12 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
                      pronuncia::descrivi(m.segnale));
         return std::nullopt;
     }
+    if (const platform::Status nel_segnale = pronuncia::segmenti_nel_segnale(
+            nome + ".KEY", m.segmenti_mat, m.campioni.signalvett.size());
+        !nel_segnale) {
+        std::fprintf(err, "vcv mostra: %s\n", nel_segnale.reason().c_str());
+        return std::nullopt;
+    }
     Pronuncia p;
     p.nome = nome;
     p.campioni = m.campioni.signalvett;
