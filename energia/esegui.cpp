@@ -104,6 +104,18 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
         return riga_vuota(2, Passo::etichetta);
     }
     const misure::PuntiDiMisura punti = misure::punti_di_misura(segmenti_mat);
+    misure::Misure misure;
+    // Once the row is written, the measures that failed are told, when asked;
+    // a spectrum file that failed is told with the utterance instead.
+    const auto racconta = [&] {
+        for (const misure::MisuraDelCampo& m : misure::in_ordine(misure)) {
+            if (console.misure_fallite != nullptr && !m.misura->riuscita() &&
+                m.misura->esito != misure::Esito::senza_spettro) {
+                console.misure_fallite->push_back(pronuncia + ": " + m.campi + ": " +
+                                                  misure::descrivi(m.misura->esito));
+            }
+        }
+    };
     std::uint16_t num_frame = 0;
     {
         // The samples live only in this block: they are released before the
@@ -117,7 +129,6 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
             return Passo::tabella;
         }
         fenergia.write(pronuncia + "\t");
-        misure::Misure misure;
         misure::misura_tempo(punti, segnale.signalvett, misure);
         scrivi_misure_tempo(fenergia, misure, console.out);
         num_frame = segnale.num_frame;
@@ -126,15 +137,20 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
     std::vector<std::uint8_t> fftvett;
     if (pronuncia::carica_fft(cartella, pronuncia + ".FFT", num_frame, fftvett, console.out,
                               console.eco) != 0) {
+        racconta();
         return riga_vuota(8, Passo::spettro);
     }
-    scrivi_misure_spettro(fenergia, misure::misura_spettro(punti, fftvett), console.out);
+    misure.spettro = misure::misura_spettro(punti, fftvett);
+    scrivi_misure_spettro(fenergia, misure.spettro, console.out);
+    racconta();
     return chiudi_riga(fenergia, console.out) ? Passo::nessuno : Passo::tabella;
 }
 
 std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     std::FILE* out = streams.out;
-    const Console console{out, opzioni.silenzioso ? nullptr : out};
+    std::vector<std::string> misure_fallite;
+    const Console console{out, opzioni.silenzioso ? nullptr : out,
+                          opzioni.continua ? &misure_fallite : nullptr};
     if (!opzioni.silenzioso) {
         platform::clear_screen(out);
     }
@@ -189,13 +205,22 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         return interrotta();
     }
     std::fputs("Fine dell'elaborazione.", out);
-    if (fallimenti.empty()) {
+    if (fallimenti.empty() && misure_fallite.empty()) {
         return 0;
     }
     std::fflush(out);
-    std::fputs("\nPronunce non misurate:\n", streams.err);
-    for (const Fallimento& f : fallimenti) {
-        std::fprintf(streams.err, "  %s: %s\n", f.pronuncia.c_str(), motivo(f.passo));
+    if (!fallimenti.empty()) {
+        std::fputs("\nPronunce non misurate:\n", streams.err);
+        for (const Fallimento& f : fallimenti) {
+            std::fprintf(streams.err, "  %s: %s\n", f.pronuncia.c_str(), motivo(f.passo));
+        }
+    }
+    if (!misure_fallite.empty()) {
+        std::fprintf(streams.err, "\nMisure non riuscite, campi lasciati vuoti: %zu\n",
+                     misure_fallite.size());
+        for (const std::string& m : misure_fallite) {
+            std::fprintf(streams.err, "  %s\n", m.c_str());
+        }
     }
     return 1;
 }

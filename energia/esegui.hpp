@@ -35,6 +35,9 @@ enum class Passo { nessuno, etichetta, segnale, spettro, tabella };
 struct Console {
     std::FILE* out;
     std::FILE* eco;
+    // Where each failed measure is told, "campo 4: fuori dal segnale"; null
+    // when they are only printed on `out`.
+    std::vector<std::string>* misure_fallite = nullptr;
 };
 
 // One utterance of `cartella`, found as the signal file `file_sig`, the

@@ -39,6 +39,14 @@ Misura misura_spettro(const PuntiDiMisura& punti, std::span<const std::uint8_t> 
     return m;
 }
 
+std::array<MisuraDelCampo, 5> in_ordine(const Misure& misure) {
+    return {MisuraDelCampo{"campi 2 e 3", &misure.consonante},
+            {"campo 4", &misure.finestre[0]},
+            {"campo 5", &misure.finestre[1]},
+            {"campo 6", &misure.finestre[2]},
+            {"campi 8 e 9", &misure.spettro}};
+}
+
 std::optional<double> relativa(const Misure& misure) {
     const Misura& consonante = misure.finestre[1];
     const Misura& vocale = misure.finestre[2];

@@ -62,6 +62,14 @@ struct Misure {
     Misura spettro{Esito::senza_spettro, 0, 0};  // fields 8 and 9
 };
 
+// The measures of a row in the order of its fields, each with the fields it
+// fills: "campi 2 e 3", "campo 4", "campo 5", "campo 6", "campi 8 e 9".
+struct MisuraDelCampo {
+    const char* campi;
+    const Misura* misura;
+};
+std::array<MisuraDelCampo, 5> in_ordine(const Misure& misure);
+
 // The time-domain measures, fields 2 to 6, over the samples.
 void misura_tempo(const PuntiDiMisura& punti, std::span<const std::int16_t> campioni,
                   Misure& misure);
