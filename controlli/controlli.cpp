@@ -342,39 +342,38 @@ void controlla_etichetta(const Etichetta& e, Raccolta& raccolta) {
 
 // What each measure of the energy table is called in a report, and the
 // label-file line that places it.
-std::string campo_consonante(const misure::PuntiDiMisura& punti) {
-    return "campi 2 e 3 (consonante, campioni " + std::to_string(punti.consonante.inizio) + "-" +
-           std::to_string(punti.consonante.fine) + ")";
-}
-
-std::string campo_finestra(const misure::PuntiDiMisura& punti, std::size_t k) {
-    static const char* const dove[] = {"sull'inizio della consonante",
-                                       "sul centro della consonante",
-                                       "sul centro della prima vocale"};
-    const std::uint16_t centri[] = {punti.inizio_consonante, punti.centro_consonante,
-                                    punti.centro_vocale};
-    return "campo " + std::to_string(4 + k) + " (finestra " + dove[k] + ", campione " +
-           std::to_string(centri[k]) + ")";
+// Where each measure of the row is taken, as a report says it, in the order
+// of misure::in_ordine.
+std::array<std::string, 5> dove_si_misura(const misure::PuntiDiMisura& punti,
+                                          const std::string& nome_fft) {
+    const auto finestra = [](const char* dove, std::uint16_t centro) {
+        return std::string(" (finestra ") + dove + ", campione " + std::to_string(centro) + ")";
+    };
+    return {" (consonante, campioni " + std::to_string(punti.consonante.inizio) + "-" +
+                std::to_string(punti.consonante.fine) + ")",
+            finestra("sull'inizio della consonante", punti.inizio_consonante),
+            finestra("sul centro della consonante", punti.centro_consonante),
+            finestra("sul centro della prima vocale", punti.centro_vocale),
+            " (frame " + std::to_string(punti.frame_consonante) + " di " + nome_fft + ")"};
 }
 
 void controlla_misure(const Etichetta& e, const misure::PronunciaMisurata& p,
                       const std::string& nome_fft, Raccolta& raccolta) {
+    // The label-file line that places each measure.
     const std::size_t riga_consonante = riga_energia(e, pronuncia::campioni, 2);
-    const auto riporta = [&](const misure::Misura& m, std::size_t riga, const std::string& campo) {
+    const std::array<std::size_t, 5> righe = {riga_consonante, riga_consonante, riga_consonante,
+                                              riga_energia(e, pronuncia::campioni, 1),
+                                              riga_energia(e, pronuncia::frames, 2)};
+    const std::array<std::string, 5> dove = dove_si_misura(p.punti, nome_fft);
+    const std::array<misure::MisuraDelCampo, 5> misure = misure::in_ordine(p.misure);
+    for (std::size_t k = 0; k < misure.size(); ++k) {
+        const misure::Misura& m = *misure[k].misura;
         if (!m.riuscita() && m.esito != misure::Esito::senza_spettro) {
-            raccolta.errore(e.nome, riga, "misura",
-                            campo + ": " + misure::descrivi(m.esito) + ", il campo resta vuoto");
+            raccolta.errore(e.nome, righe[k], "misura",
+                            misure[k].campi + dove[k] + ": " + misure::descrivi(m.esito) +
+                                ", il campo resta vuoto");
         }
-    };
-    riporta(p.misure.consonante, riga_consonante, campo_consonante(p.punti));
-    const std::size_t righe[] = {riga_consonante, riga_consonante,
-                                 riga_energia(e, pronuncia::campioni, 1)};
-    for (std::size_t k = 0; k < 3; ++k) {
-        riporta(p.misure.finestre[k], righe[k], campo_finestra(p.punti, k));
     }
-    riporta(
-        p.misure.spettro, riga_energia(e, pronuncia::frames, 2),
-        "campi 8 e 9 (frame " + std::to_string(p.punti.frame_consonante) + " di " + nome_fft + ")");
 }
 
 // Samples at -32768 or 32767. Counted in blocks of a fixed length, which
