@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/ascii.hpp"
 
@@ -103,6 +104,23 @@ std::vector<const Entry*> Directory::files_with_extension(const std::string& ext
         }
     }
     return found;
+}
+
+bool exists_as_other(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+Status make_directory(const std::string& path) {
+    if (exists_as_other(path)) {
+        return Status::failure(path + " esiste e non e' una cartella");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        return Status::failure("impossibile creare la cartella " + path + ": " + error.message());
+    }
+    return done();
 }
 
 bool DirectorySearch::first(const Directory& directory, const std::string& extension) {

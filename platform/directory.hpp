@@ -66,6 +66,14 @@ class Directory {
     std::map<std::string, std::vector<std::size_t>> by_folded_name_;  // indices, in byte order
 };
 
+// Makes the directory `path`, with its parents, unless it is there already.
+// The reason when it cannot be made, or when `path` is something else.
+Status make_directory(const std::string& path);
+
+// True when `path` names something that is not a directory (a file, say),
+// so that no directory can be made there.
+bool exists_as_other(const std::string& path);
+
 struct FoundFile {
     std::string name;    // the name as on disk
     std::uint64_t size;  // size in bytes

@@ -128,9 +128,9 @@ TEST(UsoErrato, VcvImporta) {
                   {{"importa", "--tipi", "a/b", "--parole", "w", "--parlante", "BK", "a.wav"},
                    2,
                    valore + "--tipi a/b"},
-                  {{"importa", "-o", "manca", "a.wav"},
+                  {{"importa", "-o", "/dev/null", "a.wav"},
                    2,
-                   "vcv importa: la cartella di uscita manca non esiste"},
+                   "vcv importa: la cartella di uscita /dev/null non e' una cartella"},
                   {{"importa", "--sconosciuta", "x", "a.wav"}, 2, valore + "--sconosciuta x"},
                   {{"importa", "--livello"}, 2, "vcv importa: manca il valore di --livello"},
               });
@@ -141,9 +141,9 @@ TEST(UsoErrato, VcvEsporta) {
               {
                   {{"esporta", "-x"}, 2, "vcv esporta: argomento non valido: -x"},
                   {{"esporta", "-o"}, 2, "vcv esporta: argomento non valido: -o"},
-                  {{"esporta", "-o", "manca", "a"},
+                  {{"esporta", "-o", "/dev/null", "a"},
                    2,
-                   "vcv esporta: la cartella di uscita manca non esiste"},
+                   "vcv esporta: la cartella di uscita /dev/null non e' una cartella"},
               });
 }
 
@@ -194,7 +194,9 @@ TEST(UsoErrato, VcvRiepilogo) {
                   {{"riepilogo", "--parlanti", "B"},
                    2,
                    "vcv riepilogo: il codice di parlante 'B' non e' di due lettere o cifre"},
-                  {{"riepilogo", "-o", "manca"}, 2, "vcv riepilogo: la cartella manca non esiste"},
+                  {{"riepilogo", "-o", "/dev/null"},
+                   2,
+                   "vcv riepilogo: la cartella di uscita /dev/null non e' una cartella"},
                   {{"riepilogo", "nessuna"}, 2, "vcv riepilogo: la cartella nessuna non esiste"},
                   {{"riepilogo", "a", "b"}, 2, argomento + "b"},
                   {{"riepilogo", "--x"}, 2, argomento + "--x"},

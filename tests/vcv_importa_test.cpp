@@ -278,6 +278,14 @@ TEST(Importa, ANameTheOtherToolsWouldHideOrSplitIsRefused) {
     }
 }
 
+TEST(Importa, AnOutputDirectoryThatIsNotThereIsMadeWithItsParents) {
+    TempDir dir;
+    scrivi_registrazione("apa1BK", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    const RunResult run = run_vcv({"importa", "-o", "nuova/cartella", "apa1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(file_exists("nuova/cartella/apa1BK.KEY"));
+}
+
 TEST(Importa, NothingToImportIsAFailureThatSaysSo) {
     TempDir dir;
     test_support::write_file("note.txt", "");

@@ -138,14 +138,17 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
             return uso.errato("argomento non valido: " + arg);
         }
     }
-    std::error_code errore;
-    if (!fs::is_directory(opzioni.uscita, errore)) {
-        return uso.errato("la cartella di uscita " + opzioni.uscita + " non esiste");
+    if (platform::exists_as_other(opzioni.uscita)) {
+        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
     }
     return opzioni;
 }
 
 int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
+    if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
+        std::fprintf(err, "vcv esporta: %s\n", fatta.reason().c_str());
+        return 1;
+    }
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
     if (!cartella) {
         std::fprintf(err, "vcv esporta: %s\n", cartella.reason().c_str());

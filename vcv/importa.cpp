@@ -199,14 +199,17 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
     if (sessione && (!opzioni.parole || opzioni.parlante.empty() || opzioni.tipi.empty())) {
         return uso.errato("una sessione vuole insieme --parole, --parlante e --tipi");
     }
-    std::error_code errore;
-    if (!fs::is_directory(opzioni.uscita, errore)) {
-        return uso.errato("la cartella di uscita " + opzioni.uscita + " non esiste");
+    if (platform::exists_as_other(opzioni.uscita)) {
+        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
     }
     return opzioni;
 }
 
 int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
+    if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
+        std::fprintf(err, "vcv importa: %s\n", fatta.reason().c_str());
+        return 1;
+    }
     Rapporto rapporto(out, err);
     const std::vector<importazione::Registrazione> registrazioni =
         importazione::trova_registrazioni(opzioni.ingressi,

@@ -446,10 +446,11 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
         }
     }
     std::error_code errore;
-    for (const std::string& cartella : {studio.cartella, opzioni.uscita}) {
-        if (!cartella.empty() && !std::filesystem::is_directory(cartella, errore)) {
-            return uso.errato("la cartella " + cartella + " non esiste");
-        }
+    if (!std::filesystem::is_directory(studio.cartella, errore)) {
+        return uso.errato("la cartella " + studio.cartella + " non esiste");
+    }
+    if (platform::exists_as_other(opzioni.uscita)) {
+        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
     }
     opzioni.disegno = studio.disegno;
     opzioni.cartella = studio.cartella;
@@ -457,6 +458,12 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
 }
 
 int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
+    if (!opzioni.uscita.empty()) {
+        if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
+            std::fprintf(err, "vcv riepilogo: %s\n", fatta.reason().c_str());
+            return 1;
+        }
+    }
     namespace fs = std::filesystem;
     std::error_code errore;
     const fs::path uscita =
