@@ -11,6 +11,7 @@
 #include "corpus/nomi.hpp"
 #include "misure/misure.hpp"
 #include "platform/ascii.hpp"
+#include "platform/group_write.hpp"
 #include "platform/input_file.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
@@ -472,6 +473,11 @@ class Corpus {
 
     void controlla_nomi(Raccolta& raccolta) const {
         for (const platform::Entry& voce : cartella().entries()) {
+            if (platform::stale_temporary(voce.name)) {
+                raccolta.avviso(voce.name, 0, "provvisorio",
+                                "file provvisorio lasciato da un'importazione interrotta: "
+                                "vcv importa lo rimuove quando la rilanci");
+            }
             if (!corpus::file_di_pronuncia(voce.name)) {
                 continue;
             }

@@ -11,6 +11,7 @@
 #include "misure/durata.hpp"
 #include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/pronuncia.hpp"
@@ -371,16 +372,36 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
 
 namespace {
 
-// An utterance's files exist in the output directory, in any letter case.
-bool esiste_gia(const platform::Directory& uscita, const std::string& nome) {
-    return std::any_of(pronuncia::estensioni.begin(), pronuncia::estensioni.end(),
-                       [&](const char* ext) { return !uscita.variants(nome + ext).empty(); });
+// What the output directory holds of an utterance's files.
+enum class Presenza {
+    nessuno,     // none of them
+    incompleta,  // the signal or spectrum file under the name the import writes, no label
+                 // file: an import stopped half way, since it writes the label file last
+    presente,    // anything else, in any letter case
+};
+
+Presenza presenza(const platform::Directory& uscita, const std::string& nome) {
+    if (!uscita.variants(nome + ".KEY").empty()) {
+        return Presenza::presente;
+    }
+    bool qualcuno = false;
+    for (const char* ext : {".SIG", ".FFT"}) {
+        for (const platform::Entry* voce : uscita.variants(nome + ext)) {
+            if (voce->name != nome + ext) {
+                return Presenza::presente;
+            }
+            qualcuno = true;
+        }
+    }
+    return qualcuno ? Presenza::incompleta : Presenza::nessuno;
 }
 
 }  // namespace
 
 // Refuses the utterances that would replace existing files (without
-// --sovrascrivi) or that an earlier recording of this run already names.
+// --sovrascrivi) or that an earlier recording of this run already names. An
+// utterance that an import stopped half way left without its label file is
+// made again.
 void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
                     std::vector<Piano>& piani) {
     std::map<std::string, std::string> usati;
@@ -392,7 +413,11 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
             const auto [prima, nuovo] = usati.emplace(p.nome, piano.registrazione.suono);
             if (!nuovo) {
                 p.rifiuto = "il nome " + p.nome + " e' gia' dato da " + prima->second;
-            } else if (!opzioni.sovrascrivi && esiste_gia(uscita, p.nome)) {
+                continue;
+            }
+            const Presenza c_e = presenza(uscita, p.nome);
+            p.incompleta = c_e == Presenza::incompleta;
+            if (!opzioni.sovrascrivi && c_e == Presenza::presente) {
                 p.rifiuto = "i file di " + p.nome + " esistono gia' (--sovrascrivi li sostituisce)";
             }
         }
@@ -416,6 +441,9 @@ std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
             "\ttagliata da " +
             textgrid::scrivi_tempo(static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus) +
             " s";
+    }
+    if (p.incompleta) {
+        riga += "\trifatta: ne mancava qualche file";
     }
     if (estratto.saturati > 0) {
         riga += "\t" + std::to_string(estratto.saturati) + " campioni saturati";
@@ -452,7 +480,7 @@ Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
         }
     }
     std::vector<std::string> risultati(piano.pronunce.size());
-    std::vector<bool> scritte(piano.pronunce.size(), false);
+    std::vector<Riga::Stato> stati(piano.pronunce.size(), Riga::Stato::rifiutata);
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
         risultati[k] = piano.pronunce[k].rifiuto;
     }
@@ -461,23 +489,27 @@ Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
             piano.registrazione.suono, opzioni.canale, tratti,
             [&](std::size_t i, suono::Estratto&& estratto) {
                 const Pronuncia& p = piano.pronunce[da_fare[i]];
+                if (platform::interrupted()) {
+                    stati[da_fare[i]] = Riga::Stato::saltata;
+                    return;
+                }
                 const platform::Status fatto = pronuncia::scrivi_pronuncia(
                     opzioni.uscita, p.nome,
                     pronuncia::file_etichetta(intestazione("Frame", piano, p),
                                               intestazione("Campioni", piano, p), p.confini),
                     pronuncia::file_segnale(estratto.campioni),
                     pronuncia::file_spettro(estratto.campioni));
-                scritte[da_fare[i]] = static_cast<bool>(fatto);
+                stati[da_fare[i]] = fatto ? Riga::Stato::scritta : Riga::Stato::rifiutata;
                 risultati[da_fare[i]] = fatto ? riga_scritta(p, estratto) : fatto.reason();
             });
         for (std::size_t k : da_fare) {
-            if (!scritte[k] && risultati[k].empty()) {
+            if (stati[k] == Riga::Stato::rifiutata && risultati[k].empty()) {
                 risultati[k] = letto.reason();
             }
         }
     }
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
-        esito.righe.emplace_back(scritte[k], risultati[k]);
+        esito.righe.push_back(Riga{stati[k], risultati[k]});
     }
     return esito;
 }

@@ -60,7 +60,8 @@ struct Pronuncia {
     suono::Tratto taglio;        // the cut, in 10 kHz samples of the recording
     pronuncia::Confini confini;  // in samples of the cut
     bool tagliata = false;
-    std::string rifiuto;  // why it cannot be made; empty when it can
+    bool incompleta = false;  // some of its files were there, not all: it is made again
+    std::string rifiuto;      // why it cannot be made; empty when it can
 };
 
 struct Piano {
@@ -83,13 +84,24 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
                     std::vector<Piano>& piani);
 
 // What became of a recording's utterances.
+struct Riga {
+    enum class Stato {
+        scritta,    // the line to report
+        rifiutata,  // the reason
+        saltata,    // not made: an interruption came first
+    } stato;
+    std::string testo;
+};
+
 struct Esito {
-    std::vector<std::pair<bool, std::string>> righe;  // written, and the line or reason
-    std::string interrotto;  // why the recording was stopped half way; empty when it was not
+    std::vector<Riga> righe;  // one per utterance of the plan
+    std::string interrotto;   // why the recording was stopped half way; empty when it was not
 };
 
 // Reads the recording once and writes the three files of each utterance of
 // the plan, together; the line to report for each one written, or why not.
+// Once an interruption has come (platform::interrupted) no further
+// utterance is written: those left are skipped.
 Esito esegui_piano(const Opzioni& opzioni, const Piano& piano);
 
 // The design file as an import leaves it.

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -47,6 +50,7 @@ struct Slot {
     std::string aside;      // where the older file would be kept
     std::string kept;       // where it is kept; empty when there was none
     bool renamed = false;
+    bool taken_away = false;  // the older file's name is empty until the new one takes it
 };
 
 void remove_if_set(const std::string& path) {
@@ -58,7 +62,7 @@ void remove_if_set(const std::string& path) {
 // Undoes the renames done so far and removes every temporary file.
 void roll_back(std::vector<Slot>& slots) {
     for (Slot& slot : slots) {
-        if (slot.renamed) {
+        if (slot.renamed || slot.taken_away) {
             if (slot.kept.empty()) {
                 std::remove(slot.target.c_str());
             } else if (std::rename(slot.kept.c_str(), slot.target.c_str()) == 0) {
@@ -108,7 +112,19 @@ Status write_group(const std::string& directory, const std::vector<NamedBytes>& 
             return Status::failure(reason);
         }
     }
-    for (Slot& slot : slots) {
+    // The first file says the group is whole: it is taken away before any
+    // other is replaced, and takes its new contents last.
+    Slot& first = slots.front();
+    if (!first.kept.empty()) {
+        if (std::remove(first.target.c_str()) != 0) {
+            const std::string reason = failure("impossibile rinominare", first.target);
+            roll_back(slots);
+            return Status::failure(reason);
+        }
+        first.taken_away = true;
+    }
+    for (std::size_t k = 1; k <= slots.size(); ++k) {
+        Slot& slot = slots[k % slots.size()];
         if (std::rename(slot.temporary.c_str(), slot.target.c_str()) != 0) {
             const std::string reason = failure("impossibile rinominare", slot.target);
             roll_back(slots);
@@ -121,6 +137,55 @@ Status write_group(const std::string& directory, const std::vector<NamedBytes>& 
         remove_if_set(slot.kept);
     }
     return done();
+}
+
+namespace {
+
+bool digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The last dot-separated field of `text`, taken off it.
+std::string_view take_last_field(std::string_view& text) {
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view field = text.substr(dot + 1);
+    text = text.substr(0, dot);
+    return field;
+}
+
+}  // namespace
+
+bool stale_temporary(const std::string& name) {
+    std::string_view rest(name);
+    if (!rest.starts_with('.') || !rest.ends_with(".tmp")) {
+        return false;
+    }
+    rest.remove_suffix(4);
+    if (rest.ends_with(".prima")) {
+        rest.remove_suffix(6);
+    }
+    const std::string_view counter = take_last_field(rest);
+    const std::string_view pid = take_last_field(rest);
+    if (!digits(counter) || !digits(pid) || pid.size() > 9 || rest.size() < 2) {
+        return false;
+    }
+    const pid_t process = static_cast<pid_t>(std::stol(std::string(pid)));
+    return process != getpid() && kill(process, 0) != 0 && errno == ESRCH;
+}
+
+std::size_t remove_stale_temporaries(const Directory& directory) {
+    std::size_t removed = 0;
+    for (const Entry& entry : directory.entries()) {
+        if (entry.kind == EntryKind::regular && stale_temporary(entry.name) &&
+            std::remove(directory.path_of(entry.name).c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 Status write_file(const std::string& path, std::string_view bytes) {

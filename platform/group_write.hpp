@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
@@ -19,11 +20,23 @@ struct NamedBytes {
 // then, once all are complete, renamed over its name. An existing file is
 // kept aside (a hard link) until every rename has succeeded, and put back
 // when one fails, so that a failure never leaves new files beside old ones.
+// The first file says the group is whole: its older version is taken away
+// before any other file is replaced, and it takes its new name last, so
+// that even a process killed half way never leaves the first file beside
+// a mix of old and new ones.
 // A name held by something other than a regular file (a directory, say) is
 // refused before anything is renamed. Temporary names begin with '.' and
 // end in ".tmp"; each is a new file, never one that existed (a planted
 // symbolic link is refused, not followed).
 Status write_group(const std::string& directory, const std::vector<NamedBytes>& files);
+
+// True for a temporary file that a group write of a process no longer
+// running left behind (killed half way): ".NAME.PID.N.tmp", or
+// ".NAME.PID.N.prima.tmp" for an older file kept aside.
+bool stale_temporary(const std::string& name);
+
+// Removes the stale temporaries of `directory`; gives how many there were.
+std::size_t remove_stale_temporaries(const Directory& directory);
 
 // Writes one file at `path` the same way: under a temporary name beside it,
 // renamed when complete, so that an older file is replaced whole or not at

@@ -198,6 +198,9 @@ const std::vector<Difetto>& difetti() {
           {"a\tb.KEY", 0, "nome_controllo"},
           {"a\tb.SIG", 0, "nome_controllo"},
           {"a\tb.SIG", 0, "nome_non_durate"}}},
+        {"provvisorio",
+         [] { write_file(".apa1BK.SIG.999999999.0.tmp", ""); },  // a process that is gone
+         {{".apa1BK.SIG.999999999.0.tmp", 0, "provvisorio"}}},
         {"fuori_disegno",
          [] { pronuncia("apa1LP").write(); },
          {{"disegno.txt", 0, "fuori_disegno"}}},
@@ -290,7 +293,7 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
                         "maiuscole"),
               std::string::npos);
     EXPECT_NE(riga("a\\tb.SIG: errore"), "(missing)");  // the tab is shown, not written
-    EXPECT_TRUE(run.output.ends_with("Controllate 28 pronunce: 23 errori, 18 avvisi.\n"))
+    EXPECT_TRUE(run.output.ends_with("Controllate 28 pronunce: 23 errori, 19 avvisi.\n"))
         << run.output;
 }
 

@@ -13,7 +13,9 @@
 #include "importazione/importazione.hpp"
 #include "platform/ascii.hpp"
 #include "platform/directory.hpp"
+#include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
+#include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 
 namespace vcv {
@@ -127,11 +129,12 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
         rapporto.rifiutata(piano.registrazione.suono, esito.interrotto);
     }
     for (std::size_t k = 0; k < esito.righe.size(); ++k) {
-        if (esito.righe[k].first) {
-            rapporto.scritta(piano.pronunce[k].nome, esito.righe[k].second);
-        } else {
+        const importazione::Riga& riga = esito.righe[k];
+        if (riga.stato == importazione::Riga::Stato::scritta) {
+            rapporto.scritta(piano.pronunce[k].nome, riga.testo);
+        } else if (riga.stato == importazione::Riga::Stato::rifiutata) {
             rapporto.rifiutata(piano.registrazione.suono + " (" + piano.pronunce[k].nome + ")",
-                               esito.righe[k].second);
+                               riga.testo);
         }
     }
 }
@@ -221,14 +224,19 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
                      "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare\n");
         return 1;
     }
+    platform::watch_interruptions();
     const platform::Result<platform::Directory> uscita = platform::Directory::read(opzioni.uscita);
     if (!uscita) {
         std::fprintf(err, "vcv importa: %s\n", uscita.reason().c_str());
         return 1;
     }
+    if (const std::size_t rimossi = platform::remove_stale_temporaries(*uscita); rimossi > 0) {
+        std::fprintf(out, "Rimossi %zu file provvisori lasciati da un'importazione interrotta.\n",
+                     rimossi);
+    }
     // Recordings are planned, then made, in parallel, and reported in their
     // order. Whatever unexpected (out of memory) stops a recording refuses
-    // its utterances.
+    // its utterances; after an interruption no recording is begun.
     const unsigned lavori =
         opzioni.lavori > 0 ? opzioni.lavori : std::max(1u, std::thread::hardware_concurrency());
     std::vector<Piano> piani(registrazioni.size());
@@ -242,12 +250,21 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     importazione::controlla_nomi(opzioni, *uscita, piani);
     platform::in_order<Esito>(
         piani.size(), lavori,
-        [&](std::size_t k) { return importazione::esegui_piano(opzioni, piani[k]); },
+        [&](std::size_t k) {
+            return platform::interrupted() ? Esito{}
+                                           : importazione::esegui_piano(opzioni, piani[k]);
+        },
         [](std::size_t, const std::string& motivo) {
             return Esito{{}, motivo};
         },
         [&](std::size_t k, Esito&& esito) { riporta(piani[k], esito, rapporto); });
     const int stato = rapporto.fine();
+    if (platform::interrupted()) {
+        std::fprintf(err,
+                     "vcv importa: interrotta; ogni pronuncia e' intera o assente: lo stesso "
+                     "comando, rilanciato, importa le altre (quelle gia' intere sono rifiutate "
+                     "come esistenti)\n");
+    }
     const auto disegno = importazione::aggiorna_file_disegno(opzioni.uscita, rapporto.scritte());
     if (!disegno) {
         std::fprintf(err, "vcv importa: %s\n", disegno.reason().c_str());
@@ -259,7 +276,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
                      platform::join((*disegno)->disegno.parlanti, ",").c_str(),
                      (*disegno)->disegno.ripetizioni);
     }
-    return stato;
+    return platform::interrupted() ? 1 : stato;
 }
 
 }  // namespace vcv
