@@ -128,7 +128,12 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
                 return platform::bad_usage(info, fatto.reason(), err);
             }
         } else if (arg.starts_with("-")) {
-            return platform::bad_usage(info, "opzione sconosciuta o senza valore: " + arg, err);
+            return platform::bad_usage(
+                info,
+                "opzione sconosciuta o senza valore: " + arg +
+                    platform::suggestion(arg,
+                                         {"--tutti", "--continua", "--parlanti", "--ripetizioni"}),
+                err);
         } else {
             parole.push_back(arg);
         }

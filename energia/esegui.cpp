@@ -73,7 +73,11 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
         } else if (arg == "-q" || arg == "--silenzioso") {
             opzioni.silenzioso = true;
         } else {
-            return platform::bad_usage(info, "argomento non valido: " + arg, err);
+            return platform::bad_usage(
+                info,
+                "argomento non valido: " + arg +
+                    platform::suggestion(arg, {"--continua", "--senza-pausa", "--silenzioso"}),
+                err);
         }
     }
     return opzioni;

@@ -1,7 +1,9 @@
 #include "platform/cli.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -33,9 +35,40 @@ void print_usage(std::FILE* stream, const ProgramInfo& info) {
 }
 
 int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err) {
-    std::fprintf(err, "%s: %s\n\n", info.name, reason.c_str());
-    print_usage(err, info);
+    std::fprintf(err, "%s: %s\nUsa %s --help\n", info.name, reason.c_str(), info.name);
     return 2;
+}
+
+namespace {
+
+// True when `a` becomes `b` by adding, dropping or changing one letter.
+bool one_edit_apart(const std::string& a, const std::string& b) {
+    const std::string_view shorter = a.size() <= b.size() ? a : b;
+    const std::string_view longer = a.size() <= b.size() ? b : a;
+    if (a == b || longer.size() - shorter.size() > 1) {
+        return false;
+    }
+    std::size_t k = 0;
+    while (k < shorter.size() && shorter[k] == longer[k]) {
+        ++k;
+    }
+    // Past the first difference the rest must match: after the changed
+    // letter, or after the letter the longer one adds.
+    const std::size_t after = shorter.size() == longer.size() ? k + 1 : k;
+    return shorter.substr(std::min(after, shorter.size())) == longer.substr(k + 1);
+}
+
+}  // namespace
+
+std::string suggestion(const std::string& word, const std::vector<std::string>& known) {
+    std::vector<std::string> near;
+    for (const std::string& k : known) {
+        // Between names of two or three letters one edit is no likeness.
+        if (word.size() > 3 && one_edit_apart(word, k)) {
+            near.push_back(k);
+        }
+    }
+    return near.size() == 1 ? " (forse " + near.front() + "?)" : "";
 }
 
 int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,

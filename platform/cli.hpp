@@ -32,9 +32,14 @@ using Body = std::function<int(const std::vector<std::string>& args, const Strea
 // Prints "Uso: NAME SYNOPSIS", the usage text and the common options.
 void print_usage(std::FILE* stream, const ProgramInfo& info);
 
-// Prints "NAME: reason", an empty line and the usage on `err`, and gives 2,
-// the status of bad usage.
+// Prints "NAME: reason" and "Usa NAME --help" on `err`, and gives 2, the
+// status of bad usage. The whole usage is for --help alone.
 int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err);
+
+// " (forse --livello?)" when exactly one of `known` is one edit (a letter
+// added, dropped or changed) away from `word`, of four letters or more;
+// empty otherwise.
+std::string suggestion(const std::string& word, const std::vector<std::string>& known);
 
 // Runs `run` with the options a parser gave, unless the parser settled the
 // exit status itself (after --help, or bad usage).

@@ -332,7 +332,19 @@ TEST(RunMain, HelpAndVersionAloneSettleTheRunAndAnyOtherArgumentsGoToTheBody) {
     }
     Capture err;
     EXPECT_EQ(platform::bad_usage(prova, "troppi argomenti", err.stream()), 2);
-    EXPECT_EQ(err.text(), "prova: troppi argomenti\n\n" + usage);
+    EXPECT_EQ(err.text(), "prova: troppi argomenti\nUsa prova --help\n");
+}
+
+TEST(Suggestion, NamesTheOneOptionAnEditAway) {
+    const std::vector<std::string> note = {"--livello", "--parole", "--parlante", "-o"};
+    EXPECT_EQ(platform::suggestion("--livelo", note), " (forse --livello?)");    // a letter dropped
+    EXPECT_EQ(platform::suggestion("--livvello", note), " (forse --livello?)");  // one added
+    EXPECT_EQ(platform::suggestion("--parolo", note), " (forse --parole?)");     // one changed
+    EXPECT_EQ(platform::suggestion("--parlanti", note), " (forse --parlante?)");  // one changed
+    EXPECT_EQ(platform::suggestion("--livello", note), "");                    // the option itself
+    EXPECT_EQ(platform::suggestion("--lvl", note), "");                        // too far
+    EXPECT_EQ(platform::suggestion("-x", note), "");                           // too short to tell
+    EXPECT_EQ(platform::suggestion("--parol", {"--parole", "--parola"}), "");  // two are as near
 }
 
 }  // namespace

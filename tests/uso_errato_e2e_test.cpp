@@ -54,7 +54,7 @@ TEST(UsoErrato, Durate) {
     const std::string opzione = "durate: opzione sconosciuta o senza valore: ";
     const std::string parlante = "durate: il codice di parlante ";
     const std::string tre = "durate: servono tre risposte: vocale, consonante e geminazione";
-    controlla(DURATE_BIN, "\n\nUso: durate\n",
+    controlla(DURATE_BIN, "\nUsa durate --help\n",
               {
                   {{"apa"}, 2, tre},
                   {{"a", "p"}, 2, tre},
@@ -78,7 +78,7 @@ TEST(UsoErrato, Durate) {
 
 TEST(UsoErrato, Energia) {
     const std::string argomento = "energia: argomento non valido: ";
-    controlla(ENERGIA_BIN, "\n\nUso: energia\n",
+    controlla(ENERGIA_BIN, "\nUsa energia --help\n",
               {
                   {{"apa"}, 2, argomento + "apa"},
                   {{"-x"}, 2, argomento + "-x"},
@@ -93,7 +93,7 @@ TEST(UsoErrato, Energia) {
 #ifdef VCV_BIN
 
 TEST(UsoErrato, Vcv) {
-    controlla(VCV_BIN, "\n\nUso: vcv COMANDO [opzioni]\n",
+    controlla(VCV_BIN, "\nUsa vcv --help\n",
               {
                   {{}, 2, "vcv: manca il COMANDO"},
                   {{"sconosciuto"}, 2, "vcv: comando sconosciuto: sconosciuto"},
@@ -101,8 +101,8 @@ TEST(UsoErrato, Vcv) {
 }
 
 TEST(UsoErrato, VcvImporta) {
-    const std::string valore = "vcv importa: opzione sconosciuta o valore non valido: ";
-    controlla(VCV_BIN, "\n\nUso: vcv importa ",
+    const std::string valore = "vcv importa: valore non valido per ";
+    controlla(VCV_BIN, "\nUsa vcv importa --help\n",
               {
                   {{"importa"}, 2, "vcv importa: manca il file sonoro o la cartella da importare"},
                   {{"importa", "--margine", "-1", "a.wav"},
@@ -117,27 +117,35 @@ TEST(UsoErrato, VcvImporta) {
                   {{"importa", "--tolleranza", "-0.5", "a.wav"},
                    2,
                    "vcv importa: la tolleranza va da 0 a 60 secondi, non '-0.5'"},
-                  {{"importa", "--canale", "0", "a.wav"}, 2, valore + "--canale 0"},
-                  {{"importa", "--lavori", "0", "a.wav"}, 2, valore + "--lavori 0"},
+                  {{"importa", "--canale", "0", "a.wav"}, 2, valore + "--canale: '0'"},
+                  {{"importa", "--lavori", "0", "a.wav"}, 2, valore + "--lavori: '0'"},
                   {{"importa", "--parlante", "B", "--parole", "w", "--tipi", "apa", "a.wav"},
                    2,
-                   valore + "--parlante B"},
+                   valore + "--parlante: 'B'"},
                   {{"importa", "--parole", "w", "a.wav"},
                    2,
                    "vcv importa: una sessione vuole insieme --parole, --parlante e --tipi"},
                   {{"importa", "--tipi", "a/b", "--parole", "w", "--parlante", "BK", "a.wav"},
                    2,
-                   valore + "--tipi a/b"},
+                   valore + "--tipi: 'a/b'"},
                   {{"importa", "-o", "/dev/null", "a.wav"},
                    2,
                    "vcv importa: la cartella di uscita /dev/null non e' una cartella"},
-                  {{"importa", "--sconosciuta", "x", "a.wav"}, 2, valore + "--sconosciuta x"},
+                  {{"importa", "--sconosciuta", "x", "a.wav"},
+                   2,
+                   "vcv importa: opzione sconosciuta --sconosciuta"},
+                  {{"importa", "--livelo", "phones", "a.wav"},
+                   2,
+                   "vcv importa: opzione sconosciuta --livelo (forse --livello?)"},
+                  {{"importa", "--parola"},
+                   2,
+                   "vcv importa: opzione sconosciuta --parola (forse --parole?)"},
                   {{"importa", "--livello"}, 2, "vcv importa: manca il valore di --livello"},
               });
 }
 
 TEST(UsoErrato, VcvEsporta) {
-    controlla(VCV_BIN, "\n\nUso: vcv esporta ",
+    controlla(VCV_BIN, "\nUsa vcv esporta --help\n",
               {
                   {{"esporta", "-x"}, 2, "vcv esporta: argomento non valido: -x"},
                   {{"esporta", "-o"}, 2, "vcv esporta: argomento non valido: -o"},
@@ -149,7 +157,7 @@ TEST(UsoErrato, VcvEsporta) {
 
 TEST(UsoErrato, VcvVerifica) {
     const std::string argomento = "vcv verifica: argomento non valido: ";
-    controlla(VCV_BIN, "\n\nUso: vcv verifica ",
+    controlla(VCV_BIN, "\nUsa vcv verifica --help\n",
               {
                   {{"verifica", "--parlanti", "B"},
                    2,
@@ -173,7 +181,7 @@ TEST(UsoErrato, VcvVerifica) {
 
 TEST(UsoErrato, VcvMostra) {
     const std::string argomento = "vcv mostra: argomento non valido: ";
-    controlla(VCV_BIN, "\n\nUso: vcv mostra ",
+    controlla(VCV_BIN, "\nUsa vcv mostra --help\n",
               {
                   {{"mostra"}, 2, "vcv mostra: manca il NOME della pronuncia"},
                   {{"mostra", "a", "b"}, 2, argomento + "b"},
@@ -184,7 +192,7 @@ TEST(UsoErrato, VcvMostra) {
 
 TEST(UsoErrato, VcvRiepilogo) {
     const std::string argomento = "vcv riepilogo: argomento non valido: ";
-    controlla(VCV_BIN, "\n\nUso: vcv riepilogo ",
+    controlla(VCV_BIN, "\nUsa vcv riepilogo --help\n",
               {
                   // Not bad usage: the empty directory holds no table.
                   {{"riepilogo"}, 1, "vcv riepilogo: nessuna tabella (*.DUR o Energie.txt) in ."},

@@ -31,10 +31,10 @@ struct Uso {
         std::fputs(testo, out);
         return 0;
     }
-    // Prints "vcv COMANDO: reason", an empty line and the usage on `err`;
-    // gives 2, the status of bad usage.
+    // Prints "vcv COMANDO: reason" and "Usa vcv COMANDO --help" on `err`;
+    // gives 2, the status of bad usage. The usage itself is --help's.
     int errato(const std::string& motivo) const {
-        std::fprintf(err, "vcv %s: %s\n\n%s", comando, motivo.c_str(), testo);
+        std::fprintf(err, "vcv %s: %s\nUsa vcv %s --help\n", comando, motivo.c_str(), comando);
         return 2;
     }
 };

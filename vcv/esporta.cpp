@@ -2,6 +2,8 @@
 
 #include "vcv/comando.hpp"
 
+#include "platform/cli.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -135,7 +137,8 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
         } else if (!arg.starts_with('-')) {
             opzioni.nomi.push_back(senza_sig(arg));
         } else {
-            return uso.errato("argomento non valido: " + arg);
+            return uso.errato("argomento non valido: " + arg +
+                              platform::suggestion(arg, {"-o", "--help"}));
         }
     }
     if (platform::exists_as_other(opzioni.uscita)) {

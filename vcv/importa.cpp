@@ -12,6 +12,7 @@
 #include "corpus/tipi.hpp"
 #include "importazione/importazione.hpp"
 #include "platform/ascii.hpp"
+#include "platform/cli.hpp"
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
@@ -161,6 +162,14 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             opzioni.ingressi.push_back(arg);
             continue;
         }
+        static const std::vector<std::string> con_valori = {
+            "--livello",  "--vocali", "--margine", "--tolleranza", "--parole",
+            "--parlante", "--tipi",   "--canale",  "-o",           "--lavori"};
+        if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
+            std::vector<std::string> tutte = con_valori;
+            tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
+            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, tutte));
+        }
         if (!con_valore) {
             return uso.errato("manca il valore di " + arg);
         }
@@ -192,7 +201,7 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         } else if (arg == "--lavori" && numero_intero(valore, 1, 1024, intero)) {
             opzioni.lavori = static_cast<unsigned>(intero);
         } else {
-            return uso.errato("opzione sconosciuta o valore non valido: " + arg + " " + valore);
+            return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
         }
     }
     if (opzioni.ingressi.empty()) {

@@ -2,6 +2,8 @@
 
 #include "vcv/comando.hpp"
 
+#include "platform/cli.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -222,7 +224,8 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
         } else if (!arg.starts_with('-') && opzioni.nome.empty()) {
             opzioni.nome = senza_sig(arg);
         } else {
-            return uso.errato("argomento non valido: " + arg);
+            return uso.errato("argomento non valido: " + arg +
+                              platform::suggestion(arg, {"-o", "--help"}));
         }
     }
     if (opzioni.nome.empty()) {

@@ -2,6 +2,8 @@
 
 #include "vcv/comando.hpp"
 
+#include "platform/cli.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -442,7 +444,9 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
         } else if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
             opzioni.uscita = argomenti[++i];
         } else {
-            return uso.errato("argomento non valido: " + argomenti[i]);
+            return uso.errato("argomento non valido: " + argomenti[i] +
+                              platform::suggestion(
+                                  argomenti[i], {"--parlanti", "--ripetizioni", "-o", "--help"}));
         }
     }
     std::error_code errore;

@@ -2,6 +2,8 @@
 
 #include "vcv/comando.hpp"
 
+#include "platform/cli.hpp"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -45,7 +47,9 @@ std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std:
         } else if (argomenti[i] == "--tsv") {
             opzioni.tsv = true;
         } else {
-            return uso.errato("argomento non valido: " + argomenti[i]);
+            return uso.errato("argomento non valido: " + argomenti[i] +
+                              platform::suggestion(argomenti[i], {"--parlanti", "--ripetizioni",
+                                                                  "--tsv", "--help"}));
         }
     }
     std::error_code errore;
