@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 #include <cstdarg>
+#include <cstdlib>
+#include <string_view>
 
 namespace platform {
 
@@ -43,7 +45,8 @@ void print_on(std::FILE* stream, const char* format, ...) {
 }
 
 void clear_screen(std::FILE* out) {
-    if (is_terminal(out)) {
+    const char* no_clear = std::getenv("VCV_NO_CLEAR");
+    if (is_terminal(out) && !(no_clear != nullptr && std::string_view(no_clear) == "1")) {
         std::fputs("\x1b[H\x1b[2J", out);
         std::fflush(out);
     }

@@ -11,7 +11,8 @@ namespace platform {
 void print_on(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Clears the screen: writes ESC[H ESC[2J and flushes, but only when `out`
-// is a terminal; into a file or a pipe nothing is written.
+// is a terminal and VCV_NO_CLEAR is not 1; into a file or a pipe nothing is
+// written.
 void clear_screen(std::FILE* out);
 
 // Prints "Premere un tasto per continuare . . ." and waits for one key.

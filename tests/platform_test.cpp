@@ -3,8 +3,12 @@
 // and the command line around main.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <stdexcept>
 #include <string>
@@ -258,6 +262,31 @@ TEST(ClearScreen, WritesNothingIntoAFile) {
     Capture out;
     platform::clear_screen(out.stream());
     EXPECT_EQ(out.text(), "");
+}
+
+// On a terminal the screen is cleared, unless VCV_NO_CLEAR=1 says not to.
+TEST(ClearScreen, ClearsATerminalUnlessToldNotTo) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::FILE* terminale = std::fopen(ptsname(master), "w");
+    ASSERT_NE(terminale, nullptr);
+    // What reached the terminal; waiting up to `ms` for it.
+    const auto letto = [&](int ms) {
+        char byte[64];
+        pollfd attesa{master, POLLIN, 0};
+        const ssize_t n = poll(&attesa, 1, ms) > 0 ? read(master, byte, sizeof byte) : 0;
+        return std::string(byte, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    };
+    platform::clear_screen(terminale);
+    EXPECT_EQ(letto(1000), "\x1b[H\x1b[2J");
+    setenv("VCV_NO_CLEAR", "1", 1);
+    platform::clear_screen(terminale);
+    unsetenv("VCV_NO_CLEAR");
+    EXPECT_EQ(letto(100), "");
+    std::fclose(terminale);
+    close(master);
 }
 
 constexpr platform::ProgramInfo prova = {"prova", "\nProva.\n", "9.9"};
