@@ -59,10 +59,10 @@ struct Estratto {
 platform::Status estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna);
 
-// Writes a 10 kHz, one-channel, 16-bit PCM WAV file holding `campioni`
-// unchanged.
-platform::Status scrivi_wav_corpus(const std::string& percorso,
-                                   std::span<const std::int16_t> campioni);
+// The bytes of a 10 kHz, one-channel, 16-bit PCM WAV file holding
+// `campioni` unchanged, made in memory, so that it is written to disk like
+// any other file (platform::write_file).
+platform::Result<std::string> wav_corpus(std::span<const std::int16_t> campioni);
 
 // A sample of full scale ±1 as a 16-bit sample: times 32768, rounded to the
 // nearest integer and clipped; a clipped sample adds one to `saturati`.

@@ -2,6 +2,8 @@
 // through vcv importa to the same bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "suono/suono.hpp"
@@ -113,6 +115,20 @@ TEST(Esporta, MissingFilesAndNothingToExport) {
     run = run_vcv({"esporta", "assente"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "assente.SIG: file non trovato\n");
+}
+
+// A link planted where the WAV goes is refused, and what it points to is left
+// as it was: the WAV is made in memory and written as a new file.
+TEST(Esporta, NeverWritesThroughAPlantedLink) {
+    TempDir dir;
+    Utterance u;
+    u.write();
+    test_support::write_file("altrove.txt", "di un altro");
+    ASSERT_EQ(symlink("altrove.txt", "AMA1BK.wav"), 0);
+    const RunResult run = run_vcv({"esporta", "AMA1BK"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "./AMA1BK.wav: ./AMA1BK.wav esiste e non e' un file regolare\n");
+    EXPECT_EQ(read_file("altrove.txt"), "di un altro");
 }
 
 }  // namespace

@@ -99,11 +99,12 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
         return fatto;
     }
     const std::string base = (fs::path(uscita) / fs::path(nome).filename()).string();
-    const std::string wav_provvisorio = base + ".wav.tmp";
-    if (const platform::Status fatto = suono::scrivi_wav_corpus(wav_provvisorio, *campioni);
-        !fatto || std::rename(wav_provvisorio.c_str(), (base + ".wav").c_str()) != 0) {
-        std::remove(wav_provvisorio.c_str());
-        return rifiuto(base + ".wav", fatto ? "impossibile rinominare" : fatto.reason());
+    const platform::Result<std::string> wav = suono::wav_corpus(*campioni);
+    if (!wav) {
+        return rifiuto(base + ".wav", wav.reason());
+    }
+    if (const platform::Status fatto = platform::write_file(base + ".wav", *wav); !fatto) {
+        return rifiuto(base + ".wav", fatto.reason());
     }
     if (const platform::Status fatto =
             platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
