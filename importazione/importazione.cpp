@@ -75,8 +75,16 @@ void trova_in_cartella(const std::string& ingresso, const platform::Directory& c
                        std::vector<Registrazione>& trovate, const Rifiuto& rifiutata) {
     std::set<std::string> usati;
     for (const platform::Entry& voce : cartella.entries()) {
-        if (voce.kind != platform::EntryKind::regular ||
-            !suono::estensione_suono(estensione(voce.name))) {
+        if (!suono::estensione_suono(estensione(voce.name))) {
+            continue;
+        }
+        if (voce.kind != platform::EntryKind::regular) {
+            // Named as a sound, it is no file: its TextGrid is not alone.
+            if (const platform::Entry* tg = textgrid_di(voce.name, cartella)) {
+                usati.insert(tg->name);
+            }
+            rifiutata((fs::path(ingresso) / voce.name).string(),
+                      "non e' un file regolare (una cartella, un collegamento pendente o altro)");
             continue;
         }
         const platform::Entry* tg = textgrid_di(voce.name, cartella);

@@ -244,6 +244,13 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          {"."},
          "./r.TextGrid: nessun file sonoro accanto\n"},
         {"missing_input", [] {}, {"nessuno.wav"}, "nessuno.wav: file non trovato\n"},
+        {"a_directory_named_as_a_sound",
+         [] {
+             std::filesystem::create_directory("r.wav");
+             write_textgrid("r.TextGrid", 1, {tier("phones", {0, 1}, {""})});
+         },
+         {"."},
+         "./r.wav: non e' un file regolare (una cartella, un collegamento pendente o altro)\n"},
     };
     for (const Caso& caso : casi) {
         TempDir dir;
