@@ -219,6 +219,25 @@ std::optional<std::string> leggi_file(const std::string& percorso) {
     return file.bad() ? std::nullopt : std::optional<std::string>(std::move(byte));
 }
 
+// The labels of a tier between `da` and `a` seconds, as a message shows
+// them: "p, a" (empty ones left out, the first twelve).
+std::string etichette_viste(const textgrid::Livello& livello, double da, double a) {
+    std::vector<std::string> viste;
+    for (const textgrid::Intervallo& intervallo : livello.intervalli) {
+        if (intervallo.xmin >= da && intervallo.xmax <= a && !intervallo.testo.empty() &&
+            viste.size() < 12) {
+            viste.push_back(platform::printable(intervallo.testo));
+        }
+    }
+    return viste.empty() ? "nessuna" : platform::join(viste, ", ");
+}
+
+// Why no V1 C V2 is found: the labels seen, and the way to name the vowels.
+std::string nessun_vcv(const textgrid::Livello& livello, double da, double a) {
+    return "etichette: " + etichette_viste(livello, da, a) +
+           "; V1 e V2 cominciano con una vocale (--vocali LETTERE le sceglie)";
+}
+
 // The tiers of a grid, named for a message: "phones, words".
 std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
     std::vector<std::string> nomi;
@@ -290,7 +309,8 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
             Pronuncia p;
             p.nome = nome;
             p.rifiuto = "nessun V1 C V2 nella parola '" + parola.tipo + "' da " +
-                        textgrid::scrivi_tempo(parola.xmin) + " s";
+                        textgrid::scrivi_tempo(parola.xmin) + " s (" +
+                        nessun_vcv(segmenti, parola.xmin, parola.xmax) + ")";
             piano.pronunce.push_back(p);
             continue;
         }
@@ -361,7 +381,8 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
     }
     const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
     if (!vcv) {
-        piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "'";
+        piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "' (" +
+                        nessun_vcv(*segmenti, griglia.xmin, griglia.xmax) + ")";
         return piano;
     }
     if (const std::optional<Vcv> seconda =

@@ -166,7 +166,8 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
              scrivi_registrazione("r", 0.5, {0, 0.2, 0.5}, {"p", "a"});
          },
          {"r.wav"},
-         "r.wav: nessun V1 C V2 nel livello 'phones'\n"},
+         "r.wav: nessun V1 C V2 nel livello 'phones' (etichette: p, a; V1 e V2 cominciano con "
+         "una vocale (--vocali LETTERE le sceglie))\n"},
         {"empty_segment",
          [] {
              scrivi_registrazione("r", 0.5, {0, 0.1, 0.10001, 0.3, 0.5}, {"", "a", "p", "a"});
