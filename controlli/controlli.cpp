@@ -266,9 +266,37 @@ std::vector<std::string> righe_lette(const std::string& byte) {
     return righe;
 }
 
+// V1, C and V2 as a reading takes them: "V1 4000-8000, C 8000-12000, V2
+// 12000-16000".
+std::string segmenti_letti(const pronuncia::Coppia& v1, const pronuncia::Coppia& c,
+                           const pronuncia::Coppia& v2) {
+    const auto coppia = [](const char* nome, const pronuncia::Coppia& p) {
+        return std::string(nome) + " " + std::to_string(p.inizio) + "-" + std::to_string(p.fine);
+    };
+    return coppia("V1", v1) + ", " + coppia("C", c) + ", " + coppia("V2", v2);
+}
+
+// What each tool measures from the file: durate's V1, C and V2 of lines 8
+// to 10, energia's from the lines where its reading finds them, or which
+// tool refuses the file.
+std::string letture(const Etichetta& e) {
+    const std::string di_durate =
+        e.durate.accettata ? "durate legge le righe 8-10 come " +
+                                 segmenti_letti(e.segmenti[0], e.segmenti[1], e.segmenti[2])
+                           : std::string("durate rifiuta il file");
+    const auto& campioni = e.segmenti_mat[pronuncia::campioni];
+    const std::string di_energia =
+        e.energia.accettata
+            ? "energia legge " + segmenti_letti(campioni[1], campioni[2], campioni[3]) +
+                  " dalle righe " + std::to_string(riga_energia(e, pronuncia::campioni, 1)) + "-" +
+                  std::to_string(riga_energia(e, pronuncia::campioni, 3))
+            : std::string("energia rifiuta il file");
+    return "; " + di_durate + "; " + di_energia;
+}
+
 // Which reading of which tool takes its pairs from elsewhere than the
 // layout places them: energia's from later lines, durate's (lines 8 to 10,
-// whatever they hold) other pairs than energia's.
+// whatever they hold) other pairs than energia's; then what each measures.
 std::string spostamenti(const Etichetta& e) {
     std::string testo;
     if (e.energia.accettata) {
@@ -297,7 +325,7 @@ std::string spostamenti(const Etichetta& e) {
             }
         }
     }
-    return testo;
+    return testo + letture(e);
 }
 
 bool tiene_coppia(const std::string& riga) {

@@ -321,6 +321,34 @@ TEST(Verifica, ABlankLineAtTheTopShiftsDurateAndIsRefusedByEnergia) {
     EXPECT_EQ(trovati, (std::vector<Atteso>{{"apa1BK.KEY", 1, "riga_vuota"},
                                             {"apa1BK.KEY", 2, "non_numero"},
                                             {"apa1BK.KEY", 6, "intestazione_numeri"}}));
+    // The warning says what each tool would take: durate the pairs one line
+    // up, pair 0 as V1; energia nothing.
+    EXPECT_EQ(rapporto.problemi[0].messaggio,
+              "riga vuota dove l'impaginazione vuole una coppia o un'intestazione: sembra "
+              "spostata; durate legge le righe 8-10 come V1 0-4000, C 4000-8000, V2 8000-12000; "
+              "energia rifiuta il file");
+}
+
+// The sample block's heading dropped and a pair added at the end: line 6
+// holds numbers, and both tools take every pair one place late. The warning
+// names what each reading takes.
+TEST(Verifica, AShiftedLayoutSaysWhatEachToolWouldMeasure) {
+    TempDir dir;
+    con_etichetta("apa1BK", "campioni\n", "");  // the sample block's heading dropped
+    write_file("apa1BK.KEY", read_file("apa1BK.KEY") + "16000\t19200\n");
+    const controlli::Rapporto rapporto =
+        controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
+    std::string messaggio;
+    for (const controlli::Problema& p : rapporto.problemi) {
+        if (p.codice == "intestazione_numeri") {
+            messaggio = p.messaggio;
+        }
+    }
+    EXPECT_EQ(messaggio,
+              "la riga d'intestazione contiene una coppia di numeri: l'impaginazione sembra "
+              "spostata; "
+              "durate legge le righe 8-10 come V1 8000-12000, C 12000-16000, V2 16000-19200; "
+              "energia legge V1 8000-12000, C 12000-16000, V2 16000-19200 dalle righe 8-10");
 }
 
 TEST(Verifica, MissingLabelFilesOfTheDesignAreListedAndTheFirstStopsDurate) {
