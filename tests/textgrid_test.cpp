@@ -99,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(Difetti, RifiutoTextGrid, ::testing::Values(
     CasoRifiutato{"interval_ends_before_start", "interval_ends_before_start.TextGrid", 43,
                   "xmax non minore di xmin dell'intervallo"},
     CasoRifiutato{"fewer_intervals_than_size", "fewer_intervals_than_size.TextGrid", 52,
-                  "un numero (xmin dell'intervallo), ma il file finisce"}),
+                  "un numero (xmin dell'intervallo), ma il file finisce"},
+    // Written by Praat with "Save as binary file" and "Save as chronological
+    // text file": the refusal says how to save them instead.
+    CasoRifiutato{"praat_binary", "praat_binary.TextGrid", 1,
+                  "un TextGrid di testo, ma questo è binario: salvalo da Praat come file di testo"},
+    CasoRifiutato{"praat_chronological", "praat_chronological.TextGrid", 1,
+                  "un TextGrid lungo o corto, ma questo è cronologico: salvalo da Praat"},
+    CasoRifiutato{"decimal_comma", "decimal_comma.TextGrid", 5,
+                  "un numero col punto decimale: \"1,25\" va scritto \"1.25\""}),
     test_support::CaseName());
 // clang-format on
 

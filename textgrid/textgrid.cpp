@@ -87,8 +87,12 @@ bool lettera(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
+bool cifra(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool inizio_numero(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+    return cifra(c) || c == '-' || c == '+' || c == '.';
 }
 
 class Flusso {
@@ -195,6 +199,9 @@ class Flusso {
             ++pos_;
         }
         std::string_view cifre = testo_.substr(inizio, pos_ - inizio);
+        if (pos_ + 1 < testo_.size() && testo_[pos_] == ',' && cifra(testo_[pos_ + 1])) {
+            return virgola_decimale(cifre);
+        }
         if (cifre.starts_with('+')) {
             cifre.remove_prefix(1);
         }
@@ -206,6 +213,20 @@ class Flusso {
             return Errore{riga_, "un numero"};
         }
         return std::optional<Valore>{Valore{Valore::Tipo::numero, "", valore, riga_}};
+    }
+
+    // A number written with a decimal comma, as a spreadsheet in an Italian
+    // locale writes it: the refusal shows the number both ways.
+    Errore virgola_decimale(std::string_view intera) {
+        std::size_t fine = pos_ + 1;
+        while (fine < testo_.size() && cifra(testo_[fine])) {
+            ++fine;
+        }
+        const std::string decimali(testo_.substr(pos_ + 1, fine - pos_ - 1));
+        const std::string scritto = std::string(intera) + "," + decimali;
+        const std::string giusto = std::string(intera) + "." + decimali;
+        return Errore{riga_, "un numero col punto decimale: \"" + scritto + "\" va scritto \"" +
+                                 giusto + "\""};
     }
 
     std::string_view testo_;
@@ -332,10 +353,18 @@ bool leggi_livello(Lettore& lettore, Livello& livello) {
     return true;
 }
 
+// The way on for the layouts Praat writes but this reader does not take.
+constexpr std::string_view salvalo_come_testo =
+    "salvalo da Praat come file di testo (Save as text file)";
+
 Lettura leggi_valori(std::string_view testo) {
     Lettore lettore(testo);
     TextGrid griglia;
     const std::optional<std::string> tipo = lettore.testo("File type");
+    if (tipo && *tipo == "Praat chronological TextGrid text file") {
+        return Errore{lettore.riga(), "un TextGrid lungo o corto, ma questo è cronologico: " +
+                                          std::string(salvalo_come_testo)};
+    }
     if (tipo && *tipo != "ooTextFile" && *tipo != "ooTextFile short") {
         return Errore{lettore.riga(), "File type = \"ooTextFile\""};
     }
@@ -419,6 +448,10 @@ std::string scrivi_livello(const Livello& livello, const TextGrid& griglia) {
 }  // namespace
 
 Lettura leggi_textgrid(std::string_view byte) {
+    if (byte.starts_with("ooBinaryFile")) {
+        return Errore{
+            1, "un TextGrid di testo, ma questo è binario: " + std::string(salvalo_come_testo)};
+    }
     std::variant<std::string, Errore> testo = decodifica(byte);
     if (auto* errore = std::get_if<Errore>(&testo)) {
         return *errore;
