@@ -25,7 +25,8 @@ need_packages() {
 # The libraries without which vcv and mkcorpus are not built.
 need_vcv_packages() {
     need_packages "command -v pkg-config:pkg-config" "pkg-config --exists sndfile:libsndfile1-dev" \
-        "pkg-config --exists soxr:libsoxr-dev" "pkg-config --exists fftw3:libfftw3-dev"
+        "pkg-config --exists soxr:libsoxr-dev" "pkg-config --exists fftw3:libfftw3-dev" \
+        "pkg-config --exists libmpg123:libmpg123-dev"
 }
 
 build_project() {

@@ -347,7 +347,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
         return piano;
     }
     piano.livello = segmenti->nome;
-    const platform::Result<suono::Info> info = suono::leggi_info(registrazione.suono);
+    const platform::Result<suono::Info> info = suono::leggi_info(registrazione.suono, opzioni.mp3);
     if (!info) {
         piano.rifiuto = info.reason();
         return piano;
@@ -515,7 +515,7 @@ Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
     }
     if (!tratti.empty()) {
         const platform::Status letto = suono::estrai(
-            piano.registrazione.suono, opzioni.canale, tratti,
+            piano.registrazione.suono, opzioni.canale, opzioni.mp3, tratti,
             [&](std::size_t i, suono::Estratto&& estratto) {
                 const Pronuncia& p = piano.pronunce[da_fare[i]];
                 if (platform::interrupted()) {

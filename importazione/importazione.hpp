@@ -23,18 +23,19 @@ namespace importazione {
 inline constexpr double margine_massimo = 60.0;
 
 struct Opzioni {
-    std::vector<std::string> ingressi;        // sound files and directories
-    std::optional<std::string> livello;       // --livello: the segment tier
-    textgrid::Vocali vocali;                  // --vocali
-    double margine = 0.3;                     // --margine, seconds, 0 to margine_massimo
-    double tolleranza = 0.01;                 // --tolleranza: TextGrid and sound lengths, s
-    std::optional<std::string> parole;        // --parole: the word tier of a session
-    std::string parlante;                     // --parlante
-    std::map<std::string, std::string> tipi;  // --tipi: spoken word -> type name
-    int canale = 0;                           // --canale; 0 averages the channels
-    std::string uscita = ".";                 // -o
-    bool sovrascrivi = false;                 // --sovrascrivi
-    unsigned lavori = 0;                      // --lavori; 0: one per core
+    std::vector<std::string> ingressi;               // sound files and directories
+    std::optional<std::string> livello;              // --livello: the segment tier
+    textgrid::Vocali vocali;                         // --vocali
+    double margine = 0.3;                            // --margine, seconds, 0 to margine_massimo
+    double tolleranza = 0.01;                        // --tolleranza: TextGrid and sound lengths, s
+    std::optional<std::string> parole;               // --parole: the word tier of a session
+    std::string parlante;                            // --parlante
+    std::map<std::string, std::string> tipi;         // --tipi: spoken word -> type name
+    int canale = 0;                                  // --canale; 0 averages the channels
+    suono::TempoMp3 mp3 = suono::TempoMp3::rifiuta;  // --mp3
+    std::string uscita = ".";                        // -o
+    bool sovrascrivi = false;                        // --sovrascrivi
+    unsigned lavori = 0;                             // --lavori; 0: one per core
 };
 
 // A sound file and its TextGrid.

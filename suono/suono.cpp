@@ -10,6 +10,7 @@
 
 #include "platform/ascii.hpp"
 #include "pronuncia/formato.hpp"
+#include "suono/mp3.hpp"
 
 namespace suono {
 
@@ -216,16 +217,103 @@ platform::Result<std::size_t> conta_non_finiti(SNDFILE* file, int canali) {
 
 }  // namespace
 
-platform::Result<Info> leggi_info(const std::string& percorso) {
+namespace {
+
+// A sound file open for reading, and where the samples it is read as lie.
+struct Aperto {
+    FileSuono file;
     SF_INFO sf{};
-    FileSuono file(sf_open(percorso.c_str(), SFM_READ, &sf));
-    if (!file) {
-        return platform::Result<Info>::failure(errore_sndfile(nullptr).reason());
+    Finestra finestra;
+};
+
+bool e_mp3(const SF_INFO& sf) {
+    return (sf.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+}
+
+platform::Result<Aperto> apri(const std::string& percorso, TempoMp3 mp3) {
+    using Esito = platform::Result<Aperto>;
+    Aperto aperto;
+    aperto.file.reset(sf_open(percorso.c_str(), SFM_READ, &aperto.sf));
+    if (!aperto.file) {
+        return Esito::failure(errore_sndfile(nullptr).reason());
     }
-    if (sf.samplerate <= 0 || sf.channels <= 0) {
-        return platform::Result<Info>::failure("file sonoro senza frequenza o senza canali");
+    if (aperto.sf.samplerate <= 0 || aperto.sf.channels <= 0) {
+        return Esito::failure("file sonoro senza frequenza o senza canali");
     }
-    return Info{sf.samplerate, sf.channels, sf.frames};
+    aperto.finestra = {0, aperto.sf.frames};
+    if (e_mp3(aperto.sf)) {
+        platform::Result<Finestra> finestra = finestra_mp3(percorso, aperto.sf.samplerate, mp3);
+        if (!finestra) {
+            return Esito::failure(finestra.reason());
+        }
+        aperto.finestra = *finestra;
+    }
+    return aperto;
+}
+
+// The samples of an open file in its window, block by block: silence
+// before libsndfile's first sample, the file's samples from the window's
+// start, nothing past its end.
+class Lettura {
+  public:
+    explicit Lettura(Aperto& aperto) : aperto_(aperto) {}
+
+    // The next frames, interleaved, into `letti` (room for frame_per_blocco
+    // frames); how many, 0 at the end; or why the file could not be read.
+    platform::Result<std::size_t> blocco(std::vector<double>& letti) {
+        using Esito = platform::Result<std::size_t>;
+        if (const platform::Status saltati = salta_inizio(letti); !saltati) {
+            return Esito::failure(saltati.reason());
+        }
+        const auto canali = static_cast<std::size_t>(aperto_.sf.channels);
+        const std::int64_t voluti = std::min<std::int64_t>(
+            aperto_.finestra.frame - posizione_, static_cast<std::int64_t>(frame_per_blocco));
+        if (voluti <= 0) {
+            return std::size_t{0};
+        }
+        if (posizione_ < -aperto_.finestra.scarto) {
+            const auto silenzio =
+                static_cast<std::size_t>(std::min(voluti, -aperto_.finestra.scarto - posizione_));
+            std::fill_n(letti.begin(), silenzio * canali, 0.0);
+            posizione_ += static_cast<std::int64_t>(silenzio);
+            return silenzio;
+        }
+        const sf_count_t letti_ora = sf_readf_double(aperto_.file.get(), letti.data(), voluti);
+        if (letti_ora < 0 || sf_error(aperto_.file.get()) != SF_ERR_NO_ERROR) {
+            return Esito::failure(errore_sndfile(aperto_.file.get()).reason());
+        }
+        posizione_ += letti_ora;
+        return static_cast<std::size_t>(letti_ora);
+    }
+
+  private:
+    // Reads past the samples before the window's start, the first time.
+    platform::Status salta_inizio(std::vector<double>& letti) {
+        while (da_saltare_ > 0) {
+            const sf_count_t letti_ora = sf_readf_double(
+                aperto_.file.get(), letti.data(),
+                std::min<sf_count_t>(da_saltare_, static_cast<sf_count_t>(frame_per_blocco)));
+            if (letti_ora < 0 || sf_error(aperto_.file.get()) != SF_ERR_NO_ERROR) {
+                return errore_sndfile(aperto_.file.get());
+            }
+            da_saltare_ = letti_ora == 0 ? 0 : da_saltare_ - letti_ora;
+        }
+        return platform::done();
+    }
+
+    Aperto& aperto_;
+    std::int64_t posizione_ = 0;  // frames of the window given so far
+    std::int64_t da_saltare_ = std::max<std::int64_t>(aperto_.finestra.scarto, 0);
+};
+
+}  // namespace
+
+platform::Result<Info> leggi_info(const std::string& percorso, TempoMp3 mp3) {
+    const platform::Result<Aperto> aperto = apri(percorso, mp3);
+    if (!aperto) {
+        return platform::Result<Info>::failure(aperto.reason());
+    }
+    return Info{aperto->sf.samplerate, aperto->sf.channels, aperto->finestra.frame};
 }
 
 std::int64_t campioni_corpus(const Info& info) {
@@ -233,7 +321,7 @@ std::int64_t campioni_corpus(const Info& info) {
 }
 
 bool estensione_suono(const std::string& estensione) {
-    for (const char* alias : {"wave", "aif", "aiff", "aifc", "ogg", "opus"}) {
+    for (const char* alias : {"wave", "aif", "aiff", "aifc", "ogg", "opus", "mp3"}) {
         if (platform::equal_ignoring_case(estensione, alias)) {
             return true;
         }
@@ -252,19 +340,21 @@ bool estensione_suono(const std::string& estensione) {
     return false;
 }
 
-platform::Status estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
+platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
+                        const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna) {
-    SF_INFO sf{};
-    FileSuono file(sf_open(percorso.c_str(), SFM_READ, &sf));
-    if (!file) {
-        return errore_sndfile(nullptr);
+    platform::Result<Aperto> aperto = apri(percorso, mp3);
+    if (!aperto) {
+        return platform::Status::failure(aperto.reason());
     }
+    const SF_INFO& sf = aperto->sf;
     if (canale > sf.channels) {
         return platform::Status::failure("il file ha " + std::to_string(sf.channels) +
                                          " canali, non c'e' il canale " + std::to_string(canale));
     }
     if (a_virgola_mobile(sf)) {
-        const platform::Result<std::size_t> non_finiti = conta_non_finiti(file.get(), sf.channels);
+        const platform::Result<std::size_t> non_finiti =
+            conta_non_finiti(aperto->file.get(), sf.channels);
         if (!non_finiti) {
             return platform::Status::failure(non_finiti.reason());
         }
@@ -275,7 +365,7 @@ platform::Status estrai(const std::string& percorso, int canale, const std::vect
                 "sa il valore, e la registrazione non si importa");
         }
     }
-    const Info info{sf.samplerate, sf.channels, sf.frames};
+    const Info info{sf.samplerate, sf.channels, aperto->finestra.frame};
     Distributore distributore(tratti, campioni_corpus(info), consegna);
     platform::Status errore = platform::done();
     soxr_t ricampiona = nullptr;
@@ -289,15 +379,15 @@ platform::Status estrai(const std::string& percorso, int canale, const std::vect
     std::vector<double> letti(frame_per_blocco * static_cast<std::size_t>(sf.channels));
     std::vector<double> mono;
     std::vector<double> uscita;
-    sf_count_t frame = 0;
+    Lettura lettura(*aperto);
+    std::size_t frame = 0;
     do {
-        frame =
-            sf_readf_double(file.get(), letti.data(), static_cast<sf_count_t>(frame_per_blocco));
-        if (frame < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR) {
-            return errore_sndfile(file.get());
+        const platform::Result<std::size_t> letto = lettura.blocco(letti);
+        if (!letto) {
+            return platform::Status::failure(letto.reason());
         }
-        canale_unico(std::span(letti).first(static_cast<std::size_t>(frame) *
-                                            static_cast<std::size_t>(sf.channels)),
+        frame = *letto;
+        canale_unico(std::span(letti).first(frame * static_cast<std::size_t>(sf.channels)),
                      sf.channels, canale, mono);
         if (ricampiona == nullptr) {
             prendi(mono);

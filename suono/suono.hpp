@@ -24,8 +24,19 @@ struct Info {
     std::int64_t frame = 0;  // samples per channel
 };
 
-// The header of a sound file, or why it cannot be read (in Italian).
-platform::Result<Info> leggi_info(const std::string& percorso);
+// The time an MP3 recording is read in. An MP3 made from a recording starts
+// with the encoder's delay and the decoder's; Praat shows part of them,
+// libsndfile takes them away, and nothing in the file says which of the two
+// times a TextGrid was made on.
+enum class TempoMp3 {
+    rifiuta,   // an MP3 is refused, with why and the two ways to read it
+    praat,     // the time Praat shows the MP3 in: what a TextGrid made on it in Praat fits
+    sorgente,  // the time of the recording the MP3 was made from, its encoder's delay removed
+};
+
+// The header of a sound file, or why it cannot be read (in Italian). The
+// frames of an MP3 are those of its time `mp3`.
+platform::Result<Info> leggi_info(const std::string& percorso, TempoMp3 mp3);
 
 // How many 10 kHz samples the file gives: frame · 10000 / frequenza,
 // rounded down.
@@ -49,14 +60,16 @@ struct Estratto {
 // Reads the file once, from start to end, and hands each stretch of
 // `tratti` (sorted by start, within the file's campioni_corpus samples) to
 // `consegna` with its index, in order, as soon as it and every stretch
-// before it are complete: only the stretches under way are held in memory. The signal is the
+// before it are complete: only the stretches under way are held in memory. An MP3 is read in its
+// time `mp3`, as leggi_info counts its frames. The signal is the
 // average of the channels, or channel `canale` (1 to the number of channels) when it is not 0;
 // resampled to 10 kHz unless it is at 10 kHz already; scaled so that full scale is ±32768, rounded
 // to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is so copied sample
 // for sample. A file of floating-point samples is first read through for NaN and infinities, and
 // refused, with their count and before any stretch is handed over, when it holds any. Gives why the
 // file could not be read, if it could not.
-platform::Status estrai(const std::string& percorso, int canale, const std::vector<Tratto>& tratti,
+platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
+                        const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna);
 
 // The bytes of a 10 kHz, one-channel, 16-bit PCM WAV file holding

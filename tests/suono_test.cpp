@@ -27,11 +27,12 @@ using test_support::TempDir;
 
 // The whole signal of a file, as one stretch.
 Estratto tutto(const std::string& percorso, int canale = 0) {
-    const auto info = suono::leggi_info(percorso);
+    const auto info = suono::leggi_info(percorso, suono::TempoMp3::rifiuta);
     EXPECT_TRUE(info) << info.reason();
     Estratto risultato;
     const platform::Status letto =
-        suono::estrai(percorso, canale, {Tratto{0, info ? suono::campioni_corpus(*info) : 0}},
+        suono::estrai(percorso, canale, suono::TempoMp3::rifiuta,
+                      {Tratto{0, info ? suono::campioni_corpus(*info) : 0}},
                       [&](std::size_t, Estratto&& e) { risultato = std::move(e); });
     EXPECT_TRUE(letto) << letto.reason();
     return risultato;
@@ -108,7 +109,8 @@ TEST(Suono, ChannelsAreAveragedOrOneIsTaken) {
     EXPECT_EQ(tutto("s.wav").campioni.at(10), 4096);  // (16384 - 8192) / 2
     EXPECT_EQ(tutto("s.wav", 1).campioni.at(10), 16384);
     EXPECT_EQ(tutto("s.wav", 2).campioni.at(10), -8192);
-    const platform::Status letto = suono::estrai("s.wav", 3, {}, [](std::size_t, Estratto&&) {});
+    const platform::Status letto =
+        suono::estrai("s.wav", 3, suono::TempoMp3::rifiuta, {}, [](std::size_t, Estratto&&) {});
     EXPECT_EQ(letto.reason(), "il file ha 2 canali, non c'e' il canale 3");
 }
 
@@ -134,8 +136,9 @@ TEST(Suono, AFileWithNonFiniteSamplesIsRefusedWithTheirCount) {
         }
         test_support::write_sound("n.wav", rotto);
         std::size_t consegnati = 0;
-        const platform::Status letto = suono::estrai(
-            "n.wav", 0, {Tratto{0, 100}}, [&](std::size_t, Estratto&&) { ++consegnati; });
+        const platform::Status letto =
+            suono::estrai("n.wav", 0, suono::TempoMp3::rifiuta, {Tratto{0, 100}},
+                          [&](std::size_t, Estratto&&) { ++consegnati; });
         EXPECT_EQ(letto.reason(),
                   "il file ha 5 campioni che non sono numeri finiti (NaN o infiniti): nessun "
                   "campione ne sa il valore, e la registrazione non si importa")
@@ -152,10 +155,11 @@ TEST(Suono, StretchesAreTheWholeSignalsSamplesHandedOverInOrder) {
     const std::vector<Tratto> tratti = {{0, 10}, {100, 3000}, {2500, 2600}, {9990, 10000}};
     std::vector<std::size_t> ordine;
     std::vector<Estratto> estratti(tratti.size());
-    ASSERT_TRUE(suono::estrai("t.wav", 0, tratti, [&](std::size_t k, Estratto&& e) {
-        ordine.push_back(k);
-        estratti[k] = std::move(e);
-    }));
+    ASSERT_TRUE(suono::estrai("t.wav", 0, suono::TempoMp3::rifiuta, tratti,
+                              [&](std::size_t k, Estratto&& e) {
+                                  ordine.push_back(k);
+                                  estratti[k] = std::move(e);
+                              }));
     EXPECT_EQ(ordine, (std::vector<std::size_t>{0, 1, 2, 3}));
     for (std::size_t k = 0; k < tratti.size(); ++k) {
         std::vector<std::int16_t> atteso;
@@ -169,9 +173,12 @@ TEST(Suono, StretchesAreTheWholeSignalsSamplesHandedOverInOrder) {
 TEST(Suono, AFileThatIsNoSoundIsReported) {
     TempDir dir;
     test_support::write_file("x.wav", "not a sound file");
-    EXPECT_TRUE(suono::leggi_info("x.wav").reason().starts_with("file sonoro non leggibile: "));
-    EXPECT_FALSE(suono::estrai("x.wav", 0, {}, [](std::size_t, Estratto&&) {}));
-    EXPECT_FALSE(suono::leggi_info("missing.wav"));
+    EXPECT_TRUE(suono::leggi_info("x.wav", suono::TempoMp3::rifiuta)
+                    .reason()
+                    .starts_with("file sonoro non leggibile: "));
+    EXPECT_FALSE(
+        suono::estrai("x.wav", 0, suono::TempoMp3::rifiuta, {}, [](std::size_t, Estratto&&) {}));
+    EXPECT_FALSE(suono::leggi_info("missing.wav", suono::TempoMp3::rifiuta));
 }
 
 TEST(Suono, KnowsTheExtensionsOfSoundFiles) {

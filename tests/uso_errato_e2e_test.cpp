@@ -119,6 +119,7 @@ TEST(UsoErrato, VcvImporta) {
                    "vcv importa: la tolleranza va da 0 a 60 secondi, non '-0.5'"},
                   {{"importa", "--canale", "0", "a.wav"}, 2, valore + "--canale: '0'"},
                   {{"importa", "--lavori", "0", "a.wav"}, 2, valore + "--lavori: '0'"},
+                  {{"importa", "--mp3", "wav", "a.wav"}, 2, valore + "--mp3: 'wav'"},
                   {{"importa", "--parlante", "B", "--parole", "w", "--tipi", "apa", "a.wav"},
                    2,
                    valore + "--parlante: 'B'"},

@@ -13,6 +13,7 @@
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
+#include "support/label_fixture.hpp"
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/vcv_runner.hpp"
@@ -37,24 +38,13 @@ std::vector<std::int16_t> rampa(std::size_t n) {
 
 // The sample block of a label file: pairs 0 to 3.
 std::vector<unsigned> blocco_campioni(const std::string& nome) {
-    std::FILE* file = std::fopen(nome.c_str(), "rb");
-    EXPECT_NE(file, nullptr) << nome;
-    if (file == nullptr) {
-        return {};
-    }
-    pronuncia::LetturaTesto testo(file);
-    pronuncia::SegmentiMat segmenti{};
-    EXPECT_TRUE(pronuncia::leggi_blocchi(testo, segmenti, nullptr));
-    std::fclose(file);
+    const test_support::LabelFile etichetta = test_support::read_label(nome);
     std::vector<unsigned> valori;
-    for (const pronuncia::Coppia& c : segmenti[pronuncia::campioni]) {
-        valori.push_back(c.inizio);
-        valori.push_back(c.fine);
-    }
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(segmenti[pronuncia::frames][k].inizio,
-                  segmenti[pronuncia::campioni][k].inizio / 128);
-        EXPECT_EQ(segmenti[pronuncia::frames][k].fine, segmenti[pronuncia::campioni][k].fine / 128);
+        valori.push_back(etichetta.samples[k].inizio);
+        valori.push_back(etichetta.samples[k].fine);
+        EXPECT_EQ(etichetta.frames[k].inizio, etichetta.samples[k].inizio / 128);
+        EXPECT_EQ(etichetta.frames[k].fine, etichetta.samples[k].fine / 128);
     }
     return valori;
 }

@@ -44,6 +44,10 @@ const char* const uso_importa =
     "  --tipi T1,T2,P=T... tipi della sessione; P=T chiama T la parola P (azza\n"
     "                      da sola vale azza=az^a)\n"
     "  --canale N          prende il canale N invece della media dei canali\n"
+    "  --mp3 TEMPO         legge un MP3 nel tempo su cui e' fatto il suo TextGrid:\n"
+    "                      praat (fatto in Praat su questo MP3) o sorgente (fatto\n"
+    "                      sul suono da cui l'MP3 e' codificato); senza, un MP3\n"
+    "                      si rifiuta\n"
     "  -o CARTELLA         dove scrivere (predefinita: la cartella corrente)\n"
     "  --sovrascrivi       sostituisce file di pronuncia esistenti\n"
     "  --lavori N          registrazioni elaborate insieme (predefinito: una per\n"
@@ -163,8 +167,8 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             continue;
         }
         static const std::vector<std::string> con_valori = {
-            "--livello",  "--vocali", "--margine", "--tolleranza", "--parole",
-            "--parlante", "--tipi",   "--canale",  "-o",           "--lavori"};
+            "--livello", "--vocali", "--margine", "--tolleranza", "--parole", "--parlante",
+            "--tipi",    "--canale", "--mp3",     "-o",           "--lavori"};
         if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
             std::vector<std::string> tutte = con_valori;
             tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
@@ -196,6 +200,8 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             opzioni.tipi = *leggi_tipi(valore);
         } else if (arg == "--canale" && numero_intero(valore, 1, 1024, intero)) {
             opzioni.canale = static_cast<int>(intero);
+        } else if (arg == "--mp3" && (valore == "praat" || valore == "sorgente")) {
+            opzioni.mp3 = valore == "praat" ? suono::TempoMp3::praat : suono::TempoMp3::sorgente;
         } else if (arg == "-o" && !valore.empty()) {
             opzioni.uscita = valore;
         } else if (arg == "--lavori" && numero_intero(valore, 1, 1024, intero)) {

@@ -1,8 +1,33 @@
 #include "support/label_fixture.hpp"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "pronuncia/etichette.hpp"
 #include "support/test_support.hpp"
 
 namespace test_support {
+
+LabelFile read_label(const std::string& path) {
+    LabelFile label{};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file == nullptr) {
+        return label;
+    }
+    pronuncia::LetturaTesto testo(file);
+    pronuncia::SegmentiMat segmenti{};
+    EXPECT_TRUE(pronuncia::leggi_blocchi(testo, segmenti, nullptr)) << path;
+    std::fclose(file);
+    for (std::size_t k = 0; k < 4; ++k) {
+        label.frames[k] = {segmenti[pronuncia::frames][k].inizio,
+                           segmenti[pronuncia::frames][k].fine};
+        label.samples[k] = {segmenti[pronuncia::campioni][k].inizio,
+                            segmenti[pronuncia::campioni][k].fine};
+    }
+    return label;
+}
 
 std::string LabelFile::text() const {
     std::string text;

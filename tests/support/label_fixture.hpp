@@ -34,6 +34,10 @@ struct LabelFile {
     static LabelFile from_segments(const std::array<Pair, 3>& segments);
 };
 
+// The two blocks of the label file at `path`, as the tools read them; a
+// test failure when it cannot be read.
+LabelFile read_label(const std::string& path);
+
 inline std::string label_file(const std::array<Pair, 3>& segments,
                               const std::string& line_end = "\n") {
     LabelFile label = LabelFile::from_segments(segments);
