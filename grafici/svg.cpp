@@ -1,5 +1,6 @@
 #include "grafici/svg.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,6 +64,26 @@ std::vector<double> tacche(double minimo, double massimo, int quanti) {
         valori.push_back(minimo);
     }
     return valori;
+}
+
+double larghezza_testo(const std::string& testo, double corpo, bool grassetto) {
+    // Characters, not bytes: a UTF-8 continuation byte starts none.
+    const auto caratteri =
+        static_cast<double>(std::count_if(testo.begin(), testo.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    return caratteri * corpo * (grassetto ? 0.66 : 0.6);
+}
+
+Riquadro riquadro_testo(double x, double y, const std::string& testo, double corpo, bool grassetto,
+                        const std::string& ancora) {
+    const double l = larghezza_testo(testo, corpo, grassetto);
+    const double sinistra = ancora == "middle" ? x - l / 2 : ancora == "end" ? x - l : x;
+    return {sinistra, y - corpo, sinistra + l, y + corpo / 4};
+}
+
+bool si_sovrappongono(const Riquadro& a, const Riquadro& b) {
+    return a.sinistra < b.destra && b.sinistra < a.destra && a.alto < b.basso && b.alto < a.basso;
 }
 
 Svg::Svg(double larghezza, double altezza) : larghezza_(larghezza), altezza_(altezza) {}
@@ -148,7 +169,9 @@ void assi(Svg& svg, const Scala& x, const Scala& y, const std::vector<double>& t
         svg.linea(x.a_min - 5, y(v), x.a_min, y(v), tratto);
         svg.scritta(x.a_min - 8, y(v) + 4, numero(v), "", "end");
     }
-    svg.scritta((x.a_min + x.a_max) / 2, y.a_min + 36, titolo_x, "", "middle");
+    if (!titolo_x.empty()) {
+        svg.scritta((x.a_min + x.a_max) / 2, y.a_min + 36, titolo_x, "", "middle");
+    }
     svg.scritta_verticale(x.a_min - 48, (y.a_min + y.a_max) / 2, titolo_y);
 }
 

@@ -21,6 +21,19 @@ std::string numero(double valore, int decimali = 2);
 // never none: just `minimo` when the range is empty or has no finite width.
 std::vector<double> tacche(double minimo, double massimo, int quanti = 5);
 
+// The box a line of text takes, estimated for a sans-serif font: 0.6 em a
+// character (0.66 in bold), from the font size above the baseline to a
+// quarter of it below. The pictures place their labels with it, and the
+// tests check with it that no two labels overlap.
+struct Riquadro {
+    double sinistra, alto, destra, basso;
+};
+double larghezza_testo(const std::string& testo, double corpo, bool grassetto = false);
+// `ancora` is start, middle or end, as for Svg::scritta.
+Riquadro riquadro_testo(double x, double y, const std::string& testo, double corpo, bool grassetto,
+                        const std::string& ancora);
+bool si_sovrappongono(const Riquadro& a, const Riquadro& b);
+
 // A picture under construction.
 class Svg {
   public:
@@ -55,7 +68,8 @@ struct Scala {
     }
 };
 
-// Draws the two axes of a panel with their ticks, tick labels and titles.
+// Draws the two axes of a panel with their ticks, tick labels and titles;
+// an empty title is left out.
 void assi(Svg& svg, const Scala& x, const Scala& y, const std::vector<double>& tacche_x,
           const std::vector<double>& tacche_y, const std::string& titolo_x,
           const std::string& titolo_y);

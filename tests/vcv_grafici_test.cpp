@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/utterance_fixture.hpp"
 #include "support/vcv_runner.hpp"
+#include "support/text_boxes.hpp"
 #include "support/xml_check.hpp"
 #include "vcv/mostra.hpp"
 #include "vcv/riepilogo.hpp"
@@ -225,6 +227,83 @@ TEST(Riepilogo, HugeValuesLeaveTheirRowOrTheirMeanOutAndNothingBreaks) {
     EXPECT_EQ(test_support::xml_fault(svg), "");
     for (const char* numero_rotto : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {
         EXPECT_FALSE(contiene(svg, numero_rotto)) << numero_rotto;
+    }
+}
+
+// The centres of the circles of a picture (the first speaker's dots) at
+// height `cy`.
+std::vector<std::string> cerchi_a(const std::string& svg, const std::string& cy) {
+    std::vector<std::string> cx;
+    const std::regex cerchio("<circle cx=\"([^\"]*)\" cy=\"" + cy + "\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), cerchio);
+         it != std::sregex_iterator(); ++it) {
+        cx.push_back((*it)[1].str());
+    }
+    return cx;
+}
+
+TEST(Riepilogo, BarsShowTheirSpreadAndCountEqualRatiosShowAsManyDotsAndLevelsHaveAPanel) {
+    TempDir dir;
+    scrivi_tabelle();
+    ASSERT_EQ(run_vcv({"riepilogo", "."}).status, 0);
+    const std::string svg = read_file("riepilogo.svg");
+    // apa: three utterances, V1 100 +- 20; appa: one, no whisker.
+    for (const char* testo :
+         {">n=3</text>", ">n=1</text>", "baffi: \u00b11 deviazione standard",
+          "(c) Livelli medi per tipo", ">campo 2: energia della consonante</text>",
+          ">campo 8: banda 2000-5000 Hz</text>", ">campo 9: spettro intero</text>",
+          "ogni passo di 3/8 dB dello spettro"}) {
+        EXPECT_TRUE(contiene(svg, testo)) << testo;
+    }
+    // apa1BK and apa2BK both have the ratio 0.5: two dots of BK side by
+    // side, not one over the other.
+    const std::regex punto_di_bk("<circle cx=\"[^\"]*\" cy=\"([^\"]*)\"");
+    std::smatch primo;
+    ASSERT_TRUE(std::regex_search(svg, primo, punto_di_bk));
+    const std::vector<std::string> cx = cerchi_a(svg, primo[1].str());
+    ASSERT_GE(cx.size(), 2u);
+    EXPECT_NE(cx[0], cx[1]);
+}
+
+// A study of 14 types, 6 speakers and 3 repetitions, some ratios equal.
+std::vector<vcv::Riga> studio_intero() {
+    const std::vector<std::string> tipi = {"apa", "appa", "ata", "atta", "aka", "akka", "asa",
+                                           "assa", "afa", "affa", "ama", "amma", "ala", "alla"};
+    std::vector<vcv::Riga> righe;
+    unsigned seme = 7;
+    const auto caso = [&seme](double da, double a) {
+        seme = seme * 1103515245u + 12345u;
+        return da + (a - da) * static_cast<double>((seme >> 8) % 1000) / 999.0;
+    };
+    for (const std::string& tipo : tipi) {
+        for (const char* parlante : {"BK", "OW", "LP", "PC", "RY", "FR"}) {
+            for (int r = 1; r <= 3; ++r) {
+                vcv::Riga riga;
+                riga.nome = tipo + std::to_string(r) + std::string(parlante);
+                riga.parti = {tipo, r, parlante};
+                const double v1 = caso(80, 180);
+                const double c = r == 3 ? v1 : caso(40, 260);
+                const double v2 = caso(80, 200);
+                riga.durate = {v1, c, v2, v1 + c + v2, c / v1};
+                riga.energie = {caso(60, 100), caso(30, 60), caso(60, 90), caso(60, 90),
+                                caso(70, 95),  caso(0, 20),  caso(10, 90), caso(20, 95)};
+                righe.push_back(riga);
+            }
+        }
+    }
+    return righe;
+}
+
+TEST(Riepilogo, NoTwoLabelsOverlapAndTheSvgRendersAsItIs) {
+    corpus::Disegno disegno;
+    disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
+    for (const bool per_parlante : {false, true}) {
+        const std::string svg = vcv::disegna_riepilogo(studio_intero(), disegno, per_parlante);
+        EXPECT_EQ(test_support::xml_fault(svg), "");
+        EXPECT_EQ(test_support::overlapping_labels(svg), std::vector<std::string>{})
+            << per_parlante;
+        EXPECT_EQ(contiene(svg, ">Parlante FR: durate medie di V1, C e V2 per tipo</text>"),
+                  per_parlante);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "corpus/lettura.hpp"
@@ -26,15 +27,18 @@ namespace {
 
 const std::string uso_riepilogo =
     std::string(
-        "Uso: vcv riepilogo [--parlanti BK,OW,...] [--ripetizioni N] [-o CARTELLA] [CARTELLA]\n"
+        "Uso: vcv riepilogo [--parlanti BK,OW,...] [--ripetizioni N] [--per-parlante]\n"
+        "                   [-o CARTELLA] [CARTELLA]\n"
         "\n"
         "Legge ogni tabella delle durate (*.DUR) ed Energie.txt della CARTELLA\n"
         "(predefinita: la corrente), unisce le righe per nome di pronuncia e scrive\n"
         "riepilogo.tsv (numero, media e deviazione standard di ogni colonna per tipo\n"
         "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
-        "per tipo e il rapporto C/V1 di ogni pronuncia).\n"
+        "per tipo, il rapporto C/V1 di ogni pronuncia e i livelli medi dei campi 2, 8\n"
+        "e 9 per tipo).\n"
         "\n") +
     corpus::uso_del_disegno() +
+    "  --per-parlante     aggiunge le durate medie di ogni parlante, un riquadro ciascuno\n"
     "  -o CARTELLA        dove scrivere (predefinita: la cartella letta)\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
@@ -150,22 +154,24 @@ std::map<std::string, std::vector<const Riga*>> per_tipo(const std::vector<Riga>
     return gruppi;
 }
 
+// The statistic of one column (its value in a row) over `righe`.
+template <class Colonna>
+Statistica statistica_di(const std::vector<const Riga*>& righe, Colonna colonna) {
+    std::vector<std::optional<double>> valori;
+    for (const Riga* r : righe) {
+        valori.push_back(colonna(*r));
+    }
+    return statistica(valori);
+}
+
 std::string riga_riepilogo(const std::string& tipo, const std::string& parlante,
                            const std::vector<const Riga*>& righe) {
     std::string testo = tipo + "\t" + parlante;
     for (std::size_t k = 0; k < 5; ++k) {
-        std::vector<std::optional<double>> valori;
-        for (const Riga* r : righe) {
-            valori.push_back(r->durate[k]);
-        }
-        scrivi_statistica(testo, statistica(valori));
+        scrivi_statistica(testo, statistica_di(righe, [k](const Riga& r) { return r.durate[k]; }));
     }
     for (std::size_t k = 0; k < 8; ++k) {
-        std::vector<std::optional<double>> valori;
-        for (const Riga* r : righe) {
-            valori.push_back(r->energie[k]);
-        }
-        scrivi_statistica(testo, statistica(valori));
+        scrivi_statistica(testo, statistica_di(righe, [k](const Riga& r) { return r.energie[k]; }));
     }
     return testo + "\n";
 }
@@ -200,29 +206,9 @@ std::vector<std::string> parlanti_di(const std::vector<Riga>& righe,
 constexpr const char* colori_parlanti[] = {"#000000", "#e69f00", "#56b4e9",
                                            "#009e73", "#0072b2", "#d55e00"};
 
-void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
-                     double alto, double basso) {
-    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
-    std::vector<std::array<double, 3>> medie;
-    double massimo = 1.0;
-    for (const std::string& tipo : tipi) {
-        std::array<double, 3> media{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            std::vector<std::optional<double>> valori;
-            for (const Riga* r : gruppi.at(tipo)) {
-                valori.push_back(r->durate[k]);
-            }
-            media[k] = statistica(valori).media.value_or(0.0);
-        }
-        massimo = std::max(massimo, media[0] + media[1] + media[2]);
-        medie.push_back(media);
-    }
-    const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.05);
-    const Scala y{0, std::max(massimo * 1.05, tacche_y.back()), basso, alto};
-    const Scala x{0, 1, 90, 700};
-    svg.scritta(90, alto - 20, "(a) Durate medie di V1, C e V2 per tipo", "font-weight:bold");
-    grafici::assi(svg, x, y, {}, tacche_y, "tipo", "durata media (ms)");
-    // Bars in pairs: a singleton and its geminate side by side.
+// Where each type stands along a panel, in units from 0 to `fine`: a
+// singleton and its geminate side by side, the pairs apart.
+std::vector<double> posizioni_a_coppie(const std::vector<std::string>& tipi, double& fine) {
     std::vector<double> posizioni;
     double cursore = 0.0;
     for (std::size_t i = 0; i < tipi.size(); ++i) {
@@ -231,19 +217,83 @@ void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector
         cursore += i == 0 ? 0.6 : (coppia ? 1.0 : 1.6);
         posizioni.push_back(cursore);
     }
-    const double scala_x = (x.a_max - x.a_min) / (cursore + 0.6);
+    fine = cursore + 0.6;
+    return posizioni;
+}
+
+// A vertical whisker from `da` to `a` (picture y) with caps.
+void baffo(Svg& svg, double x, double da, double a) {
+    const std::string tratto = "stroke:#000000;stroke-width:1";
+    svg.linea(x, da, x, a, tratto);
+    svg.linea(x - 3, da, x + 3, da, tratto);
+    svg.linea(x - 3, a, x + 3, a, tratto);
+}
+
+// "n=18", or "n=17-18" when the parts of a bar rest on different counts.
+std::string scritta_n(const std::array<Statistica, 3>& parti) {
+    std::size_t minimo = parti[0].n;
+    std::size_t massimo = parti[0].n;
+    for (const Statistica& s : parti) {
+        minimo = std::min(minimo, s.n);
+        massimo = std::max(massimo, s.n);
+    }
+    return "n=" + std::to_string(minimo) +
+           (massimo != minimo ? "-" + std::to_string(massimo) : std::string());
+}
+
+// How far below a panel's plot area each line under it stands: the type
+// names, the counts, the axis title and the legend.
+constexpr double riga_tipi = 18;
+constexpr double riga_n = 32;
+constexpr double riga_titolo_x = 50;
+constexpr double riga_legenda = 68;
+const std::string titolo_tipi = "tipo (n: pronunce misurate; baffi: \u00b11 deviazione standard)";
+
+void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
+                     const std::string& titolo, double alto, double basso) {
+    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
+    std::vector<std::array<Statistica, 3>> parti;
+    double massimo = 1.0;
+    for (const std::string& tipo : tipi) {
+        std::array<Statistica, 3> s;
+        double cima = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            s[k] = statistica_di(gruppi.at(tipo), [k](const Riga& r) { return r.durate[k]; });
+            cima += s[k].media.value_or(0.0);
+            massimo = std::max(massimo, cima + s[k].ds.value_or(0.0));
+        }
+        parti.push_back(s);
+    }
+    const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.08);
+    const Scala y{0, std::max(massimo * 1.08, tacche_y.back()), basso, alto};
+    const Scala x{0, 1, 90, 700};
+    svg.scritta(90, alto - 20, titolo, "font-weight:bold");
+    grafici::assi(svg, x, y, {}, tacche_y, "", "durata media (ms)");
+    svg.scritta((x.a_min + x.a_max) / 2, basso + riga_titolo_x, titolo_tipi, "", "middle");
+    double fine = 0.0;
+    const std::vector<double> posizioni = posizioni_a_coppie(tipi, fine);
+    const double scala_x = (x.a_max - x.a_min) / fine;
     const double larghezza = 0.8 * scala_x;
     for (std::size_t i = 0; i < tipi.size(); ++i) {
         const double centro = x.a_min + posizioni[i] * scala_x;
         double base = 0.0;
+        double cima = basso;
         for (std::size_t k = 0; k < 3; ++k) {
-            svg.rettangolo(centro - larghezza / 2, y(base + medie[i][k]), larghezza,
-                           y(base) - y(base + medie[i][k]),
+            const double media = parti[i][k].media.value_or(0.0);
+            svg.rettangolo(centro - larghezza / 2, y(base + media), larghezza,
+                           y(base) - y(base + media),
                            std::string("fill:") + grafici::colori_vcv[k] + ";stroke:#333333");
-            base += medie[i][k];
+            base += media;
+            cima = std::min(cima, y(base));
+            if (const std::optional<double> ds = parti[i][k].ds) {
+                const double bx = centro + (static_cast<double>(k) - 1.0) * larghezza / 4;
+                baffo(svg, bx, y(base - *ds), y(base + *ds));
+                cima = std::min(cima, y(base + *ds));
+            }
         }
-        svg.scritta(centro, basso + 18, tipi[i], "", "middle");
-        svg.scritta(centro, y(base) - 4, numero(base, 0), "font-size:10px", "middle");
+        svg.scritta(centro, basso + riga_tipi, tipi[i], "font-size:11px", "middle");
+        svg.scritta(centro, basso + riga_n, scritta_n(parti[i]), "font-size:9px", "middle");
+        svg.scritta(centro, cima - 4, numero(base, 0), "font-size:10px", "middle");
     }
     const char* nomi[] = {"V1", "C", "V2"};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -253,6 +303,37 @@ void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector
         svg.scritta(735, ly + 1, nomi[k], "");
     }
 }
+
+// Places the dots of a column one by one: each at its own x when it lands
+// clear of those already placed, else moved sideways to the nearest clear
+// place, so that equal values show as many dots; no further than `fino`
+// from its own x.
+class Sciame {
+  public:
+    Sciame(double raggio, double fino) : raggio_(raggio), fino_(fino) {}
+
+    double colloca(double x, double y) {
+        for (int k = 0;; ++k) {
+            const double scarto = (k % 2 == 0 ? 1.0 : -1.0) * raggio_ * ((k + 1) / 2);
+            if (std::abs(scarto) > fino_ || libero(x + scarto, y)) {
+                const double posto = std::abs(scarto) > fino_ ? x : x + scarto;
+                punti_.emplace_back(posto, y);
+                return posto;
+            }
+        }
+    }
+
+  private:
+    bool libero(double x, double y) const {
+        return std::none_of(punti_.begin(), punti_.end(), [&](const auto& p) {
+            return std::hypot(p.first - x, p.second - y) < 2 * raggio_ - 0.5;
+        });
+    }
+
+    double raggio_;
+    double fino_;
+    std::vector<std::pair<double, double>> punti_;
+};
 
 void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                        const std::vector<std::string>& tipi,
@@ -269,9 +350,11 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
     grafici::assi(svg, x, y, {}, tacche_y, "tipo", "C/V1 (durata della consonante / di V1)");
     const double passo = (x.a_max - x.a_min) / x.da_max;
     const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
+    constexpr double raggio = 4;
     for (std::size_t i = 0; i < tipi.size(); ++i) {
         const double centro = x(static_cast<double>(i) + 0.5);
         std::vector<std::optional<double>> valori;
+        Sciame sciame(raggio, passo * 0.45);
         for (const Riga* riga : gruppi.at(tipi[i])) {
             const Riga& r = *riga;
             if (!r.durate[4]) {
@@ -283,14 +366,15 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
             const double scarto =
                 (static_cast<double>(p) - (static_cast<double>(parlanti.size()) - 1) / 2) * passo *
                 0.8 / static_cast<double>(std::max<std::size_t>(parlanti.size(), 1));
-            svg.simbolo(static_cast<int>(p), centro + scarto, y(*r.durate[4]), 4,
+            const double py = y(*r.durate[4]);
+            svg.simbolo(static_cast<int>(p), sciame.colloca(centro + scarto, py), py, raggio,
                         std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
         }
         if (const std::optional<double> media = statistica(valori).media) {
             svg.linea(centro - passo * 0.4, y(*media), centro + passo * 0.4, y(*media),
                       "stroke:#000000;stroke-width:2.5");
         }
-        svg.scritta(centro, basso + 18, tipi[i], "", "middle");
+        svg.scritta(centro, basso + riga_tipi, tipi[i], "font-size:11px", "middle");
     }
     for (std::size_t p = 0; p < parlanti.size(); ++p) {
         const double ly = alto + 18.0 * static_cast<double>(p);
@@ -298,6 +382,88 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                     std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
         svg.scritta(735, ly + 4, parlanti[p], "");
     }
+}
+
+// The energy fields the panel shows: the index in Riga::energie, the marker
+// and colour, and the name in the legend.
+struct SerieEnergia {
+    std::size_t campo;
+    int forma;
+    const char* colore;
+    const char* nome;
+};
+constexpr std::array<SerieEnergia, 3> serie_energia = {
+    SerieEnergia{0, 0, "#000000", "campo 2: energia della consonante"},
+    SerieEnergia{6, 1, "#e69f00", "campo 8: banda 2000-5000 Hz"},
+    SerieEnergia{7, 2, "#56b4e9", "campo 9: spettro intero"}};
+
+void pannello_energie(Svg& svg, const std::vector<Riga>& righe,
+                      const std::vector<std::string>& tipi, double alto, double basso) {
+    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
+    std::vector<std::array<Statistica, 3>> stat;
+    double minimo = std::numeric_limits<double>::infinity();
+    double massimo = -std::numeric_limits<double>::infinity();
+    for (const std::string& tipo : tipi) {
+        std::array<Statistica, 3> s;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t campo = serie_energia[k].campo;
+            s[k] =
+                statistica_di(gruppi.at(tipo), [campo](const Riga& r) { return r.energie[campo]; });
+            if (s[k].media) {
+                minimo = std::min(minimo, *s[k].media - s[k].ds.value_or(0.0));
+                massimo = std::max(massimo, *s[k].media + s[k].ds.value_or(0.0));
+            }
+        }
+        stat.push_back(s);
+    }
+    if (!(minimo <= massimo) || !std::isfinite(massimo - minimo)) {
+        minimo = 0.0;
+        massimo = 1.0;
+    }
+    const double margine = std::max((massimo - minimo) * 0.08, 1.0);
+    const std::vector<double> tacche_y = grafici::tacche(minimo - margine, massimo + margine);
+    const Scala y{std::min(minimo - margine, tacche_y.front()),
+                  std::max(massimo + margine, tacche_y.back()), basso, alto};
+    const Scala x{0, 1, 90, 700};
+    svg.scritta(90, alto - 20,
+                "(c) Livelli medi per tipo: campo 2 e i livelli di banda e totale (campi 8 e 9)",
+                "font-weight:bold");
+    grafici::assi(svg, x, y, {}, tacche_y, "", "livello medio (dB)");
+    svg.scritta((x.a_min + x.a_max) / 2, basso + riga_titolo_x, titolo_tipi, "", "middle");
+    double fine = 0.0;
+    const std::vector<double> posizioni = posizioni_a_coppie(tipi, fine);
+    const double scala_x = (x.a_max - x.a_min) / fine;
+    for (std::size_t i = 0; i < tipi.size(); ++i) {
+        const double centro = x.a_min + posizioni[i] * scala_x;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Statistica& s = stat[i][k];
+            if (!s.media) {
+                continue;
+            }
+            const double sx = centro + (static_cast<double>(k) - 1.0) * scala_x * 0.25;
+            if (s.ds) {
+                baffo(svg, sx, y(*s.media - *s.ds), y(*s.media + *s.ds));
+            }
+            svg.simbolo(serie_energia[k].forma, sx, y(*s.media), 3.5,
+                        std::string("fill:") + serie_energia[k].colore + ";stroke:#000000");
+        }
+        svg.scritta(centro, basso + riga_tipi, tipi[i], "font-size:11px", "middle");
+        svg.scritta(centro, basso + riga_n, scritta_n(stat[i]), "font-size:9px", "middle");
+    }
+    double lx = 90;
+    for (const SerieEnergia& s : serie_energia) {
+        svg.simbolo(s.forma, lx + 4, basso + riga_legenda - 4, 3.5,
+                    std::string("fill:") + s.colore + ";stroke:#000000");
+        svg.scritta(lx + 12, basso + riga_legenda, s.nome, "font-size:11px");
+        lx += 24 + grafici::larghezza_testo(s.nome, 11);
+    }
+    svg.scritta(90, basso + riga_legenda + 16,
+                "I campi 8 e 9 seguono la convenzione di energia: ogni passo di 3/8 dB dello "
+                "spettro",
+                "font-size:11px");
+    svg.scritta(90, basso + riga_legenda + 30,
+                "vi conta il doppio (3/4 dB), quindi non sono sulla scala del campo 2.",
+                "font-size:11px");
 }
 
 }  // namespace
@@ -421,12 +587,33 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe) {
     return testo;
 }
 
-std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno) {
-    Svg svg(800, 720);
+std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno,
+                              bool per_parlante) {
+    const std::vector<std::string> parlanti = parlanti_di(righe, disegno);
+    constexpr double altezza_comune = 1110;
+    constexpr double altezza_pannello = 330;
+    const double altezza =
+        altezza_comune +
+        (per_parlante ? altezza_pannello * static_cast<double>(parlanti.size()) : 0.0);
+    Svg svg(800, altezza);
     svg.scritta(400, 26, "Riepilogo dello studio: " + std::to_string(righe.size()) + " pronunce",
                 "font-size:18px;font-weight:bold", "middle");
-    pannello_durate(svg, righe, tipi_di(righe, 0), 80, 320);
-    pannello_rapporto(svg, righe, tipi_di(righe, 4), parlanti_di(righe, disegno), 420, 660);
+    pannello_durate(svg, righe, tipi_di(righe, 0), "(a) Durate medie di V1, C e V2 per tipo", 80,
+                    320);
+    pannello_rapporto(svg, righe, tipi_di(righe, 4), parlanti, 420, 660);
+    pannello_energie(svg, righe, tipi_di(righe), 760, 980);
+    if (per_parlante) {
+        double alto = altezza_comune + 60;
+        for (const std::string& parlante : parlanti) {
+            std::vector<Riga> sue;
+            std::copy_if(righe.begin(), righe.end(), std::back_inserter(sue),
+                         [&](const Riga& r) { return r.parti.parlante == parlante; });
+            pannello_durate(svg, sue, tipi_di(sue, 0),
+                            "Parlante " + parlante + ": durate medie di V1, C e V2 per tipo", alto,
+                            alto + 200);
+            alto += altezza_pannello;
+        }
+    }
     return svg.testo();
 }
 
@@ -443,10 +630,13 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
             }
         } else if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
             opzioni.uscita = argomenti[++i];
+        } else if (argomenti[i] == "--per-parlante") {
+            opzioni.per_parlante = true;
         } else {
-            return uso.errato("argomento non valido: " + argomenti[i] +
-                              platform::suggestion(
-                                  argomenti[i], {"--parlanti", "--ripetizioni", "-o", "--help"}));
+            return uso.errato(
+                "argomento non valido: " + argomenti[i] +
+                platform::suggestion(argomenti[i], {"--parlanti", "--ripetizioni", "--per-parlante",
+                                                    "-o", "--help"}));
         }
     }
     std::error_code errore;
@@ -508,7 +698,8 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
     const std::vector<Riga>& righe = tabelle.righe;
     for (const auto& [nome, testo] :
          {std::pair{std::string("riepilogo.tsv"), tabella_riepilogo(righe)},
-          std::pair{std::string("riepilogo.svg"), disegna_riepilogo(righe, *disegno)}}) {
+          std::pair{std::string("riepilogo.svg"),
+                    disegna_riepilogo(righe, *disegno, opzioni.per_parlante)}}) {
         const std::string percorso = (uscita / nome).string();
         if (const platform::Status fatto = platform::write_file(percorso, testo); !fatto) {
             std::fprintf(err, "vcv riepilogo: %s\n", fatto.reason().c_str());

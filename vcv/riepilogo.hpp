@@ -55,10 +55,14 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
 // all speakers (speaker "tutti"), with n, mean and sd of every column.
 std::string tabella_riepilogo(const std::vector<Riga>& righe);
 
-// The picture: (a) mean V1, C and V2 per type as stacked bars, each
-// singleton beside its geminate; (b) the C/V1 ratio per type, one dot per
-// utterance coloured and shaped by speaker, the type's mean marked.
-std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno);
+// The picture: (a) mean V1, C and V2 per type as stacked bars with ±1 SD
+// whiskers and the count under each bar, each singleton beside its geminate;
+// (b) the C/V1 ratio per type, one dot per utterance coloured and shaped by
+// speaker, equal values side by side, the type's mean marked; (c) the mean
+// levels of fields 2, 8 and 9 per type, with whiskers; with `per_parlante`,
+// panel (a) again for each speaker.
+std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno,
+                              bool per_parlante);
 
 // The order of the types in the picture: by singleton form, the singleton
 // before its geminate (apa, appa, ata, atta, ...).
@@ -66,7 +70,8 @@ std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi);
 
 struct OpzioniRiepilogo {
     corpus::OpzioniDisegno disegno;
-    std::string uscita;  // -o; the directory read, by default
+    std::string uscita;         // -o; the directory read, by default
+    bool per_parlante = false;  // --per-parlante
     std::string cartella = ".";
 };
 
