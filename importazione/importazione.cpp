@@ -15,6 +15,7 @@
 #include "platform/lists.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/pronuncia.hpp"
+#include "pronuncia/provenienza.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
 #include "textgrid/textgrid.hpp"
@@ -483,17 +484,9 @@ std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
 // A heading line: where the utterance came from. Control bytes of a name
 // become '?', so the heading stays one line.
 std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia& p) {
-    std::string testo =
-        std::string(blocco) + " da " + fs::path(piano.registrazione.suono).filename().string() +
-        ", livello " + piano.livello + ", taglio da " +
-        textgrid::scrivi_tempo(static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus) +
-        " s";
-    for (char& c : testo) {
-        if (static_cast<unsigned char>(c) < 32 || c == 127) {
-            c = '?';
-        }
-    }
-    return testo;
+    return pronuncia::intestazione(
+        blocco, {fs::path(piano.registrazione.suono).filename().string(), piano.livello,
+                 static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus});
 }
 
 }  // namespace

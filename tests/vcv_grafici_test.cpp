@@ -5,13 +5,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <tuple>
 
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
+#include "support/text_boxes.hpp"
 #include "support/utterance_fixture.hpp"
 #include "support/vcv_runner.hpp"
-#include "support/text_boxes.hpp"
 #include "support/xml_check.hpp"
 #include "vcv/mostra.hpp"
 #include "vcv/riepilogo.hpp"
@@ -43,7 +45,7 @@ TEST(Mostra, ShowsTheDurationsAndLevelsTheToolsWrite) {
           "campo 4 (finestra sull'inizio della consonante): 81 dB</text>",
           "campo 5 (finestra sul centro della consonante): 64 dB</text>",
           "campo 6 (finestra sul centro della prima vocale): 84 dB</text>",
-          "Spettro al frame 77 (campi 8 e 9)</text>",
+          "Spettro al frame 77, 985.6-1011.2 ms (campi 8 e 9)</text>",
           "banda 2000-5000 Hz e totale: 81 dB, 84 dB</text>", ">tempo (ms)</text>",
           ">frequenza (Hz)</text>"}) {
         EXPECT_TRUE(contiene(svg, testo)) << testo;
@@ -98,6 +100,71 @@ TEST(Mostra, ABoundaryPastTheSignalIsRefusedWithItsLine) {
               "vcv mostra: AMA1BK.KEY:10: il segmento V2 finisce oltre il segnale (14000 "
               "campioni)\n");
     EXPECT_FALSE(test_support::file_exists("AMA1BK.svg"));
+}
+
+// Consonants and vowels too short for their labels: each label that does
+// not fit moves up, with a line down to its segment, and none overlaps.
+TEST(Mostra, LabelsThatDoNotFitTheirSegmentMoveAboveAndNoneOverlap) {
+    TempDir dir;
+    double riga_dentro = 0;  // where a label that fits stands
+    for (const auto& [nome, confini, spostate] :
+         std::vector<std::tuple<std::string, std::array<unsigned, 5>, std::size_t>>{
+             {"APA1BK", {0, 4000, 8000, 12000, 16000}, 0},   // all fit
+             {"APA2BK", {0, 4000, 8000, 8050, 16000}, 1},    // a C of 5 ms
+             {"APA3BK", {0, 9000, 9050, 9100, 9150}, 3}}) {  // three of 5 ms
+        Utterance u;
+        u.name = nome;
+        u.bounds = confini;
+        u.write();
+        const std::optional<vcv::Pronuncia> p = vcv::raccogli(test_support::here(), nome, stderr);
+        ASSERT_TRUE(p) << nome;
+        const std::string svg = vcv::disegna(*p);
+        EXPECT_EQ(test_support::overlapping_labels(svg), std::vector<std::string>{}) << nome;
+        std::map<std::string, double> altezza;
+        for (const test_support::Label& l : test_support::labels_of(svg)) {
+            altezza[l.text.substr(0, l.text.find(' '))] = l.box.basso;
+        }
+        if (nome == "APA1BK") {
+            riga_dentro = altezza["V1"];
+            EXPECT_EQ(altezza["C"], riga_dentro);
+            EXPECT_EQ(altezza["V2"], riga_dentro);
+        } else {
+            EXPECT_LT(altezza["C"], riga_dentro) << nome << ": C moves above";
+        }
+        std::size_t linee_guida = 0;
+        for (std::size_t at = 0; (at = svg.find("stroke:#555555", at)) != std::string::npos; ++at) {
+            ++linee_guida;
+        }
+        EXPECT_EQ(linee_guida, spostate) << nome << ": one line to each label moved";
+    }
+}
+
+TEST(Mostra, InTheRecordingsTimeTheAxisStartsWhereTheCutStarted) {
+    TempDir dir;
+    Utterance u;
+    u.write();
+    write_file("AMA1BK.KEY",
+               test_support::replace_first(
+                   test_support::replace_first(u.label(), "frames",
+                                               "Frame da sessione.wav, livello phones, taglio "
+                                               "da 12.5 s"),
+                   "campioni", "Campioni da sessione.wav, livello phones, taglio da 12.5 s"));
+    RunResult run = run_vcv({"mostra", "--tempo-originale", "AMA1BK"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string svg = read_file("AMA1BK.svg");
+    EXPECT_TRUE(contiene(svg, ">tempo in sessione.wav (ms)</text>"));
+    // 1920 ms from 12 500 ms: ticks every 500 ms from 12 500.
+    EXPECT_TRUE(contiene(svg, ">12500</text>"));
+    EXPECT_TRUE(contiene(svg, ">14000</text>"));
+    EXPECT_FALSE(contiene(svg, ">tempo (ms)</text>"));
+
+    Utterance().write();  // the headings of a corpus not made by vcv importa
+    run = run_vcv({"mostra", "--tempo-originale", "AMA1BK"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "vcv mostra: AMA1BK.KEY:1: la prima riga non dice da quale registrazione viene la "
+              "pronuncia (vcv importa vi scrive 'Frame da FILE, livello L, taglio da T s'), "
+              "quindi il tempo della registrazione non si ricava\n");
 }
 
 // Two speakers of apa, one of appa; one empty cell in each table.
@@ -267,8 +334,8 @@ TEST(Riepilogo, BarsShowTheirSpreadAndCountEqualRatiosShowAsManyDotsAndLevelsHav
 
 // A study of 14 types, 6 speakers and 3 repetitions, some ratios equal.
 std::vector<vcv::Riga> studio_intero() {
-    const std::vector<std::string> tipi = {"apa", "appa", "ata", "atta", "aka", "akka", "asa",
-                                           "assa", "afa", "affa", "ama", "amma", "ala", "alla"};
+    const std::vector<std::string> tipi = {"apa",  "appa", "ata",  "atta", "aka",  "akka", "asa",
+                                           "assa", "afa",  "affa", "ama",  "amma", "ala",  "alla"};
     std::vector<vcv::Riga> righe;
     unsigned seme = 7;
     const auto caso = [&seme](double da, double a) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/decimal.hpp"
+
 namespace textgrid {
 
 namespace {
@@ -399,20 +401,6 @@ Lettura leggi_valori(std::string_view testo) {
     return griglia;
 }
 
-// Numbers as Praat writes them: the shortest form that reads back exactly.
-std::string numero_esatto(double valore) {
-    char testo[32];
-    for (int cifre = 1; cifre <= 17; ++cifre) {
-        std::snprintf(testo, sizeof testo, "%.*g", cifre, valore);
-        double riletto = 0.0;
-        std::from_chars(testo, testo + std::char_traits<char>::length(testo), riletto);
-        if (riletto == valore) {
-            break;
-        }
-    }
-    return testo;
-}
-
 std::string tra_virgolette(const std::string& testo) {
     std::string scritto = "\"";
     for (char c : testo) {
@@ -460,7 +448,7 @@ Lettura leggi_textgrid(std::string_view byte) {
 }
 
 std::string scrivi_tempo(double secondi) {
-    return numero_esatto(secondi);
+    return platform::shortest_decimal(secondi);
 }
 
 std::string scrivi_textgrid(const TextGrid& griglia) {

@@ -16,7 +16,7 @@
 namespace vcv {
 
 const char* const uso_mostra =
-    "Uso: vcv mostra [-o FILE.svg] NOME\n"
+    "Uso: vcv mostra [--tempo-originale] [-o FILE.svg] NOME\n"
     "\n"
     "Disegna la pronuncia NOME come la misurano gli strumenti: la forma d'onda con\n"
     "V1, C e V2 e le loro durate, l'intervallo dei campi 2 e 3 e le finestre dei\n"
@@ -24,8 +24,11 @@ const char* const uso_mostra =
     "consonante con la banda 2000-5000 Hz (campi 8 e 9). Il file predefinito e'\n"
     "NOME.svg.\n"
     "\n"
-    "  -o FILE.svg   dove scrivere il disegno\n"
-    "  -h, --help    mostra questo aiuto\n"
+    "  --tempo-originale  l'asse del tempo in quello della registrazione da cui\n"
+    "                     vcv importa ha tagliato la pronuncia (dalla prima riga\n"
+    "                     del .KEY)\n"
+    "  -o FILE.svg        dove scrivere il disegno\n"
+    "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato.\n";
 
@@ -70,7 +73,71 @@ void disegna_onda(Svg& svg, const Pronuncia& p, const Scala& x, const Scala& y) 
     svg.spezzata(punti, "stroke:#333333;stroke-width:1");
 }
 
+// The segments' labels, placed one after the other: inside the segment when
+// the label fits there, otherwise above it, in the lowest row where it can
+// stand clear of the labels already placed (moved along the row past them),
+// with a line down to the segment.
+class Etichette {
+  public:
+    Etichette(Svg& svg, double alto, double sinistra, double destra)
+        : svg_(svg), alto_(alto), sinistra_(sinistra), destra_(destra) {}
+
+    void metti(double da, double a, const std::string& testo) {
+        constexpr double corpo = 12;
+        const double larghezza = grafici::larghezza_testo(testo, corpo, true);
+        const double centro = (da + a) / 2;
+        if (larghezza + 4 <= a - da) {
+            scrivi(centro, riga_y(0), testo);
+            return;
+        }
+        const double x0 = std::clamp(centro, sinistra_ + larghezza / 2, destra_ - larghezza / 2);
+        for (int riga = 1; riga < righe_sopra; ++riga) {
+            // Along the row, past every label in the way, while the row has room.
+            for (double x = x0; x + larghezza / 2 <= destra_;) {
+                const auto intralcio =
+                    std::find_if(messe_.begin(), messe_.end(), [&](const auto& m) {
+                        return grafici::si_sovrappongono(
+                            m,
+                            grafici::riquadro_testo(x, riga_y(riga), testo, corpo, true, "middle"));
+                    });
+                if (intralcio == messe_.end()) {
+                    sopra(x, riga, centro, testo);
+                    return;
+                }
+                x = intralcio->destra + 6 + larghezza / 2;
+            }
+        }
+        sopra(x0, righe_sopra, centro, testo);  // the top row takes what is left
+    }
+
+    // How many rows of labels the picture keeps above the waveform, and how
+    // far apart.
+    static constexpr int righe_sopra = 3;
+    static constexpr double riga_etichette = 16;
+
+  private:
+    double riga_y(int riga) const { return alto_ - 6 - riga_etichette * riga; }
+
+    // A label in row `riga` above the waveform, with its line down to `centro`.
+    void sopra(double x, int riga, double centro, const std::string& testo) {
+        svg_.linea(x, riga_y(riga) + 3, centro, alto_, "stroke:#555555;stroke-width:1");
+        scrivi(x, riga_y(riga), testo);
+    }
+
+    void scrivi(double x, double y, const std::string& testo) {
+        svg_.scritta(x, y, testo, "font-weight:bold", "middle");
+        messe_.push_back(grafici::riquadro_testo(x, y, testo, 12, true, "middle"));
+    }
+
+    Svg& svg_;
+    double alto_;
+    double sinistra_;
+    double destra_;
+    std::vector<grafici::Riquadro> messe_;
+};
+
 void disegna_segmenti(Svg& svg, const Pronuncia& p, const Scala& ms, double alto, double basso) {
+    Etichette etichette(svg, alto, ms.a_min, ms.a_max);
     for (std::size_t k = 0; k < 3; ++k) {
         const double da = ms(p.segmenti[k].inizio / 10.0);
         const double a = ms(p.segmenti[k].fine / 10.0);
@@ -81,7 +148,7 @@ void disegna_segmenti(Svg& svg, const Pronuncia& p, const Scala& ms, double alto
         char testo[64];
         std::snprintf(testo, sizeof testo, "%s %.1f ms", nomi_segmenti[k],
                       static_cast<double>(p.durate_ms[k]));
-        svg.scritta((da + a) / 2, alto - 6, testo, "font-weight:bold", "middle");
+        etichette.metti(da, a, testo);
     }
 }
 
@@ -113,6 +180,14 @@ void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
     }
 }
 
+// "frame 77, 985.6-1011.2 ms": the frame and the samples its slice is the
+// spectrum of, in the utterance's time.
+std::string frame_nel_tempo(std::uint16_t frame) {
+    const double inizio = frame * pronuncia::campioni_per_frame / 10.0;
+    return "frame " + std::to_string(frame) + ", " + numero(inizio, 1) + "-" +
+           numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms";
+}
+
 void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destra, double alto,
                      double basso) {
     const Scala hz{0, 5000, sinistra, destra};
@@ -120,9 +195,8 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
     svg.rettangolo(hz(misure::banda_bassa_hz), alto, hz(5000) - hz(misure::banda_bassa_hz),
                    basso - alto, "fill:#dddddd");
     grafici::assi(svg, hz, db, grafici::tacche(0, 5000), grafici::tacche(0, 100), "frequenza (Hz)",
-                  "livello (dB)");
-    svg.scritta(sinistra, alto - 24,
-                "Spettro al frame " + std::to_string(p.frame) + " (campi 8 e 9)",
+                  "livello del bin (dB)");
+    svg.scritta(sinistra, alto - 24, "Spettro al " + frame_nel_tempo(p.frame) + " (campi 8 e 9)",
                 "font-weight:bold");
     if (!p.fetta.empty()) {
         std::vector<std::pair<double, double>> punti;
@@ -133,6 +207,14 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
         svg.spezzata(punti, "stroke:#08519c;stroke-width:1.5");
     }
     svg.scritta(hz(2050), alto + 14, "banda 2000-5000 Hz e totale: " + etichetta(p.spettro), "");
+    svg.scritta(sinistra, basso + 56,
+                "La curva e' ogni bin come e' scritto, un passo per 3/8 dB. I campi 8 e 9 seguono "
+                "la convenzione",
+                "font-size:11px");
+    svg.scritta(sinistra, basso + 70,
+                "di energia, in cui un passo conta il doppio (3/4 dB): i loro livelli non si "
+                "leggono sulla scala della curva.",
+                "font-size:11px");
 }
 
 }  // namespace
@@ -196,17 +278,27 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
 }
 
 std::string disegna(const Pronuncia& p) {
-    Svg svg(800, 680);
+    Svg svg(800, 750);
     svg.scritta(400, 24, p.nome, "font-size:18px;font-weight:bold", "middle");
     const double durata_ms = static_cast<double>(p.campioni.size()) / 10.0;
     const Scala ms{0, std::max(durata_ms, 1.0), 80, 780};
-    const Scala ampiezza{-32768, 32767, 250, 70};
-    disegna_segmenti(svg, p, ms, 70, 250);
+    constexpr double alto = 50 + Etichette::righe_sopra * Etichette::riga_etichette;
+    constexpr double basso = alto + 180;
+    const Scala ampiezza{-32768, 32767, basso, alto};
+    disegna_segmenti(svg, p, ms, alto, basso);
     disegna_onda(svg, p, ms, ampiezza);
-    grafici::assi(svg, ms, ampiezza, grafici::tacche(0, durata_ms), {-32768, 0, 32767},
-                  "tempo (ms)", "ampiezza");
-    disegna_misure(svg, p, ms, 306);
-    disegna_spettro(svg, p, 80, 780, 510, 630);
+    if (p.provenienza) {
+        const double da = p.provenienza->taglio * 1000.0;
+        const Scala originale{da, da + ms.da_max, ms.a_min, ms.a_max};
+        grafici::assi(svg, originale, ampiezza, grafici::tacche(da, da + durata_ms),
+                      {-32768, 0, 32767}, "tempo in " + p.provenienza->registrazione + " (ms)",
+                      "ampiezza");
+    } else {
+        grafici::assi(svg, ms, ampiezza, grafici::tacche(0, durata_ms), {-32768, 0, 32767},
+                      "tempo (ms)", "ampiezza");
+    }
+    disegna_misure(svg, p, ms, basso + 56);
+    disegna_spettro(svg, p, 80, 780, basso + 260, basso + 380);
     return svg.testo();
 }
 
@@ -221,11 +313,13 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
         }
         if (arg == "-o" && i + 1 < argomenti.size()) {
             opzioni.uscita = argomenti[++i];
+        } else if (arg == "--tempo-originale") {
+            opzioni.tempo_originale = true;
         } else if (!arg.starts_with('-') && opzioni.nome.empty()) {
             opzioni.nome = senza_sig(arg);
         } else {
             return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(arg, {"-o", "--help"}));
+                              platform::suggestion(arg, {"--tempo-originale", "-o", "--help"}));
         }
     }
     if (opzioni.nome.empty()) {
@@ -243,12 +337,20 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "vcv mostra: %s\n", cartella.reason().c_str());
         return 1;
     }
-    const std::optional<Pronuncia> pronuncia = raccogli(*cartella, opzioni.nome, err);
-    if (!pronuncia) {
+    std::optional<Pronuncia> p = raccogli(*cartella, opzioni.nome, err);
+    if (!p) {
         return 1;
     }
-    if (const platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*pronuncia));
-        !fatto) {
+    if (opzioni.tempo_originale) {
+        const platform::Result<pronuncia::Provenienza> provenienza =
+            pronuncia::provenienza_di(*cartella, opzioni.nome + ".KEY");
+        if (!provenienza) {
+            std::fprintf(err, "vcv mostra: %s\n", provenienza.reason().c_str());
+            return 1;
+        }
+        p->provenienza = *provenienza;
+    }
+    if (const platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*p)); !fatto) {
         std::fprintf(err, "vcv mostra: %s\n", fatto.reason().c_str());
         return 1;
     }

@@ -14,6 +14,7 @@
 
 #include "misure/misure.hpp"
 #include "pronuncia/etichette.hpp"
+#include "pronuncia/provenienza.hpp"
 
 namespace vcv {
 
@@ -36,6 +37,8 @@ struct Pronuncia {
     std::uint16_t frame = 0;                      // the frame of fields 8 and 9
     std::vector<std::uint8_t> fetta;              // its 128 bins, when loaded
     ValoreMisurato spettro;                       // fields 8 and 9
+    // With it, the time axis is the recording's that the utterance was cut from.
+    std::optional<pronuncia::Provenienza> provenienza;
 };
 
 // Reads NAME.KEY, NAME.SIG and NAME.FFT of `cartella` as energia does and
@@ -49,14 +52,17 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
 // segnale)".
 std::string etichetta(const ValoreMisurato& valore);
 
-// The picture, as SVG text.
+// The picture, as SVG text. A segment's label stands inside the segment
+// when it fits there, and otherwise above it, with a line down to it, in the
+// first row where it meets no other label.
 std::string disegna(const Pronuncia& pronuncia);
 
 extern const char* const uso_mostra;
 
 struct OpzioniMostra {
     std::string nome;
-    std::string uscita;  // -o; NAME.svg by default
+    std::string uscita;            // -o; NAME.svg by default
+    bool tempo_originale = false;  // --tempo-originale
 };
 
 std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::string>& argomenti,
