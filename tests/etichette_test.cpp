@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pronuncia/etichette.hpp"
+#include "pronuncia/provenienza.hpp"
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -172,3 +173,31 @@ TEST(SaltaRiga, ReportsWhetherALineFeedWasFound) {
 }
 
 }  // namespace
+
+// The heading that vcv importa writes, read back: names that hold the
+// separators themselves, and lines of other corpora that tell nothing.
+TEST(Provenienza, TheHeadingReadsBackAndOtherLinesTellNothing) {
+    for (const pronuncia::Provenienza& p :
+         {pronuncia::Provenienza{"rec.wav", "phones", 0.25},
+          pronuncia::Provenienza{"a da b, livello c.wav", "x, taglio da 1 s", 3723.0001},
+          pronuncia::Provenienza{"s.flac", "MAU", 0.0}}) {
+        for (const char* blocco : {"Frame", "Campioni"}) {
+            const std::string riga = pronuncia::intestazione(blocco, p) + "\r\n";
+            const std::optional<pronuncia::Provenienza> letta = pronuncia::leggi_provenienza(riga);
+            ASSERT_TRUE(letta) << riga;
+            EXPECT_EQ(letta->registrazione, p.registrazione);
+            EXPECT_EQ(letta->livello, p.livello);
+            EXPECT_EQ(letta->taglio, p.taglio);
+        }
+    }
+    EXPECT_EQ(pronuncia::intestazione("Frame", {"a\tb\n.wav", "phones", 1.5}),
+              "Frame da a?b?.wav, livello phones, taglio da 1.5 s");
+    for (const char* riga :
+         {"frames", "", "Frame da rec.wav, livello phones", "Frame da rec.wav, taglio da 1 s",
+          "Frame da rec.wav, livello phones, taglio da -1 s",
+          "Frame da rec.wav, livello phones, taglio da 1,5 s",
+          "Frame da rec.wav, livello phones, taglio da inf s",
+          "Frame da rec.wav, livello phones, taglio da 1.5"}) {
+        EXPECT_FALSE(pronuncia::leggi_provenienza(riga)) << riga;
+    }
+}

@@ -50,6 +50,42 @@ TEST(Esporta, ImportThenExportThenImportGivesBackTheSameSamplesAndBoundaries) {
     EXPECT_EQ(read_file("di_nuovo/prima.FFT"), read_file("prima.FFT"));
 }
 
+// A long recording is cut around its utterance; exported in its own time,
+// the TextGrid's boundaries are the recording's, to the sample.
+TEST(Esporta, InTheRecordingsTimeTheBoundariesAreThoseOfTheOriginalTextGrid) {
+    TempDir dir;
+    test_support::write_sound("sessione.wav", test_support::tone(22050, 1, 440.0, 0.5, 10.0));
+    test_support::write_textgrid(
+        "sessione.TextGrid", 10.0,
+        {test_support::tier("phones", {0, 5.2, 5.31234, 5.5, 5.80001, 10.0},
+                            {"", "a", "pp", "a", ""})});
+    ASSERT_EQ(run_vcv({"importa", "-o", "corpus", "sessione.wav"}).status, 0);
+    std::filesystem::current_path("corpus");
+    RunResult run = run_vcv({"esporta", "--tempo-originale", "-o", "fuori", "sessione"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(test_support::file_exists("fuori/sessione.wav")) << "the TextGrid alone";
+    const textgrid::Lettura lettura =
+        textgrid::leggi_textgrid(read_file("fuori/sessione.TextGrid"));
+    ASSERT_TRUE(std::holds_alternative<textgrid::TextGrid>(lettura));
+    const auto& intervalli = std::get<textgrid::TextGrid>(lettura).livelli.at(0).intervalli;
+    ASSERT_EQ(intervalli.size(), 5u);  // from 0, V1, C, V2, to the cut's end
+    EXPECT_EQ(intervalli[0].xmin, 0.0);
+    const double campione = 1e-4;
+    EXPECT_NEAR(intervalli[1].xmin, 5.2, campione / 2);
+    EXPECT_NEAR(intervalli[2].xmin, 5.3123, campione / 2);
+    EXPECT_NEAR(intervalli[3].xmin, 5.5, campione / 2);
+    EXPECT_NEAR(intervalli[3].xmax, 5.8, campione / 2);
+    EXPECT_NEAR(intervalli[4].xmax, 6.1, campione / 2) << "the cut ends a margin after V2";
+
+    Utterance().write();  // a label file that says nothing of a recording
+    run = run_vcv({"esporta", "--tempo-originale", "AMA1BK"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        run.errors.starts_with("AMA1BK.KEY:1: la prima riga non dice da quale "
+                               "registrazione viene la pronuncia"))
+        << run.errors;
+}
+
 TEST(Esporta, GapsBecomeEmptyIntervals) {
     TempDir dir;
     Utterance u;

@@ -12,6 +12,7 @@
 #include "platform/group_write.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
+#include "pronuncia/provenienza.hpp"
 #include "pronuncia/segnale.hpp"
 #include "suono/suono.hpp"
 #include "textgrid/textgrid.hpp"
@@ -19,15 +20,18 @@
 namespace vcv {
 
 const char* const uso_esporta =
-    "Uso: vcv esporta [-o CARTELLA] [NOME...]\n"
+    "Uso: vcv esporta [--tempo-originale] [-o CARTELLA] [NOME...]\n"
     "\n"
     "Scrive per ogni pronuncia NOME (o NOME.SIG) un file NOME.wav (10 kHz, 16 bit,\n"
     "i campioni del .SIG) e un NOME.TextGrid con il livello VCV: V1, C e V2 dalle\n"
     "coppie 1, 2 e 3 del blocco dei campioni del .KEY. Senza NOME esporta ogni\n"
     "file .SIG della cartella corrente.\n"
     "\n"
-    "  -o CARTELLA   dove scrivere (predefinita: la cartella corrente)\n"
-    "  -h, --help    mostra questo aiuto\n"
+    "  --tempo-originale  scrive solo il TextGrid, nel tempo della registrazione da\n"
+    "                     cui vcv importa ha tagliato la pronuncia (dalla prima\n"
+    "                     riga del .KEY), da aprire in Praat con quella registrazione\n"
+    "  -o CARTELLA        dove scrivere (predefinita: la cartella corrente)\n"
+    "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 tutto esportato, 1 qualcosa non esportato, 2 uso errato.\n";
 
@@ -40,9 +44,11 @@ platform::Status rifiuto(const std::string& file, const std::string& motivo) {
     return platform::Status::failure(file + ": " + motivo);
 }
 
-// The tier: empty intervals up to V1, between segments and after V2.
+// The tier: empty intervals up to V1, between segments and after V2; every
+// time `inizio` seconds later when the utterance starts there, the first
+// empty interval still from 0.
 platform::Status livello_vcv(const std::string& nome_key, const pronuncia::SegmentiMat& segmenti,
-                             std::size_t campioni, textgrid::Livello& livello) {
+                             std::size_t campioni, double inizio, textgrid::Livello& livello) {
     if (platform::Status nel_segnale =
             pronuncia::segmenti_nel_segnale(nome_key, segmenti, campioni);
         !nel_segnale) {
@@ -51,17 +57,19 @@ platform::Status livello_vcv(const std::string& nome_key, const pronuncia::Segme
     const char* etichette[] = {"V1", "C", "V2"};
     livello.nome = "VCV";
     livello.a_intervalli = true;
-    const auto tempo = [](unsigned campione) {
-        return static_cast<double>(campione) / pronuncia::frequenza_hz;
+    const auto tempo = [inizio](unsigned campione) {
+        return inizio + static_cast<double>(campione) / pronuncia::frequenza_hz;
     };
+    double da = 0.0;  // the grid starts at 0, also when the utterance starts later
     unsigned fino_a = 0;
     for (std::size_t k = 1; k <= 3; ++k) {
         const pronuncia::Coppia& c = segmenti[pronuncia::campioni][k];
-        if (c.inizio > fino_a) {
-            livello.intervalli.push_back({tempo(fino_a), tempo(c.inizio), ""});
+        if (tempo(c.inizio) > da) {
+            livello.intervalli.push_back({da, tempo(c.inizio), ""});
         }
         livello.intervalli.push_back({tempo(c.inizio), tempo(c.fine), etichette[k - 1]});
         fino_a = c.fine;
+        da = tempo(c.fine);
     }
     if (fino_a < campioni) {
         livello.intervalli.push_back({tempo(fino_a), tempo(static_cast<unsigned>(campioni)), ""});
@@ -69,8 +77,17 @@ platform::Status livello_vcv(const std::string& nome_key, const pronuncia::Segme
     return platform::done();
 }
 
+platform::Status scrivi_textgrid(const std::string& base, const textgrid::TextGrid& griglia) {
+    if (const platform::Status fatto =
+            platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
+        !fatto) {
+        return rifiuto(base + ".TextGrid", fatto.reason());
+    }
+    return platform::done();
+}
+
 platform::Status esporta_pronuncia(const platform::Directory& cartella, const std::string& nome,
-                                   const std::string& uscita) {
+                                   const OpzioniEsporta& opzioni) {
     const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
     pronuncia::Segnale segnale;
     const pronuncia::EsitoSegnale esito =
@@ -90,15 +107,27 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
         case pronuncia::EsitoKey::non_valido:
             return rifiuto(nome + ".KEY", "non contiene le 16 coppie di numeri");
     }
+    double inizio = 0.0;
+    if (opzioni.tempo_originale) {
+        const platform::Result<pronuncia::Provenienza> provenienza =
+            pronuncia::provenienza_di(cartella, nome + ".KEY");
+        if (!provenienza) {
+            return platform::Status::failure(provenienza.reason());
+        }
+        inizio = provenienza->taglio;
+    }
     textgrid::TextGrid griglia;
-    griglia.xmax = static_cast<double>(campioni->size()) / pronuncia::frequenza_hz;
+    griglia.xmax = inizio + static_cast<double>(campioni->size()) / pronuncia::frequenza_hz;
     griglia.livelli.emplace_back();
     if (const platform::Status fatto =
-            livello_vcv(nome + ".KEY", segmenti, campioni->size(), griglia.livelli.back());
+            livello_vcv(nome + ".KEY", segmenti, campioni->size(), inizio, griglia.livelli.back());
         !fatto) {
         return fatto;
     }
-    const std::string base = (fs::path(uscita) / fs::path(nome).filename()).string();
+    const std::string base = (fs::path(opzioni.uscita) / fs::path(nome).filename()).string();
+    if (opzioni.tempo_originale) {
+        return scrivi_textgrid(base, griglia);
+    }
     const platform::Result<std::string> wav = suono::wav_corpus(*campioni);
     if (!wav) {
         return rifiuto(base + ".wav", wav.reason());
@@ -106,12 +135,7 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
     if (const platform::Status fatto = platform::write_file(base + ".wav", *wav); !fatto) {
         return rifiuto(base + ".wav", fatto.reason());
     }
-    if (const platform::Status fatto =
-            platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
-        !fatto) {
-        return rifiuto(base + ".TextGrid", fatto.reason());
-    }
-    return platform::done();
+    return scrivi_textgrid(base, griglia);
 }
 
 std::vector<std::string> tutte_le_pronunce(const platform::Directory& cartella) {
@@ -135,11 +159,13 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
         }
         if (arg == "-o" && i + 1 < argomenti.size() && !argomenti[i + 1].empty()) {
             opzioni.uscita = argomenti[++i];
+        } else if (arg == "--tempo-originale") {
+            opzioni.tempo_originale = true;
         } else if (!arg.starts_with('-')) {
             opzioni.nomi.push_back(senza_sig(arg));
         } else {
             return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(arg, {"-o", "--help"}));
+                              platform::suggestion(arg, {"--tempo-originale", "-o", "--help"}));
         }
     }
     if (platform::exists_as_other(opzioni.uscita)) {
@@ -166,8 +192,7 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     }
     std::size_t esportate = 0;
     for (const std::string& nome : nomi) {
-        if (const platform::Status fatto = esporta_pronuncia(*cartella, nome, opzioni.uscita);
-            !fatto) {
+        if (const platform::Status fatto = esporta_pronuncia(*cartella, nome, opzioni); !fatto) {
             std::fflush(out);
             std::fprintf(err, "%s\n", fatto.reason().c_str());
             std::fflush(err);

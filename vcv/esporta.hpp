@@ -12,6 +12,7 @@ namespace vcv {
 struct OpzioniEsporta {
     std::vector<std::string> nomi;  // utterance names or their .SIG files
     std::string uscita = ".";       // -o
+    bool tempo_originale = false;  // --tempo-originale: the TextGrid alone, in the recording's time
 };
 
 extern const char* const uso_esporta;
