@@ -7,6 +7,7 @@
 #include "durate/risposte.hpp"
 #include "durate/tabella_durate.hpp"
 #include "platform/console.hpp"
+#include "platform/group_write.hpp"
 
 namespace durate {
 
@@ -64,14 +65,15 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
                                           std::FILE* out, std::vector<Fallimento>& fallimenti) {
     // With --continua the rows go to a file of their own, which replaces the
     // table only once it is complete.
-    const std::string tabella = continua ? "." + nomi.file_out + ".tmp" : nomi.file_out;
+    const std::string tabella = continua ? platform::temporary_name(nomi.file_out) : nomi.file_out;
     std::size_t righe = 0;
     for (const std::string& parlante : disegno.parlanti) {
         for (int j = 1; j <= disegno.ripetizioni; ++j) {
             imposta_pronuncia(nomi, parlante, j);
             std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
-            const platform::TextFile::Mode modo =
-                righe == 0 ? platform::TextFile::Mode::create : platform::TextFile::Mode::append;
+            const platform::TextFile::Mode modo = righe > 0  ? platform::TextFile::Mode::append
+                                                  : continua ? platform::TextFile::Mode::create_new
+                                                             : platform::TextFile::Mode::create;
             const EsitoRiga esito =
                 appendi_riga(cartella, nomi.nomi_f, tabella, nomi.shift, modo, continua, out);
             if (esito == EsitoRiga::tabella_fallita) {

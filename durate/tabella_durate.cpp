@@ -29,14 +29,14 @@ bool apri_tabella(platform::TextFile& tabella, const platform::Directory& cartel
                   const std::string& nome_tabella, platform::TextFile::Mode modo_tabella,
                   std::FILE* out) {
     const std::string nome = cartella.path_of(cartella.resolve(nome_tabella));
+    const bool nuova = modo_tabella != platform::TextFile::Mode::append;
     if (!tabella.open(nome, modo_tabella)) {
-        std::fputs(modo_tabella == platform::TextFile::Mode::create
-                       ? "\nErrore nella apertura del file .DUR"
-                       : "\nErrore nella lettura del file .DUR",
+        std::fputs(nuova ? "\nErrore nella apertura del file .DUR"
+                         : "\nErrore nella lettura del file .DUR",
                    out);
         return false;
     }
-    if (modo_tabella == platform::TextFile::Mode::create) {
+    if (nuova) {
         tabella.write("\n\n\n\n");
     }
     return true;

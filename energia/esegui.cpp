@@ -6,6 +6,7 @@
 #include "energia/tabella_energie.hpp"
 #include "misure/misure.hpp"
 #include "platform/console.hpp"
+#include "platform/group_write.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro.hpp"
 
@@ -167,7 +168,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         return -1;
     }
     const std::string tabella =
-        cartella->path_of(opzioni.continua ? std::string(".") + nome_tabella + ".tmp"
+        cartella->path_of(opzioni.continua ? platform::temporary_name(nome_tabella)
                                            : cartella->resolve(nome_tabella));
     // With --continua a table that cannot be written ends the run, and the
     // table of an earlier run stays as it was.
@@ -178,7 +179,10 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         }
         return std::int16_t{-1};
     };
-    if (!crea_tabella(tabella, out)) {
+    if (!crea_tabella(tabella,
+                      opzioni.continua ? platform::TextFile::Mode::create_new
+                                       : platform::TextFile::Mode::create,
+                      out)) {
         return interrotta();
     }
     std::uint16_t cont = 0;

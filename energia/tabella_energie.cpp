@@ -29,9 +29,9 @@ void scrivi_errore_scrittura(std::FILE* out) {
 
 }  // namespace
 
-bool crea_tabella(const std::string& nome, std::FILE* out) {
+bool crea_tabella(const std::string& nome, platform::TextFile::Mode modo, std::FILE* out) {
     platform::TextFile fenergia;
-    if (!fenergia.open(nome, platform::TextFile::Mode::create)) {
+    if (!fenergia.open(nome, modo)) {
         std::fputs("Errore nell'apertura del file energie.", out);
         return false;
     }

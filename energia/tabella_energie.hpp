@@ -19,10 +19,11 @@ namespace energia {
 inline constexpr const char* nome_tabella = "Energie.txt";
 
 // Creates (or empties) the table file `nome` (Energie.txt as found
-// case-blind, or the file a run writes before it replaces the table) and
-// writes its header. False after "Errore nell'apertura del file energie."
-// or "Errore nella scrittura del file Energie.txt\n" on `out`.
-bool crea_tabella(const std::string& nome, std::FILE* out);
+// case-blind, or, with TextFile::Mode::create_new, the new file a run writes
+// before it replaces the table) and writes its header. False after "Errore
+// nell'apertura del file energie." or "Errore nella scrittura del file
+// Energie.txt\n" on `out`.
+bool crea_tabella(const std::string& nome, platform::TextFile::Mode modo, std::FILE* out);
 
 // Opens the table file `nome` to append a row. False after
 // "Errore nell'apertura del file Energie.txt" on `out`.

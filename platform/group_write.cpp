@@ -159,6 +159,10 @@ std::string_view take_last_field(std::string_view& text) {
 
 }  // namespace
 
+std::string temporary_name(const std::string& name) {
+    return "." + name + unique_tag() + ".tmp";
+}
+
 bool stale_temporary(const std::string& name) {
     std::string_view rest(name);
     if (!rest.starts_with('.') || !rest.ends_with(".tmp")) {

@@ -30,6 +30,11 @@ struct NamedBytes {
 // symbolic link is refused, not followed).
 Status write_group(const std::string& directory, const std::vector<NamedBytes>& files);
 
+// The name of a new temporary file beside `name` (a bare name): ".NAME.PID.N.tmp",
+// never the same twice, the pattern stale_temporary knows. Create it with
+// O_EXCL, so that a name planted before cannot be followed.
+std::string temporary_name(const std::string& name);
+
 // True for a temporary file that a group write of a process no longer
 // running left behind (killed half way): ".NAME.PID.N.tmp", or
 // ".NAME.PID.N.prima.tmp" for an older file kept aside.

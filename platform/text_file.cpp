@@ -1,5 +1,8 @@
 #include "platform/text_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <vector>
 
@@ -11,8 +14,16 @@ TextFile::~TextFile() {
 
 bool TextFile::open(const std::string& name, Mode mode) {
     close();
-    file_ = std::fopen(name.c_str(), mode == Mode::create ? "wb" : "ab");
     failed_ = false;
+    const int how = mode == Mode::create ? O_TRUNC : mode == Mode::create_new ? O_EXCL : O_APPEND;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | how, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    file_ = fdopen(fd, mode == Mode::append ? "ab" : "wb");
+    if (file_ == nullptr) {
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
 

@@ -12,8 +12,9 @@ namespace platform {
 class TextFile {
   public:
     enum class Mode {
-        create,  // creates the file, or empties an existing one
-        append,  // appends, creating the file when it does not exist
+        create,      // creates the file, or empties an existing one
+        append,      // appends, creating the file when it does not exist
+        create_new,  // creates the file; fails when the name exists
     };
 
     TextFile() = default;
@@ -23,7 +24,9 @@ class TextFile {
     // partly written row still reaches the disk.
     ~TextFile();
 
-    // Opens `name` as it stands; false when it cannot be opened.
+    // Opens `name` as it stands; false when it cannot be opened. A name that
+    // is a symbolic link is never opened: a link planted in a shared
+    // directory cannot turn the write onto another file.
     bool open(const std::string& name, Mode mode);
 
     // Writes formatted text; each '\n' reaches the file as CR LF.

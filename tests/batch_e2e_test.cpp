@@ -3,6 +3,8 @@
 // no pauses and a quiet console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,15 @@
 #include "support/utterance_fixture.hpp"
 
 namespace {
+
+// How many temporary files a run left in the current directory.
+std::size_t temporanei() {
+    std::size_t n = 0;
+    for (const auto& voce : std::filesystem::directory_iterator(".")) {
+        n += voce.path().filename().string().ends_with(".tmp") ? 1 : 0;
+    }
+    return n;
+}
 
 using test_support::durate_prompt;
 using test_support::file_exists;
@@ -152,14 +163,14 @@ TEST(DurateInBatch, KeepGoingWritesEveryRowAndListsTheFailures) {
         attesa += nome + (nome == "apa2OW" || nome == "apa3JW" ? "\t\t\t\t\t\t\r\n" : riga_piena);
     }
     EXPECT_EQ(read_file("apa.DUR"), attesa);
-    EXPECT_FALSE(file_exists(".apa.DUR.tmp"));
+    EXPECT_EQ(temporanei(), 0u);
 }
 
 TEST(DurateInBatch, AnInterruptedRunLeavesTheOlderTableIntact) {
     TempDir dir;
     scrivi_tipo("apa");
     write_file("apa.DUR", "vecchia\r\n");
-    ASSERT_EQ(symlink("/dev/full", ".apa.DUR.tmp"), 0);  // the disk is full
+    const test_support::FullDisk pieno;
     const RunResult run = run_durate(dir, "a p n", {"--continua"});
     EXPECT_EQ(run.status, 255);
     EXPECT_TRUE(
@@ -203,14 +214,14 @@ TEST(EnergiaInBatch, KeepGoingFillsTheRowsOfWhatCouldNotBeMeasured) {
               "  u2AA: file .FFT mancante, corto o non leggibile\n"
               "  u3AA: file .SIG vuoto, troppo lungo o non leggibile\n"
               "  u5AA: file .KEY mancante o non valido\n");
-    EXPECT_FALSE(file_exists(".Energie.txt.tmp"));
+    EXPECT_EQ(temporanei(), 0u);
 }
 
 TEST(EnergiaInBatch, AnInterruptedRunLeavesTheOlderTableIntact) {
     TempDir dir;
     scrivi_pronunce(2);
     write_file("Energie.txt", "vecchia\r\n");
-    ASSERT_EQ(symlink("/dev/full", ".Energie.txt.tmp"), 0);
+    const test_support::FullDisk pieno;
     const RunResult run = run_energia(dir, "", {"--continua"});
     EXPECT_EQ(run.status, 255);
     EXPECT_TRUE(run.output.ends_with("La tabella Energie.txt di prima resta com'era.\n"))

@@ -172,7 +172,7 @@ TEST(Durate, EndOfInputOrAnUnsafeAnswerTouchesNoFile) {
 TEST(Durate, ATableOnAFullDiskIsReported) {
     TempDir dir;
     write_corpus("apa");
-    ASSERT_EQ(symlink("/dev/full", "apa.DUR"), 0);
+    const test_support::FullDisk pieno;
     const RunResult run = durate(dir, "a p n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.output,

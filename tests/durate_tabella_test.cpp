@@ -149,7 +149,7 @@ TEST(TabellaDurate, ATableThatCannotBeOpenedIsReportedByItsMode) {
 TEST(TabellaDurate, ARowThatCannotBeWrittenIsReported) {
     TempDir dir;
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
-    ASSERT_EQ(symlink("/dev/full", "apa.DUR"), 0);
+    const test_support::FullDisk pieno;
     for (TextFile::Mode modo : {TextFile::Mode::create, TextFile::Mode::append}) {
         Capture out;
         EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,

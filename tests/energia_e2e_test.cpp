@@ -239,20 +239,34 @@ TEST(Energia, ATableThatCannotBeWrittenEndsTheRun) {
         const char* name;
         void (*make)();
         std::string message;
+        bool full_disk = false;
     };
     const Case cases[] = {
-        {"full_disk", [] { ASSERT_EQ(symlink("/dev/full", "Energie.txt"), 0); },
-         "Errore nella scrittura del file Energie.txt\n"},
+        {"full_disk", [] {}, "Errore nella scrittura del file Energie.txt\n", true},
         {"directory", [] { ASSERT_EQ(mkdir("Energie.txt", 0755), 0); },
+         "Errore nell'apertura del file energie."},
+        // A planted link is not followed: what it points to stays as it was.
+        {"planted_link",
+         [] {
+             write_file("altrove", "intatto");
+             ASSERT_EQ(symlink("altrove", "Energie.txt"), 0);
+         },
          "Errore nell'apertura del file energie."},
     };
     for (const Case& c : cases) {
         TempDir dir;
         write_utterances(1);
         c.make();
-        const RunResult run = energia(dir);
+        const RunResult run = [&] {
+            const auto pieno =
+                c.full_disk ? std::make_optional<test_support::FullDisk>() : std::nullopt;
+            return energia(dir);
+        }();
         EXPECT_EQ(run.status, 255) << c.name;
         EXPECT_EQ(run.output, c.message) << c.name;
+        if (test_support::file_exists("altrove")) {
+            EXPECT_EQ(test_support::read_file("altrove"), "intatto") << c.name;
+        }
     }
 }
 

@@ -65,7 +65,7 @@ TEST(TabellaEnergie, RelativeEnergyIsRoundedInThreeCharacters) {
 
 TEST(TabellaEnergie, ARowThatCannotBeWrittenIsReported) {
     TempDir dir;
-    ASSERT_EQ(symlink("/dev/full", "Energie.txt"), 0);
+    const test_support::FullDisk pieno;
     Capture out;
     platform::TextFile fenergia;
     ASSERT_TRUE(energia::apri_tabella(fenergia, "Energie.txt", out.stream()));

@@ -38,12 +38,20 @@ TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
         const char* name;
         void (*prepare)();
         std::string message;
+        bool full_disk = false;
     };
     const Case cases[] = {
         {"table_is_a_directory", [] { mkdir("apa.DUR", 0755); },
          "\nLettura del file apa1BK.KEY\nErrore nella apertura del file .DUR"},
-        {"table_on_a_full_disk", [] { symlink("/dev/full", "apa.DUR"); },
-         "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR"},
+        {"table_on_a_full_disk", [] {},
+         "\nLettura del file apa1BK.KEY\nErrore nella scrittura del file .DUR", true},
+        // A planted link is not followed: what it points to stays as it was.
+        {"table_is_a_planted_link",
+         [] {
+             write_file("altrove", "intatto");
+             symlink("altrove", "apa.DUR");
+         },
+         "\nLettura del file apa1BK.KEY\nErrore nella apertura del file .DUR"},
         // A label file that is no regular file is missing: a FIFO is never
         // waited on.
         {"label_is_a_directory",
@@ -65,9 +73,16 @@ TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
         TempDir dir;
         write_labels("apa");
         c.prepare();
-        const RunResult run = run_durate(dir, "a p n\n");
+        const RunResult run = [&] {
+            const auto pieno =
+                c.full_disk ? std::make_optional<test_support::FullDisk>() : std::nullopt;
+            return run_durate(dir, "a p n\n");
+        }();
         EXPECT_EQ(run.status, 255) << c.name;
         EXPECT_EQ(run.output, durate_prompt + c.message) << c.name;
+        if (test_support::file_exists("altrove")) {
+            EXPECT_EQ(test_support::read_file("altrove"), "intatto") << c.name;
+        }
     }
 }
 

@@ -180,11 +180,28 @@ TEST(TextFile, StoresLineEndsAsCrLfAndAddsNothingAtTheEnd) {
 
 TEST(TextFile, ReportsAWriteThatFailsAtTheClose) {
     TempDir dir;
-    ASSERT_EQ(symlink("/dev/full", "full.txt"), 0);
+    const test_support::FullDisk pieno;
     platform::TextFile file;
     ASSERT_TRUE(file.open("full.txt", platform::TextFile::Mode::append));
     file.write("row\n");
     EXPECT_FALSE(file.close());
+}
+
+// A name planted as a symbolic link is never opened, in any mode: the file
+// it points to stays as it was.
+TEST(TextFile, NeverOpensThroughASymbolicLink) {
+    TempDir dir;
+    write_file("altrove.txt", "intatto");
+    ASSERT_EQ(symlink("altrove.txt", "t.txt"), 0);
+    for (const auto modo : {platform::TextFile::Mode::create, platform::TextFile::Mode::append,
+                            platform::TextFile::Mode::create_new}) {
+        platform::TextFile file;
+        EXPECT_FALSE(file.open("t.txt", modo));
+    }
+    EXPECT_EQ(read_file("altrove.txt"), "intatto");
+    write_file("c'era.txt", "");
+    platform::TextFile file;
+    EXPECT_FALSE(file.open("c'era.txt", platform::TextFile::Mode::create_new));
 }
 
 TEST(TextFile, PartialContentsReachTheDiskWhenTheFileIsDestroyedOpen) {

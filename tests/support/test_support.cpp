@@ -1,9 +1,14 @@
 #include "support/test_support.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,17 +19,6 @@
 namespace test_support {
 
 namespace {
-
-std::string read_stream(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    return text;
-}
 
 std::FILE* new_temp_stream() {
     std::FILE* file = std::tmpfile();
@@ -77,13 +71,29 @@ bool file_exists(const std::string& name) {
     return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
-Capture::Capture() : file_(new_temp_stream()) {}
+Capture::Capture() : file_(open_memstream(&bytes_, &size_)) {
+    if (file_ == nullptr) {
+        throw std::runtime_error("open_memstream failed");
+    }
+}
 Capture::~Capture() {
     std::fclose(file_);
+    std::free(bytes_);
 }
 std::string Capture::text() const {
     std::fflush(file_);
-    return read_stream(file_);
+    return std::string(bytes_, size_);
+}
+
+FullDisk::FullDisk(std::uint64_t bytes) : ignored_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(bytes), previous_.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+FullDisk::~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, ignored_);
 }
 
 Input::Input(const std::string& bytes) : file_(new_temp_stream()) {
@@ -94,20 +104,77 @@ Input::~Input() {
     std::fclose(file_);
 }
 
+namespace {
+
+// Feeds `input` into the program's standard input and takes everything its
+// two output pipes deliver, until it closes them: all at once, so that
+// neither side waits on the other whatever the sizes.
+void exchange(int in, const std::string& input, int out, int err, RunResult& result) {
+    pollfd ends[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {in, POLLOUT, 0}};
+    std::string* texts[2] = {&result.output, &result.errors};
+    std::size_t fed = 0;
+    if (input.empty()) {
+        close(in);
+        ends[2].fd = -1;
+    }
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        if (poll(ends, 3, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error("poll failed");
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (ends[k].fd < 0 || ends[k].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(ends[k].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[k]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(ends[k].fd);
+                ends[k].fd = -1;
+            }
+        }
+        if (ends[2].fd >= 0 && ends[2].revents != 0) {
+            const ssize_t put = (ends[2].revents & POLLOUT) != 0
+                                    ? write(ends[2].fd, input.data() + fed, input.size() - fed)
+                                    : -1;
+            fed += put > 0 ? static_cast<std::size_t>(put) : 0;
+            if (fed == input.size() || (put < 0 && errno != EINTR && errno != EAGAIN)) {
+                close(ends[2].fd);  // all fed, or the program stopped reading
+                ends[2].fd = -1;
+            }
+        }
+    }
+    if (ends[2].fd >= 0) {
+        close(ends[2].fd);
+    }
+}
+
+}  // namespace
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::string& input) {
-    Input in(input);
-    Capture out;
-    Capture err;
+    int in[2];
+    int out[2];
+    int err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        dup2(fileno(in.stream()), STDIN_FILENO);
-        dup2(fileno(out.stream()), STDOUT_FILENO);
-        dup2(fileno(err.stream()), STDERR_FILENO);
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+            close(fd);
+        }
         if (chdir(dir.c_str()) != 0) {
             _exit(127);
         }
@@ -120,12 +187,17 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    // A program that stops reading its input must not end the test.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    RunResult result;
+    exchange(in[1], input, out[0], err[0], result);
+    std::signal(SIGPIPE, previous);
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
-    RunResult result;
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    result.output = out.text();
-    result.errors = err.text();
     return result;
 }
 

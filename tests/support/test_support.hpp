@@ -3,6 +3,9 @@
 // built program.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -50,7 +53,25 @@ class Capture {
     std::string text() const;
 
   private:
-    std::FILE* file_;
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;  // in memory, so that a FullDisk leaves it alone
+};
+
+// A disk that is full once a file reaches `bytes`: for its lifetime no file
+// of this process, or of a program it runs, grows past that size; the write
+// fails as on a full disk (the file size limit, with its signal ignored).
+// What a test captures and what run_program reads stay in memory and pipes.
+class FullDisk {
+  public:
+    explicit FullDisk(std::uint64_t bytes = 0);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit previous_{};
+    void (*ignored_)(int);
 };
 
 // A stream that delivers the given bytes, as a file would.
