@@ -175,10 +175,12 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
             }
         }
     }
+    // A time up to half a sample past the end rounds to one sample past it:
+    // it is the end.
     std::array<std::int64_t, 6> b{};
     for (std::size_t k = 0; k < 3; ++k) {
-        b[2 * k] = campione(vcv[k].xmin);
-        b[2 * k + 1] = campione(vcv[k].xmax);
+        b[2 * k] = std::min(campione(vcv[k].xmin), totale);
+        b[2 * k + 1] = std::min(campione(vcv[k].xmax), totale);
     }
     for (std::size_t k = 0; k < 3; ++k) {
         if (b[2 * k + 1] <= b[2 * k]) {
