@@ -102,11 +102,17 @@ Lettura leggi_come(std::string byte, Leggi leggi) {
     return lettura;
 }
 
+// The most of a label file that is read: far more than the ten lines the
+// tools read, so that a file is read in full unless something else follows
+// them.
+constexpr std::size_t byte_etichetta_massimi = 64 * 1024;
+
 struct Etichetta {
     std::string nome;
-    std::string byte;
-    Lettura durate;   // lines 1 to 7 skipped, then three pairs
-    Lettura energia;  // both blocks
+    std::string byte;    // the first byte_etichetta_massimi bytes at most
+    bool oltre = false;  // the file goes on past them
+    Lettura durate;      // lines 1 to 7 skipped, then three pairs
+    Lettura energia;     // both blocks
     std::array<pronuncia::Coppia, 3> segmenti{};
     pronuncia::SegmentiMat segmenti_mat{};
 };
@@ -115,10 +121,9 @@ Etichetta leggi_etichetta(const platform::Directory& cartella, const std::string
     Etichetta e;
     e.nome = nome;
     if (platform::InputFile file = platform::open_input(cartella, nome)) {
-        char blocco[4096];
-        for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
-            e.byte.append(blocco, letti);
-        }
+        platform::Bytes letti = platform::read_bytes(file.get(), byte_etichetta_massimi);
+        e.byte = std::move(letti.bytes);
+        e.oltre = letti.more;
     }
     e.durate = leggi_come(e.byte, [&](pronuncia::LetturaTesto& testo) {
         return pronuncia::leggi_segmenti(testo, e.segmenti);
@@ -171,6 +176,13 @@ void controlla_rifiuti(const Etichetta& e, Raccolta& raccolta) {
             raccolta.errore(
                 e.nome, r->riga, r->codice,
                 "qui si legge una coppia, ma la riga non contiene due numeri: " + chi + " il file");
+        } else if (e.oltre) {
+            // The reading ran out of the bytes read, not of the file.
+            raccolta.errore(e.nome, r->riga, "righe_lunghe",
+                            "la decima riga non finisce nei primi " +
+                                std::to_string(byte_etichetta_massimi) +
+                                " byte, i soli che vcv verifica legge: accorcia le righe che "
+                                "la precedono");
         } else {
             raccolta.errore(e.nome, r->riga, r->codice,
                             "il file finisce alla riga " + std::to_string(r->riga) +
@@ -360,7 +372,20 @@ void controlla_impaginazione(const Etichetta& e, Raccolta& raccolta) {
     }
 }
 
+// A file far longer than its ten lines: what follows them is never read.
+void controlla_lunghezza(const Etichetta& e, Raccolta& raccolta) {
+    if (e.oltre) {
+        raccolta.avviso(e.nome, 0, "lungo",
+                        "il file va oltre i " + std::to_string(byte_etichetta_massimi) +
+                            " byte: durate ed energia ne leggono solo le prime dieci righe e "
+                            "vcv verifica i primi " +
+                            std::to_string(byte_etichetta_massimi) +
+                            " byte; togli quello che segue la riga 10");
+    }
+}
+
 void controlla_etichetta(const Etichetta& e, Raccolta& raccolta) {
+    controlla_lunghezza(e, raccolta);
     controlla_rifiuti(e, raccolta);
     controlla_numeri(e, raccolta);
     controlla_coppie(e, raccolta);

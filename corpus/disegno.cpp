@@ -1,6 +1,8 @@
 #include "corpus/disegno.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "platform/input_file.hpp"
 #include "platform/lists.hpp"
@@ -28,16 +30,15 @@ platform::Result<std::optional<std::string>> leggi_file(const platform::Director
         return std::optional<std::string>();
     }
     platform::InputFile file = platform::open_input(cartella, voce->name);
-    if (!file) {
+    platform::Bytes letti;
+    if (file) {
+        letti = platform::read_bytes(file.get(), SIZE_MAX);
+    }
+    if (!file || letti.failed) {
         return platform::Result<std::optional<std::string>>::failure(
             "il file del disegno " + cartella.path_of(voce->name) + " non si legge");
     }
-    std::string testo;
-    char blocco[4096];
-    for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
-        testo.append(blocco, letti);
-    }
-    return std::optional<std::string>(testo);
+    return std::optional<std::string>(std::move(letti.bytes));
 }
 
 }  // namespace

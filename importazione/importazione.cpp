@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "corpus/nomi.hpp"
 #include "misure/durata.hpp"
 #include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
+#include "platform/input_file.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 #include "pronuncia/formato.hpp"
@@ -175,10 +176,12 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
             }
         }
     }
+    // A time up to half a sample past the end rounds to one sample past it:
+    // it is the end.
     std::array<std::int64_t, 6> b{};
     for (std::size_t k = 0; k < 3; ++k) {
-        b[2 * k] = campione(vcv[k].xmin);
-        b[2 * k + 1] = campione(vcv[k].xmax);
+        b[2 * k] = std::min(campione(vcv[k].xmin), totale);
+        b[2 * k + 1] = std::min(campione(vcv[k].xmax), totale);
     }
     for (std::size_t k = 0; k < 3; ++k) {
         if (b[2 * k + 1] <= b[2 * k]) {
@@ -212,12 +215,12 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
 }
 
 std::optional<std::string> leggi_file(const std::string& percorso) {
-    std::ifstream file(percorso, std::ios::binary);
+    const platform::InputFile file(std::fopen(percorso.c_str(), "rb"));
     if (!file) {
         return std::nullopt;
     }
-    std::string byte{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return file.bad() ? std::nullopt : std::optional<std::string>(std::move(byte));
+    platform::Bytes letti = platform::read_bytes(file.get(), SIZE_MAX);
+    return letti.failed ? std::nullopt : std::optional<std::string>(std::move(letti.bytes));
 }
 
 // The labels of a tier between `da` and `a` seconds, as a message shows
@@ -325,14 +328,22 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
 }  // namespace
 
 Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
-    Piano piano;
-    piano.registrazione = registrazione;
     const std::optional<std::string> byte = leggi_file(registrazione.textgrid);
     if (!byte) {
+        Piano piano;
+        piano.registrazione = registrazione;
         piano.rifiuto = "TextGrid " + registrazione.textgrid + " non leggibile";
         return piano;
     }
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(*byte);
+    return pianifica(opzioni, registrazione, *byte,
+                     suono::leggi_info(registrazione.suono, opzioni.mp3));
+}
+
+Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
+                std::string_view byte_textgrid, const platform::Result<suono::Info>& info) {
+    Piano piano;
+    piano.registrazione = registrazione;
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(byte_textgrid);
     if (const auto* errore = std::get_if<textgrid::Errore>(&lettura)) {
         piano.rifiuto = "TextGrid " + registrazione.textgrid + ", riga " +
                         std::to_string(errore->riga) + ": atteso " + errore->atteso;
@@ -348,7 +359,6 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
         return piano;
     }
     piano.livello = segmenti->nome;
-    const platform::Result<suono::Info> info = suono::leggi_info(registrazione.suono, opzioni.mp3);
     if (!info) {
         piano.rifiuto = info.reason();
         return piano;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus/disegno.hpp"
@@ -77,6 +78,11 @@ struct Piano {
 // tier chosen, V1, C and V2 found (in each word of a session) and the cuts
 // placed. A recording or an utterance that cannot be made carries why.
 Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione);
+
+// The same, from the bytes of the recording's TextGrid and what its sound
+// file's header says (or why it cannot be read): nothing is read from disk.
+Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
+                std::string_view byte_textgrid, const platform::Result<suono::Info>& info);
 
 // Refuses the utterances that would replace existing files of `uscita`
 // (without --sovrascrivi) or that an earlier recording of this run already

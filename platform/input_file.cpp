@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -31,6 +32,17 @@ InputFile open_regular(const std::string& path) {
     return file;
 }
 
+// The bytes left from where `file` stands to its end, as its length says;
+// 0 when it is not known.
+std::size_t bytes_left(std::FILE* file) {
+    struct stat info {};
+    const long at = std::ftell(file);
+    if (fstat(fileno(file), &info) != 0 || at < 0 || info.st_size < at) {
+        return 0;
+    }
+    return static_cast<std::size_t>(info.st_size - at);
+}
+
 }  // namespace
 
 InputFile open_input(const Directory& directory, const std::string& name) {
@@ -40,6 +52,24 @@ InputFile open_input(const Directory& directory, const std::string& name) {
     }
     const std::string resolved = directory.resolve(name);
     return resolved == name ? InputFile(nullptr) : open_regular(directory.path_of(resolved));
+}
+
+Bytes read_bytes(std::FILE* file, std::size_t limit) {
+    Bytes read;
+    read.bytes.resize(std::min(limit, bytes_left(file)));
+    read.bytes.resize(std::fread(read.bytes.data(), 1, read.bytes.size(), file));
+    char block[4096];
+    while (read.bytes.size() < limit) {
+        const std::size_t wanted = std::min(sizeof block, limit - read.bytes.size());
+        const std::size_t got = std::fread(block, 1, wanted, file);
+        read.bytes.append(block, got);
+        if (got < wanted) {
+            break;
+        }
+    }
+    read.failed = std::ferror(file) != 0;
+    read.more = !read.failed && read.bytes.size() == limit && std::fgetc(file) != EOF;
+    return read;
 }
 
 }  // namespace platform

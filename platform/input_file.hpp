@@ -1,6 +1,7 @@
 // Opening the files the tools read: by their case-blind name, as raw bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,5 +23,17 @@ using InputFile = std::unique_ptr<std::FILE, CloseFile>;
 // as missing, and never wait on it. The exact name is tried first, so a
 // file written after the directory was read is found too.
 InputFile open_input(const Directory& directory, const std::string& name);
+
+// What read_bytes took from a file.
+struct Bytes {
+    std::string bytes;
+    bool more = false;    // the file goes on past the limit
+    bool failed = false;  // a read failed before the end or the limit
+};
+
+// The bytes of `file` from where it stands to its end, or to `limit` bytes
+// when it is longer. The string is sized once from the file's length, so
+// that a large file is held once and not in copies as it grows.
+Bytes read_bytes(std::FILE* file, std::size_t limit);
 
 }  // namespace platform

@@ -123,6 +123,39 @@ TEST(WriteGroup, AllFilesOrNone) {
     }
 }
 
+// read_bytes takes a file whole up to its limit and stops there, saying
+// whether more follows: from a file, whose length is known, and from a
+// stream, whose length is not; from its start and from where it stands.
+TEST(ReadBytes, StopsAtTheLimitAndSaysWhetherMoreFollows) {
+    struct Caso {
+        std::size_t size, skip, limit;
+    };
+    TempDir dir;
+    for (const Caso caso :
+         {Caso{0, 0, 10}, Caso{9, 0, 10}, Caso{10, 0, 10}, Caso{11, 0, 10}, Caso{100000, 0, 65536},
+          Caso{100000, 40000, 65536}, Caso{5000, 0, SIZE_MAX}}) {
+        std::string bytes(caso.size, '\0');
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            bytes[k] = static_cast<char>('a' + k % 26);
+        }
+        write_file("f", bytes);
+        const std::string expected = bytes.substr(caso.skip, caso.limit);
+        const bool more = caso.size - caso.skip > caso.limit;
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(std::to_string(caso.size) + " bytes from " + std::to_string(caso.skip) +
+                         ", limit " + std::to_string(caso.limit) + (stream ? ", stream" : ""));
+            const platform::InputFile file(stream ? fmemopen(bytes.data(), bytes.size(), "rb")
+                                                  : std::fopen("f", "rb"));
+            ASSERT_TRUE(file);
+            ASSERT_EQ(std::fseek(file.get(), static_cast<long>(caso.skip), SEEK_SET), 0);
+            const platform::Bytes read = platform::read_bytes(file.get(), caso.limit);
+            EXPECT_EQ(read.bytes, expected);
+            EXPECT_EQ(read.more, more);
+            EXPECT_FALSE(read.failed);
+        }
+    }
+}
+
 // Work in threads comes back in order, and an exception in one item is
 // reported in its place instead of ending the program.
 TEST(InOrder, ReportsEveryItemInOrderAndAnExceptionInItsPlace) {

@@ -75,6 +75,20 @@ TEST(Importa, A10kHzRecordingIsCopiedAndABoundaryAtTIsRoundOfTTimes10000) {
     EXPECT_EQ(read_file("uno.FFT"), pronuncia::file_spettro(campioni));
 }
 
+// A time past the recording's end by up to half a sample, as a TextGrid
+// a little longer than its sound (within --tolleranza) holds, is the end:
+// the boundary is the signal's last sample, not one past it.
+TEST(Importa, ATimeWithinHalfASamplePastTheEndIsTheLastSample) {
+    TempDir dir;
+    test_support::write_corpus_wav("fine.wav", rampa(5000));
+    write_textgrid("fine.TextGrid", 0.50005,
+                   {tier("phones", {0, 0.1, 0.2, 0.3, 0.50005}, {"", "a", "p", "a"})});
+    const RunResult run = run_vcv({"importa", "--tolleranza", "0.01", "fine.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(blocco_campioni("fine.KEY"),
+              (std::vector<unsigned>{0, 1000, 1000, 2000, 2000, 3000, 3000, 5000}));
+}
+
 TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
     TempDir dir;
     // 2 s at 16 kHz in two channels; words apa, casa, apa, azza (the spoken

@@ -175,6 +175,17 @@ const std::vector<Difetto>& difetti() {
         {"frame_campioni",
          [] { con_etichetta("eme1BK", "31\t62\n", "31\t70\n"); },
          {{"eme1BK.KEY", 3, "frame_campioni"}}},
+        // Lines after the tenth, far past what verifica reads; and a heading
+        // so long that the tenth line ends past it.
+        {"lungo",
+         [] {
+             con_etichetta("idi1BK", "12000\t16000\n",
+                           "12000\t16000\n" + std::string(70000, 'x') + "\n");
+         },
+         {{"idi1BK.KEY", 0, "lungo"}}},
+        {"righe_lunghe",
+         [] { con_etichetta("ivi1BK", "campioni\n", "campioni" + std::string(70000, ' ') + "\n"); },
+         {{"ivi1BK.KEY", 0, "lungo"}, {"ivi1BK.KEY", 6, "righe_lunghe"}}},
         // V1, C and V2 overlapping, leaving a gap, out of order.
         {"sovrapposti",
          [] { con_etichetta("ene1BK", "8000\t12000", "7900\t12000"); },
@@ -262,7 +273,7 @@ TEST(Verifica, ReportsEveryPlantedDefectAndNothingElse) {
     const controlli::Rapporto rapporto =
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     EXPECT_EQ(trovati_in(rapporto), attesi);
-    EXPECT_EQ(rapporto.pronunce, 28u);
+    EXPECT_EQ(rapporto.pronunce, 30u);
 }
 
 TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
@@ -292,8 +303,15 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
                   .find("ANA1BK.KEY, ana1BK.KEY differiscono solo per le "
                         "maiuscole"),
               std::string::npos);
+    EXPECT_EQ(riga("idi1BK.KEY:"),
+              "idi1BK.KEY: avviso: il file va oltre i 65536 byte: durate ed energia ne leggono "
+              "solo le prime dieci righe e vcv verifica i primi 65536 byte; togli quello che "
+              "segue la riga 10");
+    EXPECT_EQ(riga("ivi1BK.KEY:6:"),
+              "ivi1BK.KEY:6: errore: la decima riga non finisce nei primi 65536 byte, i soli "
+              "che vcv verifica legge: accorcia le righe che la precedono");
     EXPECT_NE(riga("a\\tb.SIG: errore"), "(missing)");  // the tab is shown, not written
-    EXPECT_TRUE(run.output.ends_with("Controllate 28 pronunce: 23 errori, 19 avvisi.\n"))
+    EXPECT_TRUE(run.output.ends_with("Controllate 30 pronunce: 24 errori, 21 avvisi.\n"))
         << run.output;
 }
 

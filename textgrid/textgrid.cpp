@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform/decimal.hpp"
 
@@ -62,17 +63,23 @@ std::variant<std::string, Errore> da_utf16(std::string_view byte, bool big_endia
     return testo;
 }
 
-std::variant<std::string, Errore> decodifica(std::string_view byte) {
-    if (byte.starts_with("\xFE\xFF")) {
-        return da_utf16(byte.substr(2), true);
-    }
-    if (byte.starts_with("\xFF\xFE")) {
-        return da_utf16(byte.substr(2), false);
+// The text of the file as UTF-8. UTF-8 bytes are read where they lie; only
+// UTF-16 is converted, into `convertito`, so that a large file is never held
+// twice.
+std::variant<std::string_view, Errore> decodifica(std::string_view byte, std::string& convertito) {
+    const bool big_endian = byte.starts_with("\xFE\xFF");
+    if (big_endian || byte.starts_with("\xFF\xFE")) {
+        std::variant<std::string, Errore> testo = da_utf16(byte.substr(2), big_endian);
+        if (auto* errore = std::get_if<Errore>(&testo)) {
+            return *errore;
+        }
+        convertito = std::move(std::get<std::string>(testo));
+        return std::string_view(convertito);
     }
     if (byte.starts_with("\xEF\xBB\xBF")) {
         byte.remove_prefix(3);
     }
-    return std::string(byte);
+    return byte;
 }
 
 // ---- Text to a stream of values ------------------------------------------
@@ -440,11 +447,12 @@ Lettura leggi_textgrid(std::string_view byte) {
         return Errore{
             1, "un TextGrid di testo, ma questo è binario: " + std::string(salvalo_come_testo)};
     }
-    std::variant<std::string, Errore> testo = decodifica(byte);
-    if (auto* errore = std::get_if<Errore>(&testo)) {
+    std::string convertito;
+    const std::variant<std::string_view, Errore> testo = decodifica(byte, convertito);
+    if (const auto* errore = std::get_if<Errore>(&testo)) {
         return *errore;
     }
-    return leggi_valori(std::get<std::string>(testo));
+    return leggi_valori(std::get<std::string_view>(testo));
 }
 
 std::string scrivi_tempo(double secondi) {
