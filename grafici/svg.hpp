@@ -2,6 +2,7 @@
 // paper as it is. Text is real <text>, so it can be searched and edited.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -58,13 +59,17 @@ class Svg {
     std::string corpo_;
 };
 
-// A linear mapping from data to picture coordinates.
+// A linear mapping from data to picture coordinates. The share of the data
+// range is taken first, so that values near the largest double map to
+// finite coordinates; a range with no finite width maps everything to a_min.
 struct Scala {
     double da_min, da_max;  // data
     double a_min, a_max;    // picture
     double operator()(double valore) const {
-        return da_max == da_min ? a_min
-                                : a_min + (valore - da_min) * (a_max - a_min) / (da_max - da_min);
+        const double ampiezza = da_max - da_min;
+        return ampiezza == 0.0 || !std::isfinite(ampiezza)
+                   ? a_min
+                   : a_min + (valore - da_min) / ampiezza * (a_max - a_min);
     }
 };
 

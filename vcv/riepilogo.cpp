@@ -53,7 +53,7 @@ const char* const nomi_durate[] = {"V1", "C", "V2", "totale", "C_V1"};
 const char* const nomi_energie[] = {"campo2", "campo3", "campo4", "campo5",
                                     "campo6", "campo7", "campo8", "campo9"};
 
-std::vector<std::string> righe_di(const platform::Directory& cartella, const std::string& nome) {
+std::string testo_di(const platform::Directory& cartella, const std::string& nome) {
     std::string testo;
     if (platform::InputFile file = platform::open_input(cartella, nome)) {
         char blocco[65536];
@@ -61,12 +61,16 @@ std::vector<std::string> righe_di(const platform::Directory& cartella, const std
             testo.append(blocco, letti);
         }
     }
+    return testo;
+}
+
+std::vector<std::string> righe_di(std::string_view testo) {
     std::vector<std::string> righe;
     std::size_t inizio = 0;
     while (inizio < testo.size()) {
         std::size_t fine = testo.find('\n', inizio);
         fine = fine == std::string::npos ? testo.size() : fine;
-        std::string riga = testo.substr(inizio, fine - inizio);
+        std::string riga(testo.substr(inizio, fine - inizio));
         if (!riga.empty() && riga.back() == '\r') {
             riga.pop_back();
         }
@@ -510,6 +514,18 @@ std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi) {
 }
 
 Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno& disegno) {
+    TestiTabelle testi;
+    for (const platform::Entry* tabella : cartella.files_with_extension(".DUR")) {
+        testi.durate.emplace_back(tabella->name, testo_di(cartella, tabella->name));
+    }
+    const platform::Entry* energie = cartella.resolve_entry("Energie.txt");
+    if (energie != nullptr && energie->kind == platform::EntryKind::regular) {
+        testi.energie = testo_di(cartella, energie->name);
+    }
+    return leggi_testi(testi, disegno);
+}
+
+Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     Tabelle tabelle;
     std::map<std::string, Riga> per_nome;  // by name in small letters: names match case-blind
     const auto riga_di = [&](const std::string& nome) -> Riga* {
@@ -525,23 +541,22 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
         }
         return &r;
     };
-    for (const platform::Entry* tabella : cartella.files_with_extension(".DUR")) {
+    for (const auto& [nome, testo] : testi.durate) {
         ++tabelle.lette;
-        for (const std::string& riga : righe_di(cartella, tabella->name)) {
+        for (const std::string& riga : righe_di(testo)) {
             const std::vector<std::string> campi = campi_di(riga);
             std::array<std::optional<double>, 5> durate;
             prendi(campi, durate);
             if (const std::string perche = durate_impossibili(durate); !perche.empty()) {
-                tabelle.rifiutate.push_back(tabella->name + ", riga " + campi[0] + ": " + perche);
+                tabelle.rifiutate.push_back(nome + ", riga " + campi[0] + ": " + perche);
             } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->durate = durate;
             }
         }
     }
-    const platform::Entry* energie = cartella.resolve_entry("Energie.txt");
-    if (energie != nullptr && energie->kind == platform::EntryKind::regular) {
+    if (testi.energie) {
         ++tabelle.lette;
-        const std::vector<std::string> righe = righe_di(cartella, energie->name);
+        const std::vector<std::string> righe = righe_di(*testi.energie);
         for (std::size_t k = 1; k < righe.size(); ++k) {
             const std::vector<std::string> campi = campi_di(righe[k]);
             if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {

@@ -51,6 +51,16 @@ struct Tabelle {
 // under `disegno` are left out.
 Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno& disegno);
 
+// The bytes of the tables: each duration table with its name, and the
+// energy table's when there is one.
+struct TestiTabelle {
+    std::vector<std::pair<std::string, std::string>> durate;
+    std::optional<std::string> energie;
+};
+
+// leggi_tabelle of tables already read.
+Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno);
+
 // The summary table: one row per type and speaker, and one per type over
 // all speakers (speaker "tutti"), with n, mean and sd of every column.
 std::string tabella_riepilogo(const std::vector<Riga>& righe);
