@@ -1,6 +1,7 @@
 #include "controlli/controlli.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -452,6 +453,19 @@ std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni) {
 }
 
 // The signal file as energia loads it. False when energia stops there.
+// Why a signal file could not be read: the system's reason, or that it
+// ends before the size its directory entry gave.
+std::string perche_illeggibile(const platform::Entry& sig, const misure::PronunciaMisurata& p) {
+    const int errore = p.campioni.errore;
+    if (p.segnale == pronuncia::EsitoSegnale::non_apribile) {
+        return std::string("il segnale non si apre: ") +
+               (errore != 0 ? std::strerror(errore) : "file non trovato");
+    }
+    return errore != 0 ? std::string("il segnale non si legge: ") + std::strerror(errore)
+                       : "il file finisce prima dei suoi " + std::to_string(sig.size) +
+                             " byte (e' cambiato durante la lettura?)";
+}
+
 bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisurata& p,
                        Raccolta& raccolta) {
     switch (p.segnale) {
@@ -467,7 +481,7 @@ bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisura
         case pronuncia::EsitoSegnale::non_apribile:
         case pronuncia::EsitoSegnale::corto:
             raccolta.errore(sig.name, 0, "segnale_illeggibile",
-                            "il segnale non si legge per intero: energia si ferma qui");
+                            perche_illeggibile(sig, p) + ": energia si ferma qui");
             return false;
         case pronuncia::EsitoSegnale::caricato:
             break;

@@ -1,5 +1,7 @@
 #include "pronuncia/segnale.hpp"
 
+#include <cerrno>
+
 #include "platform/console.hpp"
 #include "platform/input_file.hpp"
 #include "pronuncia/formato.hpp"
@@ -43,12 +45,15 @@ EsitoSegnale leggi_segnale(const platform::Directory& cartella, const std::strin
     segnale.num_frame = static_cast<std::uint16_t>(segnale.num_campioni / campioni_per_frame);
 
     platform::print_on(eco, "Lettura del file %s \n", nome_file_sig.c_str());
+    errno = 0;
     platform::InputFile file = platform::open_input(cartella, nome_file_sig);
     if (!file) {
+        segnale.errore = errno;
         return EsitoSegnale::non_apribile;
     }
     std::vector<unsigned char> byte(2 * static_cast<std::size_t>(segnale.num_campioni));
     if (std::fread(byte.data(), 2, segnale.num_campioni, file.get()) != segnale.num_campioni) {
+        segnale.errore = std::ferror(file.get()) != 0 ? errno : 0;
         return EsitoSegnale::corto;
     }
     segnale.signalvett.resize(segnale.num_campioni);

@@ -19,6 +19,7 @@ struct Segnale {
     std::vector<std::int16_t> signalvett;  // the samples, in file order
     std::uint16_t num_campioni = 0;        // number of samples
     std::uint16_t num_frame = 0;           // number of whole frames: num_campioni / 128
+    int errore = 0;  // the system's error when the file could not be opened or read; 0 at its end
 };
 
 // How a load of a signal file went.

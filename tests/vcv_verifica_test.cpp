@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <tuple>
 
 #include "support/label_fixture.hpp"
@@ -423,6 +426,32 @@ TEST(Verifica, AGeneratedCorpusIsClean) {
     const test_support::RunResult run = test_support::run_vcv({"verifica"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "Controllate 54 pronunce: 0 errori, 0 avvisi.\n");
+}
+
+// A signal file that goes away or shrinks after the directory was read:
+// the system's reason, or how long the file was said to be.
+TEST(Verifica, ASignalThatCannotBeReadSaysWhy) {
+    TempDir dir;
+    for (const char* nome : {"apa1BK", "apa2BK"}) {
+        Utterance u;
+        u.name = nome;
+        u.write();
+    }
+    platform::Result<corpus::LetturaCorpus> lettura = corpus::LetturaCorpus::leggi(".");
+    ASSERT_TRUE(lettura);
+    ASSERT_EQ(unlink("apa1BK.SIG"), 0);
+    ASSERT_EQ(truncate("apa2BK.SIG", 100), 0);
+    std::map<std::string, std::string> messaggi;
+    for (const controlli::Problema& p : controlli::controlla(*lettura, solo_bk).problemi) {
+        if (p.codice == "segnale_illeggibile") {
+            messaggi[p.file] = p.messaggio;
+        }
+    }
+    EXPECT_EQ(messaggi["apa1BK.SIG"], std::string("il segnale non si apre: ") +
+                                          std::strerror(ENOENT) + ": energia si ferma qui");
+    EXPECT_EQ(messaggi["apa2BK.SIG"],
+              "il file finisce prima dei suoi 38400 byte (e' cambiato durante la lettura?): "
+              "energia si ferma qui");
 }
 
 }  // namespace
