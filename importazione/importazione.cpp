@@ -368,6 +368,20 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
         return piano;
     }
     const double durata = static_cast<double>(info->frame) / info->frequenza;
+    if (info->troncato && griglia.xmax > durata + opzioni.tolleranza + 1e-9) {
+        piano.rifiuto =
+            "il file sonoro e' troncato: la sua intestazione promette piu' audio di "
+            "quello che contiene, e ne restano " +
+            textgrid::scrivi_tempo(durata) + " s dei " + textgrid::scrivi_tempo(griglia.xmax) +
+            " s del TextGrid; ricopia la registrazione intera";
+        return piano;
+    }
+    if (info->troncato) {
+        piano.avviso =
+            "il file sonoro e' troncato (la sua intestazione promette piu' audio di "
+            "quello che contiene): si importa l'audio che c'e', " +
+            textgrid::scrivi_tempo(durata) + " s";
+    }
     if (std::fabs(griglia.xmax - durata) > opzioni.tolleranza + 1e-9) {
         piano.rifiuto = "il TextGrid dura " + textgrid::scrivi_tempo(griglia.xmax) +
                         " s, la registrazione " + textgrid::scrivi_tempo(durata) +

@@ -71,6 +71,7 @@ struct Piano {
     std::string livello;          // the segment tier's name
     std::string rifiuto;          // why nothing of the recording can be made
     std::string parole_mancanti;  // the words of --tipi the session never says; empty: none
+    std::string avviso;           // what the user should know of a recording that is imported
     std::vector<Pronuncia> pronunce;
 };
 

@@ -226,6 +226,29 @@ struct Aperto {
     Finestra finestra;
 };
 
+// Whether libsndfile's account of the header says that the file holds less
+// audio than its header promises: a data chunk larger than what follows it
+// ("data : 64000 (should be 31978)"), or a chunk running past the file's end.
+bool troncato(SNDFILE* file) {
+    char resoconto[8192] = "";
+    sf_command(file, SFC_GET_LOG_INFO, resoconto, sizeof resoconto);
+    const std::string testo = resoconto;
+    if (testo.find("> file length") != std::string::npos) {
+        return true;
+    }
+    for (std::size_t riga = testo.find("data :"); riga != std::string::npos;
+         riga = testo.find("data :", riga + 1)) {
+        long long dichiarati = 0;
+        long long presenti = 0;
+        if (std::sscanf(testo.c_str() + riga, "data : %lld (should be %lld)", &dichiarati,
+                        &presenti) == 2 &&
+            dichiarati > presenti) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool e_mp3(const SF_INFO& sf) {
     return (sf.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
 }
@@ -313,7 +336,8 @@ platform::Result<Info> leggi_info(const std::string& percorso, TempoMp3 mp3) {
     if (!aperto) {
         return platform::Result<Info>::failure(aperto.reason());
     }
-    return Info{aperto->sf.samplerate, aperto->sf.channels, aperto->finestra.frame};
+    return Info{aperto->sf.samplerate, aperto->sf.channels, aperto->finestra.frame,
+                troncato(aperto->file.get())};
 }
 
 std::int64_t campioni_corpus(const Info& info) {

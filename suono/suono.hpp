@@ -22,6 +22,9 @@ struct Info {
     int frequenza = 0;  // Hz
     int canali = 0;
     std::int64_t frame = 0;  // samples per channel
+    // The header promises more audio than the file holds (libsndfile reads
+    // what is there): a copy cut short.
+    bool troncato = false;
 };
 
 // The time an MP3 recording is read in. An MP3 made from a recording starts

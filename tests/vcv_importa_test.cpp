@@ -13,6 +13,7 @@
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro_fftw.hpp"
+#include "suono/suono.hpp"
 #include "support/label_fixture.hpp"
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
@@ -275,6 +276,40 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
 // A recording whose name would hide its files from energia and vcv verifica
 // (a dot first) or split its table row (a tab) is refused, with the name
 // shown on one line.
+// A copy cut short: its header promises two seconds, half of the audio is
+// there. Against a TextGrid of the whole recording it is refused as cut
+// short, not as another recording's; against one of what is left it is
+// imported, with a note.
+TEST(Importa, ARecordingCutShortIsNamedSo) {
+    for (const auto& [estensione, formato] :
+         {std::pair{std::string(".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+          std::pair{std::string(".aiff"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16}}) {
+        TempDir dir;
+        const std::string nome = "rec" + estensione;
+        test_support::write_sound(
+            nome, {16000, 1, formato, test_support::tone(16000, 1, 200, 0.3, 2.0).frames});
+        const std::string intero = read_file(nome);
+        test_support::write_file(nome, intero.substr(0, intero.size() / 2));
+        write_textgrid("rec.TextGrid", 2.0,
+                       {tier("phones", {0, 0.3, 0.4, 0.5, 0.6, 2.0}, {"", "a", "p", "a", ""})});
+        RunResult run = run_vcv({"importa", nome});
+        EXPECT_EQ(run.status, 1) << estensione;
+        EXPECT_NE(run.errors.find(nome + ": il file sonoro e' troncato: la sua intestazione "
+                                         "promette piu' audio di quello che contiene"),
+                  std::string::npos)
+            << run.errors;
+        const auto info = suono::leggi_info(nome, suono::TempoMp3::rifiuta);
+        ASSERT_TRUE(info && info->troncato) << estensione;
+        const double resta = static_cast<double>(info->frame) / info->frequenza;
+        write_textgrid("rec.TextGrid", resta,
+                       {tier("phones", {0, 0.3, 0.4, 0.5, 0.6, resta}, {"", "a", "p", "a", ""})});
+        run = run_vcv({"importa", nome});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(run.errors.starts_with(nome + ": avviso: il file sonoro e' troncato"))
+            << run.errors;
+    }
+}
+
 TEST(Importa, ANameTheOtherToolsWouldHideOrSplitIsRefused) {
     for (const std::string nome : {".", "a\tb", ".nascosta"}) {
         TempDir dir;

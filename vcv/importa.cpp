@@ -107,6 +107,12 @@ class Rapporto {
         std::fflush(err_);
         ++rifiutate_;
     }
+    // A note on a file that is imported all the same.
+    void avvisata(const std::string& file, const std::string& avviso) {
+        std::fflush(out_);
+        std::fprintf(err_, "%s: avviso: %s\n", platform::printable(file).c_str(), avviso.c_str());
+        std::fflush(err_);
+    }
     bool rifiuti() const { return rifiutate_ > 0; }
     // The names of the utterances written, in the order reported.
     const std::vector<std::string>& scritte() const { return nomi_; }
@@ -129,6 +135,9 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
     }
     if (!piano.parole_mancanti.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, piano.parole_mancanti);
+    }
+    if (!piano.avviso.empty()) {
+        rapporto.avvisata(piano.registrazione.suono, piano.avviso);
     }
     if (!esito.interrotto.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, esito.interrotto);
@@ -259,7 +268,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         registrazioni.size(), lavori,
         [&](std::size_t k) { return importazione::pianifica(opzioni, registrazioni[k]); },
         [&](std::size_t k, const std::string& motivo) {
-            return Piano{registrazioni[k], "", motivo, "", {}};
+            return Piano{registrazioni[k], "", motivo, "", "", {}};
         },
         [&](std::size_t k, Piano&& piano) { piani[k] = std::move(piano); });
     importazione::controlla_nomi(opzioni, *uscita, piani);
