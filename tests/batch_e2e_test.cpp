@@ -229,6 +229,23 @@ TEST(EnergiaInBatch, AnInterruptedRunLeavesTheOlderTableIntact) {
     EXPECT_EQ(read_file("Energie.txt"), "vecchia\r\n");
 }
 
+// Links planted in a shared directory, at the names a run writes and at the
+// temporary names an older build wrote: none is written through.
+TEST(InBatch, KeepGoingRunsWriteThroughNoPlantedLink) {
+    TempDir dir;
+    scrivi_tipo("apa");
+    scrivi_pronunce(2);
+    write_file("altrove", "intatto");
+    for (const char* link : {".apa.DUR.tmp", ".Energie.txt.tmp"}) {
+        ASSERT_EQ(symlink("altrove", link), 0);
+    }
+    EXPECT_EQ(run_durate(dir, "a p n", {"--continua"}).status, 0);
+    EXPECT_EQ(run_energia(dir, "", {"--continua", "--senza-pausa"}).status, 0);
+    EXPECT_EQ(read_file("altrove"), "intatto");
+    EXPECT_TRUE(read_file("apa.DUR").starts_with("\r\n\r\n\r\n\r\napa1BK\t"));
+    EXPECT_TRUE(read_file("Energie.txt").starts_with("NOME\r\n"));
+}
+
 TEST(EnergiaInBatch, NoPauseAndAQuietConsole) {
     TempDir dir;
     scrivi_pronunce(19);
