@@ -8,6 +8,7 @@
 #include "durate/tabella_durate.hpp"
 #include "platform/console.hpp"
 #include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 
 namespace durate {
 
@@ -69,6 +70,18 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
     std::size_t righe = 0;
     for (const std::string& parlante : disegno.parlanti) {
         for (int j = 1; j <= disegno.ripetizioni; ++j) {
+            if (platform::interrupted()) {
+                // Between rows: every row written is whole.
+                if (continua) {
+                    std::remove(cartella.path_of(tabella).c_str());
+                    std::fprintf(out, "\nInterrotto: la tabella %s di prima resta com'era.\n",
+                                 nomi.file_out.c_str());
+                } else {
+                    std::fprintf(out, "\nInterrotto: %zu righe scritte in %s, nessuna a meta'.\n",
+                                 righe, nomi.file_out.c_str());
+                }
+                return std::nullopt;
+            }
             imposta_pronuncia(nomi, parlante, j);
             std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
             const platform::TextFile::Mode modo = righe > 0  ? platform::TextFile::Mode::append
@@ -199,11 +212,15 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     }
 
     std::vector<Fallimento> fallimenti;
+    // From here on a Ctrl-C or SIGTERM stops the run between two rows.
+    platform::watch_interruptions();
     for (const NomiTipo& nomi : tipi) {
         const std::optional<std::size_t> righe =
             scrivi_tabella(lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
         if (!righe) {
-            return -1;
+            return platform::interrupted()
+                       ? static_cast<std::int16_t>(platform::interrupted_status())
+                       : std::int16_t{-1};
         }
         if (opzioni.tutti) {
             std::fprintf(out, "\nTabella %s: %zu righe", nomi.file_out.c_str(), *righe);

@@ -7,6 +7,7 @@
 #include "misure/misure.hpp"
 #include "platform/console.hpp"
 #include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 #include "pronuncia/segnale.hpp"
 #include "pronuncia/spettro.hpp"
 
@@ -188,7 +189,21 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     std::uint16_t cont = 0;
     pronuncia::SegmentiMat segmenti_mat{};
     std::vector<Fallimento> fallimenti;
+    // From here on a Ctrl-C or SIGTERM stops the run between two rows.
+    platform::watch_interruptions();
     do {
+        if (platform::interrupted()) {
+            std::fflush(out);
+            if (opzioni.continua) {
+                std::remove(tabella.c_str());
+                std::fputs("\nInterrotto: la tabella Energie.txt di prima resta com'era.\n", out);
+            } else {
+                std::fprintf(out,
+                             "\nInterrotto: %u righe scritte in Energie.txt, nessuna a meta'.\n",
+                             static_cast<unsigned>(cont));
+            }
+            return static_cast<std::int16_t>(platform::interrupted_status());
+        }
         if (!opzioni.silenzioso) {
             platform::clear_screen(out);
         }

@@ -1,5 +1,7 @@
 #include "platform/console.hpp"
 
+#include "platform/interruption.hpp"
+
 #include <termios.h>
 #include <unistd.h>
 #include <cstdarg>
@@ -55,7 +57,9 @@ void clear_screen(std::FILE* out) {
 void pause(std::FILE* out, std::FILE* in) {
     std::fputs("Premere un tasto per continuare . . .", out);
     std::fflush(out);
-    if (in != nullptr) {
+    // An interruption that came before the wait ends it at once; one that
+    // comes during it ends the read.
+    if (in != nullptr && !interrupted()) {
         if (is_terminal(in)) {
             read_one_key(fileno(in));
         } else {

@@ -18,7 +18,8 @@ void clear_screen(std::FILE* out);
 // Prints "Premere un tasto per continuare . . ." and waits for one key.
 // When `in` is a terminal a single keypress is enough (the terminal settings
 // are restored afterwards); otherwise one byte is read. At the end of the
-// input, or with no input at all, it goes on at once. Then a line end.
+// input, with no input at all, or once an interruption has come
+// (platform/interruption), it goes on at once. Then a line end.
 void pause(std::FILE* out, std::FILE* in);
 
 }  // namespace platform

@@ -8,11 +8,11 @@ namespace platform {
 
 namespace {
 
-std::atomic<bool> arrived{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+std::atomic<int> arrived{0};  // the signal's number
+static_assert(std::atomic<int>::is_always_lock_free, "the flag is set from a signal handler");
 
-void note_interruption(int) {
-    arrived.store(true);
+void note_interruption(int signal_number) {
+    arrived.store(signal_number);
 }
 
 }  // namespace
@@ -28,7 +28,11 @@ void watch_interruptions() {
 }
 
 bool interrupted() {
-    return arrived.load();
+    return arrived.load() != 0;
+}
+
+int interrupted_status() {
+    return interrupted() ? 128 + arrived.load() : 0;
 }
 
 }  // namespace platform

@@ -12,4 +12,9 @@ void watch_interruptions();
 // True once one of the signals has come.
 bool interrupted();
 
+// The exit status of a program stopped by the signal that came, as a shell
+// gives it to one the signal ended: 128 + its number (130 for Ctrl-C, 143
+// for SIGTERM, 129 for SIGHUP); 0 when none has come.
+int interrupted_status();
+
 }  // namespace platform

@@ -4,10 +4,12 @@
 // signal), and no temporary file stays behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -110,9 +112,10 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
         fs::remove_all("corpus");
         const int stato = importa_e_interrompi(dir.path(), prova.segnale, prova.righe);
         if (prova.segnale != SIGKILL) {
-            // 1: stopped; 0: it had ended; -1: the signal came before the
+            // 128 + the signal: stopped, as a shell reports a program the
+            // signal ended; 0: it had ended; -1: the signal came before the
             // import watched for it, and before it wrote anything.
-            EXPECT_TRUE(stato == 1 || stato == 0 || stato == -1) << stato;
+            EXPECT_TRUE(stato == 128 + prova.segnale || stato == 0 || stato == -1) << stato;
             for (const auto& [nome, quanti] : pronunce("corpus")) {
                 EXPECT_EQ(quanti, 3) << nome;
             }
@@ -135,6 +138,156 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
             EXPECT_EQ(quanti, 3) << nome;
         }
     }
+}
+
+// A run of durate or energia stopped by a signal.
+struct Fermata {
+    int stato = -2;      // the exit status, or -1 when the signal ended it
+    std::string uscita;  // all it wrote on standard output
+};
+
+// Runs `programma` with `argomenti` in the current directory, its standard
+// input held open and its standard output a pipe of one page. The signal is
+// sent once the program waits: on the pipe, full because nothing is read
+// from it, or, with `attesa`, on its input once its output holds `attesa`.
+Fermata ferma(const char* programma, const std::vector<std::string>& argomenti, int segnale,
+              const std::string& attesa = "") {
+    int ingresso[2];
+    int uscita[2];
+    EXPECT_EQ(pipe(ingresso), 0);
+    EXPECT_EQ(pipe(uscita), 0);
+    fcntl(uscita[1], F_SETPIPE_SZ, 4096);
+    std::fflush(nullptr);
+    const pid_t figlio = fork();
+    if (figlio == 0) {
+        dup2(ingresso[0], STDIN_FILENO);
+        dup2(uscita[1], STDOUT_FILENO);
+        for (int fd : {ingresso[0], ingresso[1], uscita[0], uscita[1]}) {
+            close(fd);
+        }
+        std::vector<char*> argv = {const_cast<char*>(programma)};
+        for (const std::string& a : argomenti) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(programma, argv.data());
+        _exit(127);
+    }
+    close(ingresso[0]);
+    close(uscita[1]);
+    Fermata fermata;
+    char blocco[4096];
+    if (attesa.empty()) {
+        usleep(500000);  // long enough to fill the pipe and block on it
+    } else {
+        while (fermata.uscita.find(attesa) == std::string::npos) {
+            const ssize_t letti = read(uscita[0], blocco, sizeof blocco);
+            if (letti <= 0) {
+                break;
+            }
+            fermata.uscita.append(blocco, static_cast<std::size_t>(letti));
+        }
+        usleep(200000);  // on to its read of the input
+    }
+    kill(figlio, segnale);
+    for (ssize_t letti; (letti = read(uscita[0], blocco, sizeof blocco)) > 0;) {
+        fermata.uscita.append(blocco, static_cast<std::size_t>(letti));
+    }
+    close(uscita[0]);
+    close(ingresso[1]);
+    int stato = 0;
+    waitpid(figlio, &stato, 0);
+    fermata.stato = WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    return fermata;
+}
+
+// How many temporary files the current directory holds.
+std::size_t temporanei() {
+    std::size_t n = 0;
+    for (const auto& voce : fs::directory_iterator(".")) {
+        n += voce.path().filename().string().ends_with(".tmp") ? 1 : 0;
+    }
+    return n;
+}
+
+// Every line of a table after its first `intestazione` lines is a whole
+// row: it ends with CR LF and holds `tab` tabs.
+void righe_intere(const std::string& tabella, std::size_t intestazione, std::size_t tab) {
+    const std::string testo = test_support::read_file(tabella);
+    ASSERT_TRUE(testo.ends_with("\r\n")) << tabella;
+    std::size_t riga = 0;
+    for (std::size_t da = 0; da < testo.size(); ++riga) {
+        const std::size_t a = testo.find("\r\n", da);
+        ASSERT_NE(a, std::string::npos) << tabella;
+        if (riga >= intestazione) {
+            EXPECT_EQ(static_cast<std::size_t>(
+                          std::count(testo.begin() + static_cast<std::ptrdiff_t>(da),
+                                     testo.begin() + static_cast<std::ptrdiff_t>(a), '\t')),
+                      tab)
+                << tabella << " riga " << riga + 1;
+        }
+        da = a + 2;
+    }
+}
+
+TEST(Interruzione, DurateStopsBetweenRowsAndWithContinuaKeepsTheOldTables) {
+    TempDir dir;
+    ASSERT_EQ(test_support::run_program(MKCORPUS_BIN, {"."}, dir.path(), "").status, 0);
+    for (const int segnale : {SIGINT, SIGTERM}) {
+        for (const auto& voce : fs::directory_iterator(".")) {
+            if (voce.path().extension() == ".DUR") {
+                fs::remove(voce.path());
+            }
+        }
+        Fermata f = ferma(DURATE_BIN, {"--tutti"}, segnale);
+        EXPECT_EQ(f.stato, 128 + segnale)
+            << f.uscita.substr(f.uscita.size() > 300 ? f.uscita.size() - 300 : 0);
+        const std::size_t dove = f.uscita.find("\nInterrotto: ");
+        ASSERT_NE(dove, std::string::npos);
+        std::size_t righe = 0;
+        char tabella[64] = "";
+        ASSERT_EQ(std::sscanf(f.uscita.c_str() + dove, "\nInterrotto: %zu righe scritte in %63[^,]",
+                              &righe, tabella),
+                  2);
+        EXPECT_TRUE(f.uscita.ends_with(" nessuna a meta'.\n"));
+        const std::string nome(tabella);
+        righe_intere(nome, 4, 6);
+        const std::string scritta = test_support::read_file(nome);
+        EXPECT_EQ(std::count(scritta.begin(), scritta.end(), '\n'),
+                  static_cast<std::ptrdiff_t>(4 + righe));
+    }
+    // With --continua the tables there before stay as they were.
+    ASSERT_EQ(test_support::run_program(DURATE_BIN, {"--tutti"}, dir.path(), "").status, 0);
+    const std::string prima = test_support::read_file("apa.DUR");
+    test_support::write_file("ama.DUR", "vecchia\r\n");
+    Fermata f = ferma(DURATE_BIN, {"--tutti", "--continua"}, SIGINT);
+    EXPECT_EQ(f.stato, 130);
+    EXPECT_NE(f.uscita.find("\nInterrotto: la tabella "), std::string::npos);
+    EXPECT_NE(f.uscita.find(" di prima resta com'era.\n"), std::string::npos);
+    EXPECT_EQ(test_support::read_file("apa.DUR"), prima);
+    EXPECT_EQ(temporanei(), 0u);
+}
+
+TEST(Interruzione, EnergiaStopsBetweenRowsAndWithContinuaKeepsTheOldTable) {
+    TempDir dir;
+    ASSERT_EQ(test_support::run_program(MKCORPUS_BIN, {"."}, dir.path(), "").status, 0);
+    // It waits for a key after 18 rows.
+    Fermata f = ferma(ENERGIA_BIN, {}, SIGINT, "Premere un tasto");
+    EXPECT_EQ(f.stato, 130);
+    EXPECT_TRUE(
+        f.uscita.ends_with("\nInterrotto: 18 righe scritte in Energie.txt, nessuna a meta'.\n"))
+        << f.uscita.substr(f.uscita.size() > 200 ? f.uscita.size() - 200 : 0);
+    righe_intere("Energie.txt", 1, 9);
+    const std::string scritta = test_support::read_file("Energie.txt");
+    EXPECT_EQ(std::count(scritta.begin(), scritta.end(), '\n'), 19);
+
+    test_support::write_file("Energie.txt", "vecchia\r\n");
+    f = ferma(ENERGIA_BIN, {"--continua"}, SIGTERM, "Premere un tasto");
+    EXPECT_EQ(f.stato, 143);
+    EXPECT_TRUE(
+        f.uscita.ends_with("\nInterrotto: la tabella Energie.txt di prima resta com'era.\n"));
+    EXPECT_EQ(test_support::read_file("Energie.txt"), "vecchia\r\n");
+    EXPECT_EQ(temporanei(), 0u);
 }
 
 }  // namespace

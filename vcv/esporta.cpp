@@ -10,6 +10,7 @@
 
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/provenienza.hpp"
@@ -191,7 +192,13 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     std::size_t esportate = 0;
+    // From here on a Ctrl-C or SIGTERM stops the export between two utterances.
+    platform::watch_interruptions();
     for (const std::string& nome : nomi) {
+        if (platform::interrupted()) {
+            std::fprintf(out, "Interrotto: %zu pronunce esportate, nessuna a meta'.\n", esportate);
+            return platform::interrupted_status();
+        }
         if (const platform::Status fatto = esporta_pronuncia(*cartella, nome, opzioni); !fatto) {
             std::fflush(out);
             std::fprintf(err, "%s\n", fatto.reason().c_str());

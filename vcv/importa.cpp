@@ -285,9 +285,10 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     const int stato = rapporto.fine();
     if (platform::interrupted()) {
         std::fprintf(err,
-                     "vcv importa: interrotta; ogni pronuncia e' intera o assente: lo stesso "
+                     "vcv importa: Interrotto: %zu pronunce importate, nessuna a meta'. Lo stesso "
                      "comando, rilanciato, importa le altre (quelle gia' intere sono rifiutate "
-                     "come esistenti)\n");
+                     "come esistenti)\n",
+                     rapporto.scritte().size());
     }
     const auto disegno = importazione::aggiorna_file_disegno(opzioni.uscita, rapporto.scritte());
     if (!disegno) {
@@ -300,7 +301,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
                      platform::join((*disegno)->disegno.parlanti, ",").c_str(),
                      (*disegno)->disegno.ripetizioni);
     }
-    return platform::interrupted() ? 1 : stato;
+    return platform::interrupted() ? platform::interrupted_status() : stato;
 }
 
 }  // namespace vcv
