@@ -32,7 +32,8 @@ const std::string uso =
     "                     vecchia solo alla fine\n"
     "\n"
     "Stato di uscita: 0 tutto scritto; 1 finito con file non elaborati\n"
-    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro.\n";
+    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro; 130 o 143\n"
+    "interrotto (Ctrl-C o SIGTERM) fra una riga e l'altra.\n";
 
 constexpr const char* titolo = "\nCalcolo delle DURATE di segmenti di voce:";
 

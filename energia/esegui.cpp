@@ -28,7 +28,8 @@ const char* const uso =
     "  -q, --silenzioso   scrive solo gli errori e la riga finale\n"
     "\n"
     "Stato di uscita: 0 tutto scritto; 1 finito con pronunce non misurate\n"
-    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro.\n";
+    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro; 130 o 143\n"
+    "interrotto (Ctrl-C o SIGTERM) fra una riga e l'altra.\n";
 
 const char* motivo(Passo passo) {
     switch (passo) {

@@ -34,7 +34,8 @@ const char* const uso_esporta =
     "  -o CARTELLA        dove scrivere (predefinita: la cartella corrente)\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 tutto esportato, 1 qualcosa non esportato, 2 uso errato.\n";
+    "Stato di uscita: 0 tutto esportato, 1 qualcosa non esportato, 2 uso errato,\n"
+    "130 o 143 interrotto (Ctrl-C o SIGTERM).\n";
 
 namespace {
 

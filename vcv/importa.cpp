@@ -54,7 +54,8 @@ const char* const uso_importa =
     "                      processore)\n"
     "  -h, --help          mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 tutto importato, 1 qualcosa non importato, 2 uso errato.\n";
+    "Stato di uscita: 0 tutto importato, 1 qualcosa non importato, 2 uso errato,\n"
+    "130 o 143 interrotto (Ctrl-C o SIGTERM): ogni pronuncia e' intera o assente.\n";
 
 namespace {
 

@@ -23,7 +23,7 @@ const char* const uso =
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
     "\n"
     "Stato di uscita: 0 tutto fatto; 1 qualcosa non fatto; 2 uso errato;\n"
-    "255 errore interno.\n";
+    "255 errore interno; 130 o 143 interrotto (Ctrl-C o SIGTERM).\n";
 
 // Runs a subcommand with the options its parser gave, unless they settle
 // the exit status.
