@@ -125,4 +125,22 @@ std::string tipo_di_parola(const std::string& parola) {
     return sostituisci(parola, "zz", "z^");
 }
 
+const char* nome_modo(Modo modo) {
+    switch (modo) {
+        case Modo::occlusiva:
+            return "occlusiva";
+        case Modo::fricativa:
+            return "fricativa";
+        case Modo::affricata:
+            return "affricata";
+        case Modo::nasale:
+            return "nasale";
+        case Modo::laterale:
+            return "laterale";
+        case Modo::vibrante:
+            return "vibrante";
+    }
+    return "";
+}
+
 }  // namespace corpus

@@ -14,6 +14,10 @@ namespace corpus {
 // How the consonant is produced.
 enum class Modo { occlusiva, fricativa, affricata, nasale, laterale, vibrante };
 
+// The manner's name, as the tables write it: "occlusiva", "fricativa",
+// "affricata", "nasale", "laterale", "vibrante".
+const char* nome_modo(Modo modo);
+
 struct Tipo {
     std::string nome;        // apa, appa, ascia, az^a
     char vocale1 = 0;        // the first vowel

@@ -2,6 +2,7 @@
 
 #include "platform/cli.hpp"
 
+#include "vcv/confronta.hpp"
 #include "vcv/esporta.hpp"
 #include "vcv/importa.hpp"
 #include "vcv/mostra.hpp"
@@ -19,6 +20,7 @@ const char* const uso =
     "  verifica  tutti i problemi di un corpus, prima di durate ed energia\n"
     "  mostra    una pronuncia come la misurano gli strumenti, in SVG\n"
     "  riepilogo le tabelle di uno studio riassunte in una tabella e in un disegno\n"
+    "  confronta due segmentazioni delle stesse registrazioni, confine per confine\n"
     "\n"
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
     "\n"
@@ -56,6 +58,9 @@ int esegui(const std::vector<std::string>& argomenti, const platform::Streams& s
     }
     if (nome == "riepilogo") {
         return comando(leggi_opzioni_riepilogo(resto, out, err), riepilogo, out, err);
+    }
+    if (nome == "confronta") {
+        return comando(leggi_opzioni_confronta(resto, out, err), confronta, out, err);
     }
     if (nome == "verifica") {
         return comando(leggi_opzioni_verifica(resto, out, err), verifica, out, err);

@@ -1,0 +1,229 @@
+#include "vcv/confronta.hpp"
+
+#include "vcv/comando.hpp"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "corpus/nomi.hpp"
+#include "corpus/tipi.hpp"
+#include "platform/ascii.hpp"
+#include "platform/cli.hpp"
+#include "platform/directory.hpp"
+#include "platform/input_file.hpp"
+#include "platform/lists.hpp"
+
+namespace vcv {
+
+const char* const uso_confronta =
+    "Uso: vcv confronta [--tsv] [--livello NOME] [--vocali LETTERE] RIFERIMENTO AUTOMATICA\n"
+    "\n"
+    "Confronta due segmentazioni delle stesse registrazioni: due TextGrid, o due\n"
+    "cartelle i cui TextGrid si accoppiano per nome. V1, C e V2 si leggono come li\n"
+    "legge vcv importa. Stampa, per ogni confine (inizio V1, V1/C, C/V2, fine V2 e\n"
+    "tutti) e per modo della consonante (dal nome, come lo costruisce durate), il\n"
+    "numero dei confini, la mediana e la media dell'errore assoluto in ms e la\n"
+    "percentuale entro 5, 10, 20 e 50 ms.\n"
+    "\n"
+    "  --tsv              la tabella in valori separati da tabulazioni, per R e pandas\n"
+    "  --livello NOME     livello dei segmenti, come in vcv importa\n"
+    "  --vocali LETTERE   lettere che iniziano una vocale, come in vcv importa\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "\n"
+    "Stato di uscita: 0 tutto confrontato, 1 qualche TextGrid senza coppia o non\n"
+    "confrontabile, 2 uso errato.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A TextGrid of one side: the directory it is read from and its name there.
+struct Griglia {
+    std::string cartella;
+    std::string nome;  // the file name
+};
+
+std::string base(const std::string& nome) {
+    return fs::path(nome).stem().string();
+}
+
+// The manner of the consonant of the utterance `nome` names, as durate
+// builds names; "sconosciuto" for any other name.
+std::string modo_di(const std::string& nome) {
+    const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
+    const std::optional<corpus::Tipo> tipo =
+        parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
+    return tipo ? corpus::nome_modo(tipo->modo) : "sconosciuto";
+}
+
+// The TextGrids of a directory by base name in small letters.
+platform::Result<std::map<std::string, Griglia>> griglie_di(const std::string& cartella) {
+    using Esito = platform::Result<std::map<std::string, Griglia>>;
+    const platform::Result<platform::Directory> letta = platform::Directory::read(cartella);
+    if (!letta) {
+        return Esito::failure(letta.reason());
+    }
+    std::map<std::string, Griglia> griglie;
+    for (const platform::Entry* voce : letta->files_with_extension(".TextGrid")) {
+        griglie.emplace(platform::to_lower_ascii(base(voce->name)), Griglia{cartella, voce->name});
+    }
+    return griglie;
+}
+
+platform::Result<std::vector<textgrid::Vcv>> leggi(const Griglia& griglia,
+                                                   const confronto::Lettura& lettura) {
+    using Esito = platform::Result<std::vector<textgrid::Vcv>>;
+    const platform::Result<platform::Directory> cartella =
+        platform::Directory::read(griglia.cartella);
+    const platform::InputFile file =
+        cartella ? platform::open_input(*cartella, griglia.nome) : platform::InputFile();
+    if (!file) {
+        return Esito::failure("non leggibile");
+    }
+    const platform::Bytes byte = platform::read_bytes(file.get(), SIZE_MAX);
+    if (byte.failed) {
+        return Esito::failure("non leggibile");
+    }
+    return confronto::segmentazioni(byte.bytes, lettura);
+}
+
+// What the comparison of the pairs gave.
+struct Raccolta {
+    std::vector<confronto::Scarto> scarti;
+    std::size_t confrontate = 0;
+    std::size_t mancate = 0;
+};
+
+void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferimento,
+                      const Griglia& automatica, Raccolta& raccolta, std::FILE* err) {
+    const auto rifiuta = [&](const Griglia& g, const std::string& motivo) {
+        std::fprintf(err, "%s: %s\n", (fs::path(g.cartella) / g.nome).string().c_str(),
+                     motivo.c_str());
+        ++raccolta.mancate;
+    };
+    const auto r = leggi(riferimento, opzioni.lettura);
+    if (!r) {
+        return rifiuta(riferimento, r.reason());
+    }
+    const auto a = leggi(automatica, opzioni.lettura);
+    if (!a) {
+        return rifiuta(automatica, a.reason());
+    }
+    const auto differenze = confronto::scarti(*r, *a);
+    if (!differenze) {
+        return rifiuta(automatica, differenze.reason());
+    }
+    const std::string modo = modo_di(base(riferimento.nome));
+    for (const std::array<double, 4>& d : *differenze) {
+        for (std::size_t c = 0; c < d.size(); ++c) {
+            raccolta.scarti.push_back({c, modo, d[c]});
+        }
+    }
+    ++raccolta.confrontate;
+}
+
+// Pairs the TextGrids of two directories; names those without a pair.
+void confronta_cartelle(const OpzioniConfronta& opzioni, const std::map<std::string, Griglia>& r,
+                        const std::map<std::string, Griglia>& a, Raccolta& raccolta,
+                        std::FILE* err) {
+    std::vector<std::string> solo_r;
+    std::vector<std::string> solo_a;
+    for (const auto& [chiave, griglia] : r) {
+        const auto coppia = a.find(chiave);
+        if (coppia == a.end()) {
+            solo_r.push_back(griglia.nome);
+        } else {
+            confronta_coppia(opzioni, griglia, coppia->second, raccolta, err);
+        }
+    }
+    for (const auto& [chiave, griglia] : a) {
+        if (r.count(chiave) == 0) {
+            solo_a.push_back(griglia.nome);
+        }
+    }
+    for (const auto& [quali, lato] : {std::pair{&solo_r, opzioni.riferimento.c_str()},
+                                      std::pair{&solo_a, opzioni.automatica.c_str()}}) {
+        if (!quali->empty()) {
+            std::fprintf(err, "vcv confronta: senza coppia, solo in %s: %s\n", lato,
+                         platform::join(*quali, ", ").c_str());
+            raccolta.mancate += quali->size();
+        }
+    }
+}
+
+Griglia griglia_del_file(const std::string& percorso) {
+    const fs::path p(percorso);
+    return {p.has_parent_path() ? p.parent_path().string() : ".", p.filename().string()};
+}
+
+}  // namespace
+
+std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
+    const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
+    OpzioniConfronta opzioni;
+    const Uso uso{"confronta", uso_confronta, out, err};
+    std::vector<std::string> percorsi;
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        const bool con_valore = i + 1 < argomenti.size() && !argomenti[i + 1].empty();
+        if (arg == "-h" || arg == "--help") {
+            return uso.aiuto();
+        }
+        if (arg == "--tsv") {
+            opzioni.tsv = true;
+        } else if (arg == "--livello" && con_valore) {
+            opzioni.lettura.livello = argomenti[++i];
+        } else if (arg == "--vocali" && con_valore) {
+            opzioni.lettura.vocali = textgrid::Vocali(argomenti[++i]);
+        } else if (!arg.starts_with('-')) {
+            percorsi.push_back(arg);
+        } else {
+            return uso.errato(
+                "argomento non valido: " + arg +
+                platform::suggestion(arg, {"--tsv", "--livello", "--vocali", "--help"}));
+        }
+    }
+    if (percorsi.size() != 2) {
+        return uso.errato("servono due TextGrid o due cartelle: RIFERIMENTO e AUTOMATICA");
+    }
+    std::error_code errore;
+    const bool cartelle =
+        fs::is_directory(percorsi[0], errore) && fs::is_directory(percorsi[1], errore);
+    const bool file =
+        fs::is_regular_file(percorsi[0], errore) && fs::is_regular_file(percorsi[1], errore);
+    if (!cartelle && !file) {
+        return uso.errato(
+            "RIFERIMENTO e AUTOMATICA vanno dati come due TextGrid o due cartelle "
+            "esistenti, non '" +
+            percorsi[0] + "' e '" + percorsi[1] + "'");
+    }
+    opzioni.riferimento = percorsi[0];
+    opzioni.automatica = percorsi[1];
+    return opzioni;
+}
+
+int confronta(const OpzioniConfronta& opzioni, std::FILE* out, std::FILE* err) {
+    Raccolta raccolta;
+    std::error_code errore;
+    if (fs::is_directory(opzioni.riferimento, errore)) {
+        const auto r = griglie_di(opzioni.riferimento);
+        const auto a = griglie_di(opzioni.automatica);
+        if (!r || !a) {
+            std::fprintf(err, "vcv confronta: %s\n", (!r ? r : a).reason().c_str());
+            return 1;
+        }
+        confronta_cartelle(opzioni, *r, *a, raccolta, err);
+    } else {
+        confronta_coppia(opzioni, griglia_del_file(opzioni.riferimento),
+                         griglia_del_file(opzioni.automatica), raccolta, err);
+    }
+    if (raccolta.confrontate == 0) {
+        std::fputs("vcv confronta: nessuna coppia di TextGrid confrontata\n", err);
+        return 1;
+    }
+    std::fputs(confronto::scrivi(confronto::tabella(raccolta.scarti), opzioni.tsv).c_str(), out);
+    return raccolta.mancate == 0 ? 0 : 1;
+}
+
+}  // namespace vcv
