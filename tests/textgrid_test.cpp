@@ -147,7 +147,8 @@ TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
     griglia.livelli.push_back(
         {"VCV",
          true,
-         {{0.0, 0.1234, ""}, {0.1234, 0.2, "V1"}, {0.2, 0.3, "\"C\""}, {0.3, 6.5535, "\xc3\xa0"}}});
+         {{0.0, 0.1234, ""}, {0.1234, 0.2, "V1"}, {0.2, 0.3, "\"C\""}, {0.3, 6.5535, "\xc3\xa0"}},
+         {}});
     const std::string testo = textgrid::scrivi_textgrid(griglia);
     EXPECT_NE(testo.find("            xmax = 0.1234 \n"), std::string::npos);
     EXPECT_NE(testo.find("text = \"\"\"C\"\"\" \n"), std::string::npos);
@@ -164,8 +165,27 @@ TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
     EXPECT_EQ(textgrid::scrivi_tempo(2.0), "2");
 }
 
+// The points of a point tier are written as Praat writes them.
+TEST(ScritturaTextGrid, ThePointsOfAPointTierAreWritten) {
+    TextGrid griglia;
+    griglia.xmax = 1.0;
+    griglia.livelli.push_back({"dubbi", false, {}, {{0.25, "\u00b114 ms"}, {0.5, "\"x\""}}});
+    EXPECT_TRUE(
+        textgrid::scrivi_textgrid(griglia).ends_with("        class = \"TextTier\" \n"
+                                                     "        name = \"dubbi\" \n"
+                                                     "        xmin = 0 \n"
+                                                     "        xmax = 1 \n"
+                                                     "        points: size = 2 \n"
+                                                     "        points [1]:\n"
+                                                     "            number = 0.25 \n"
+                                                     "            mark = \"\u00b114 ms\" \n"
+                                                     "        points [2]:\n"
+                                                     "            number = 0.5 \n"
+                                                     "            mark = \"\"\"x\"\"\" \n"));
+}
+
 // A point tier keeps its kind, its name and its place among the tiers; its
-// points, which the reader passes over, are not written.
+// points, which the reader passes over, are not read back.
 TEST(ScritturaTextGrid, APointTierStaysAPointTier) {
     const TextGrid letta = read_ok("praat_long.TextGrid");
     const std::string testo = textgrid::scrivi_textgrid(letta);

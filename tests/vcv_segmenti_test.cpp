@@ -31,7 +31,7 @@ TEST(LivelloSegmenti, NamedThenUsualNamesThenTheLastIntervalTier) {
         TextGrid griglia;
         for (const std::string& nome : caso.nomi) {
             const bool punti = nome.starts_with('*');
-            griglia.livelli.push_back(Livello{punti ? nome.substr(1) : nome, !punti, {}});
+            griglia.livelli.push_back(Livello{punti ? nome.substr(1) : nome, !punti, {}, {}});
         }
         const Livello* livello = textgrid::livello_segmenti(griglia, caso.scelto);
         if (caso.atteso == nullptr) {

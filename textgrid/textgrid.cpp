@@ -428,8 +428,18 @@ std::string scrivi_intervalli(const std::vector<Intervallo>& intervalli) {
     return testo;
 }
 
-// One tier, spanning the whole grid. A point tier is written with no
-// points, since the reader keeps none.
+// The points of a point tier, after their count.
+std::string scrivi_punti(const std::vector<Punto>& punti) {
+    std::string testo = "        points: size = " + std::to_string(punti.size()) + " \n";
+    for (std::size_t i = 0; i < punti.size(); ++i) {
+        testo += "        points [" + std::to_string(i + 1) + "]:\n";
+        testo += "            number = " + scrivi_tempo(punti[i].tempo) + " \n";
+        testo += "            mark = " + tra_virgolette(punti[i].testo) + " \n";
+    }
+    return testo;
+}
+
+// One tier, spanning the whole grid.
 std::string scrivi_livello(const Livello& livello, const TextGrid& griglia) {
     std::string testo = livello.a_intervalli ? "        class = \"IntervalTier\" \n"
                                              : "        class = \"TextTier\" \n";
@@ -437,7 +447,7 @@ std::string scrivi_livello(const Livello& livello, const TextGrid& griglia) {
     testo += "        xmin = " + scrivi_tempo(griglia.xmin) + " \n";
     testo += "        xmax = " + scrivi_tempo(griglia.xmax) + " \n";
     return testo + (livello.a_intervalli ? scrivi_intervalli(livello.intervalli)
-                                         : "        points: size = 0 \n");
+                                         : scrivi_punti(livello.punti));
 }
 
 }  // namespace

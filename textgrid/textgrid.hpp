@@ -23,12 +23,19 @@ struct Intervallo {
     std::string testo;  // the label, UTF-8
 };
 
+// A point of a point tier.
+struct Punto {
+    double tempo = 0.0;  // seconds
+    std::string testo;   // the label, UTF-8
+};
+
 // A tier. Point tiers ("TextTier") are read past: they keep their name and
-// no points.
+// no points; their points are written.
 struct Livello {
     std::string nome;
     bool a_intervalli = false;  // an "IntervalTier"
     std::vector<Intervallo> intervalli;
+    std::vector<Punto> punti;  // of a point tier
 };
 
 struct TextGrid {
@@ -52,7 +59,7 @@ Lettura leggi_textgrid(std::string_view byte);
 // The text of a TextGrid in the long layout, UTF-8, LF line ends, as Praat
 // writes it. Times are written with up to 17 significant digits, so that
 // they read back to the same double. A point tier is written as a
-// "TextTier" with no points.
+// "TextTier" with its points.
 std::string scrivi_textgrid(const TextGrid& griglia);
 
 // A time written as the shortest decimal that reads back to the same double

@@ -56,8 +56,8 @@ struct Scrittore::Sessione {
     std::string base;  // path without the extension
     Registratore registratore;
     std::size_t campioni = 0;  // at 10 kHz, so far
-    textgrid::Livello parole{"words", true, {}};
-    textgrid::Livello fonemi{"phones", true, {}};
+    textgrid::Livello parole{"words", true, {}, {}};
+    textgrid::Livello fonemi{"phones", true, {}, {}};
 
     platform::Status chiudi() {
         platform::Status errore = registratore.chiudi();

@@ -59,7 +59,7 @@ void write_corpus_wav(const std::string& path, const std::vector<std::int16_t>& 
 
 textgrid::Livello tier(const std::string& name, const std::vector<double>& times,
                        const std::vector<std::string>& labels) {
-    textgrid::Livello livello{name, true, {}};
+    textgrid::Livello livello{name, true, {}, {}};
     for (std::size_t k = 0; k + 1 < times.size(); ++k) {
         livello.intervalli.push_back({times[k], times[k + 1], labels.at(k)});
     }
