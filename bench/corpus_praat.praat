@@ -1,6 +1,6 @@
 # Synthesizes the words listed in a tab-separated table (columns: voice,
-# wpm, pitch, rate, word, name) with the Italian speech synthesizer and
-# saves, for each row, NAME.wav (32-bit float, at the row's sampling rate)
+# wpm, pitch, rate, word, name; others are ignored) with the Italian speech
+# synthesizer and saves, for each row, NAME.wav (32-bit float, at the row's sampling rate)
 # and NAME.TextGrid (the synthesizer's own tiers) in the output folder.
 # One synthesizer is made per voice and reused.
 # Usage: praat --run corpus_praat.praat TABLE OUTPUT_FOLDER

@@ -40,7 +40,6 @@ TYPES = [
     ("ara", "ara", "vibrante"), ("arra", "arra", "vibrante"),
 ]
 MANNER = {t: m for t, _, m in TYPES}
-WORD = {t: w for t, w, _ in TYPES}
 
 # Development: three voices at two rates, two repetitions each (digits 1-2
 # at the first rate, 3-4 at the second). Held out: a voice and a rate that
