@@ -8,10 +8,60 @@
 #include <string>
 #include <vector>
 
+#include <charconv>
+#include <cmath>
+
 #include "corpus/disegno.hpp"
 #include "platform/ascii.hpp"
+#include "suono/suono.hpp"
 
 namespace vcv {
+
+// A whole number from `minimo` to `massimo`, written alone.
+inline bool numero_intero(const std::string& testo, long minimo, long massimo, long& valore) {
+    const char* fine = testo.data() + testo.size();
+    const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
+    return errore == std::errc() && dove == fine && valore >= minimo && valore <= massimo;
+}
+
+// A finite number of 0 or more, written alone.
+inline bool numero_reale(const std::string& testo, double& valore) {
+    const char* fine = testo.data() + testo.size();
+    const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
+    return errore == std::errc() && dove == fine && std::isfinite(valore) && valore >= 0.0;
+}
+
+// The time of --mp3: "praat" or "sorgente"; nothing for any other word.
+inline std::optional<suono::TempoMp3> tempo_mp3(const std::string& valore) {
+    if (valore == "praat") {
+        return suono::TempoMp3::praat;
+    }
+    if (valore == "sorgente") {
+        return suono::TempoMp3::sorgente;
+    }
+    return std::nullopt;
+}
+
+// Takes the value of an option that vcv importa and vcv segmenta read alike
+// (--canale, --mp3, -o, --lavori) into `opzioni`; false when `arg` is none
+// of them or the value is refused.
+template <class Opzioni>
+bool opzione_delle_registrazioni(const std::string& arg, const std::string& valore,
+                                 Opzioni& opzioni) {
+    long intero = 0;
+    if (arg == "--canale" && numero_intero(valore, 1, 1024, intero)) {
+        opzioni.canale = static_cast<int>(intero);
+    } else if (arg == "--mp3" && tempo_mp3(valore)) {
+        opzioni.mp3 = *tempo_mp3(valore);
+    } else if (arg == "-o" && !valore.empty()) {
+        opzioni.uscita = valore;
+    } else if (arg == "--lavori" && numero_intero(valore, 1, 1024, intero)) {
+        opzioni.lavori = static_cast<unsigned>(intero);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 // An utterance named by its name or by its .SIG file (any case): the name.
 inline std::string senza_sig(const std::string& nome) {

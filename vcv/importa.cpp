@@ -66,18 +66,6 @@ using textgrid::piega_parola;
 
 // ---- Options ---------------------------------------------------------------
 
-bool numero_intero(const std::string& testo, long minimo, long massimo, long& valore) {
-    const char* fine = testo.data() + testo.size();
-    const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
-    return errore == std::errc() && dove == fine && valore >= minimo && valore <= massimo;
-}
-
-bool numero_reale(const std::string& testo, double& valore) {
-    const char* fine = testo.data() + testo.size();
-    const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
-    return errore == std::errc() && dove == fine && std::isfinite(valore) && valore >= 0.0;
-}
-
 std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& elenco) {
     std::map<std::string, std::string> tipi;
     for (const std::string& voce : platform::split(elenco, ',')) {
@@ -164,7 +152,6 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         const std::string& arg = argomenti[i];
         const bool con_valore = i + 1 < argomenti.size();
         const std::string valore = con_valore ? argomenti[i + 1] : "";
-        long intero = 0;
         if (arg == "-h" || arg == "--help") {
             return uso.aiuto();
         }
@@ -208,14 +195,7 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             opzioni.parlante = valore;
         } else if (arg == "--tipi" && leggi_tipi(valore)) {
             opzioni.tipi = *leggi_tipi(valore);
-        } else if (arg == "--canale" && numero_intero(valore, 1, 1024, intero)) {
-            opzioni.canale = static_cast<int>(intero);
-        } else if (arg == "--mp3" && (valore == "praat" || valore == "sorgente")) {
-            opzioni.mp3 = valore == "praat" ? suono::TempoMp3::praat : suono::TempoMp3::sorgente;
-        } else if (arg == "-o" && !valore.empty()) {
-            opzioni.uscita = valore;
-        } else if (arg == "--lavori" && numero_intero(valore, 1, 1024, intero)) {
-            opzioni.lavori = static_cast<unsigned>(intero);
+        } else if (opzione_delle_registrazioni(arg, valore, opzioni)) {
         } else {
             return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
         }

@@ -7,6 +7,7 @@
 #include "vcv/importa.hpp"
 #include "vcv/mostra.hpp"
 #include "vcv/riepilogo.hpp"
+#include "vcv/segmenta.hpp"
 #include "vcv/verifica.hpp"
 
 namespace vcv {
@@ -20,6 +21,7 @@ const char* const uso =
     "  verifica  tutti i problemi di un corpus, prima di durate ed energia\n"
     "  mostra    una pronuncia come la misurano gli strumenti, in SVG\n"
     "  riepilogo le tabelle di uno studio riassunte in una tabella e in un disegno\n"
+    "  segmenta  trova V1, C e V2 in registrazioni, per Praat e per vcv importa\n"
     "  confronta due segmentazioni delle stesse registrazioni, confine per confine\n"
     "\n"
     "  vcv COMANDO --help   mostra le opzioni di un comando\n"
@@ -58,6 +60,9 @@ int esegui(const std::vector<std::string>& argomenti, const platform::Streams& s
     }
     if (nome == "riepilogo") {
         return comando(leggi_opzioni_riepilogo(resto, out, err), riepilogo, out, err);
+    }
+    if (nome == "segmenta") {
+        return comando(leggi_opzioni_segmenta(resto, out, err), segmenta, out, err);
     }
     if (nome == "confronta") {
         return comando(leggi_opzioni_confronta(resto, out, err), confronta, out, err);

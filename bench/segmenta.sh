@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Accuracy and speed of vcv segmenta on speech it was not written against:
+# the sets of bench/corpus_praat.sh (made first when they are missing). For
+# each set it segments the sound files alone, then prints vcv confronta's
+# rows over all manners and over all boundaries against the reference
+# TextGrids, the share of boundaries over 20 ms off that carry a dubbi
+# point and the share of all boundaries that do; last, the time of
+# segmenting the held-out set beside the time of vcv importa of the same
+# recordings with their reference TextGrids. The held-out set (riserva) is
+# never used for tuning.
+# Usage: bench/segmenta.sh [CORPUS]    # default bench/dati/praat
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+need_vcv_packages
+build_project
+dati=${1:-$root/bench/dati/praat}
+[ -d "$dati/riserva" ] || bash "$root/bench/corpus_praat.sh" "$dati"
+make_work
+
+# The goals' figures, over the boundaries the reference places by the
+# conventions (those riferimento.csv marks "apart" are left out): the share
+# within 10 and 20 ms, the word's start and end within 20 ms, and how the
+# dubbi points cover the boundaries more than 20 ms off.
+punteggio() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import csv, os, re, sys
+def leggi(p):
+    b = open(p, "rb").read()
+    return b.decode("utf-16") if b[:2] in (b"\xff\xfe", b"\xfe\xff") else b.decode("utf-8", "replace")
+def confini(t):
+    iv = re.findall(r'xmin = ([-\d.e]+)\s*\n\s*xmax = ([-\d.e]+)\s*\n\s*text = "([^"]*)"', t)
+    iv = [(float(a), float(b), s) for a, b, s in iv if s]
+    return [iv[0][0], iv[0][1], iv[2][0], iv[2][1]] if len(iv) >= 3 else None
+rif, aut = sys.argv[1], sys.argv[2]
+stati = {}
+with open(os.path.join(rif, "riferimento.csv"), newline="") as f:
+    for riga in csv.DictReader(f):
+        stati[riga["file"]] = [riga[k] for k in ("v1_inizio_stato", "v1_c_stato", "c_v2_stato", "v2_fine_stato")]
+n = entro10 = entro20 = bordi = bordi20 = lontani = segnati_lontani = segnati = tutti = 0
+for nome in sorted(os.listdir(aut)):
+    if not nome.endswith(".TextGrid"):
+        continue
+    base = nome[:-len(".TextGrid")]
+    a = leggi(os.path.join(aut, nome))
+    r = confini(leggi(os.path.join(rif, nome)).split('name = "sintesi"')[0])
+    c = confini(a.split('name = "dubbi"')[0])
+    punti = [float(x) for x in re.findall(r"number = ([-\d.e]+)", a)]
+    if not r or not c or base not in stati:
+        continue
+    for k, (vero, trovato) in enumerate(zip(r, c)):
+        segnato = any(abs(p - trovato) < 1e-6 for p in punti)
+        tutti += 1
+        segnati += segnato
+        if stati[base][k] == "apart":
+            continue
+        errore = abs(trovato - vero)
+        n += 1
+        entro10 += errore <= 0.010 + 1e-9
+        entro20 += errore <= 0.020 + 1e-9
+        if k in (0, 3):
+            bordi += 1
+            bordi20 += errore <= 0.020 + 1e-9
+        if errore > 0.020:
+            lontani += 1
+            segnati_lontani += segnato
+pc = lambda a, b: 100.0 * a / max(b, 1)
+print(f"  by the conventions ({n} boundaries, {tutti - n} apart): {pc(entro10, n):.1f} % within 10 ms, "
+      f"{pc(entro20, n):.1f} % within 20 ms; word start and end {pc(bordi20, bordi):.1f} % within 20 ms")
+print(f"  dubbi: {segnati_lontani} of {lontani} boundaries over 20 ms off are marked "
+      f"({pc(segnati_lontani, lontani):.1f} %); {pc(segnati, tutti):.1f} % of all boundaries carry a point")
+PY
+}
+
+for insieme in riserva sviluppo rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 \
+    rumore_parlato_20 dc ronzio; do
+    [ -d "$dati/$insieme" ] || continue
+    mkdir -p "$work/$insieme"
+    for f in "$dati/$insieme"/*.wav; do ln -s "$f" "$work/$insieme/"; done
+    "$bin/vcv" segmenta -o "$work/auto_$insieme" "$work/$insieme" >"$work/$insieme.log" 2>&1 || true
+    echo "== $insieme: $(tail -n 1 "$work/$insieme.log")"
+    { "$bin/vcv" confronta "$dati/$insieme" "$work/auto_$insieme" 2>/dev/null || true; } |
+        awk 'NR == 1 || / tutti / || /^tutti /' | sed 's/^/  /'
+    punteggio "$dati/$insieme" "$work/auto_$insieme"
+done
+
+echo "== speed on riserva"
+start=$(date +%s.%N)
+"$bin/vcv" segmenta -o "$work/tempo" "$work/riserva" >/dev/null 2>&1 || true
+middle=$(date +%s.%N)
+"$bin/vcv" importa -o "$work/importate" "$dati/riserva" >/dev/null 2>&1 || true
+end=$(date +%s.%N)
+awk -v s="$start" -v m="$middle" -v e="$end" \
+    'BEGIN { printf "  vcv segmenta %.2f s, vcv importa %.2f s (ratio %.2f)\n", m - s, e - m, (m - s) / (e - m) }'

@@ -1,0 +1,432 @@
+#include "segmentazione/segmentazione.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "pronuncia/formato.hpp"
+#include "pronuncia/spettro_fftw.hpp"
+
+namespace segmentazione {
+
+namespace {
+
+// One frame every millisecond: 10 samples at 10 kHz.
+constexpr std::size_t passo = 10;
+constexpr double secondi_per_frame = 0.001;
+
+// The cues of one frame.
+struct Indizi {
+    double energia = 0.0;  // dB, of the 5 ms around the frame (fine in time)
+    double bassa = 0.0;    // dB, 80-470 Hz: voicing
+    double media = 0.0;    // dB, 500-2500 Hz: the vowels' formants
+    double alta = 0.0;     // dB, 2500-5000 Hz: frication
+    double periodo = 0.0;  // the peak of the normalised autocorrelation, 80-400 Hz
+};
+
+double decibel(double potenza) {
+    return 10.0 * std::log10(potenza + 1e-3);
+}
+
+// The energy of the `meta` samples either side of `centro`, in dB.
+double energia_attorno(std::span<const std::int16_t> x, std::size_t centro, std::size_t meta) {
+    const std::size_t da = centro > meta ? centro - meta : 0;
+    const std::size_t a = std::min(x.size(), centro + meta);
+    double somma = 0.0;
+    for (std::size_t n = da; n < a; ++n) {
+        somma += static_cast<double>(x[n]) * static_cast<double>(x[n]);
+    }
+    return decibel(somma / static_cast<double>(std::max<std::size_t>(a - da, 1)));
+}
+
+// The power of bins `da` to `a` - 1 of a spectrum slice (3/8 dB steps), in dB.
+double banda(const std::array<std::uint8_t, pronuncia::byte_fetta>& fetta, std::size_t da,
+             std::size_t a) {
+    double somma = 0.0;
+    for (std::size_t k = da; k < a; ++k) {
+        somma += std::pow(10.0, fetta[k] * pronuncia::db_per_passo / 10.0);
+    }
+    return decibel(somma / static_cast<double>(a - da));
+}
+
+// How periodic the 32 ms around `centro` are: the highest normalised
+// autocorrelation at a lag of 2.5 to 12.5 ms (400 to 80 Hz).
+double periodicita(std::span<const std::int16_t> x, std::size_t centro) {
+    constexpr std::size_t meta = 160;
+    constexpr std::size_t lag_min = 25;
+    constexpr std::size_t lag_max = 125;
+    if (centro < meta || centro + meta + lag_max > x.size()) {
+        return 0.0;
+    }
+    const std::size_t da = centro - meta;
+    const std::size_t n = 2 * meta - lag_max;
+    double migliore = 0.0;
+    for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
+        double xy = 0.0;
+        double xx = 0.0;
+        double yy = 0.0;
+        for (std::size_t k = da; k < da + n; ++k) {
+            const double a = x[k];
+            const double b = x[k + lag];
+            xy += a * b;
+            xx += a * a;
+            yy += b * b;
+        }
+        if (xx > 0.0 && yy > 0.0) {
+            migliore = std::max(migliore, xy / std::sqrt(xx * yy));
+        }
+    }
+    return migliore;
+}
+
+std::vector<Indizi> indizi(std::span<const std::int16_t> x) {
+    std::vector<Indizi> frame(x.size() / passo);
+    for (std::size_t t = 0; t < frame.size(); ++t) {
+        const std::size_t centro = t * passo + passo / 2;
+        const std::size_t finestra = pronuncia::campioni_finestra;
+        const std::array<std::uint8_t, pronuncia::byte_fetta> fetta =
+            pronuncia::fetta_spettro(x, centro > finestra / 2 ? centro - finestra / 2 : 0);
+        frame[t].energia = energia_attorno(x, centro, 25);
+        frame[t].bassa = banda(fetta, 2, 13);
+        frame[t].media = banda(fetta, 13, 64);
+        frame[t].alta = banda(fetta, 64, 128);
+    }
+    return frame;
+}
+
+double percentile(std::vector<double> valori, double p) {
+    std::sort(valori.begin(), valori.end());
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(valori.size() - 1));
+    return valori[k];
+}
+
+// The frames of the word: the stretch above the background, gaps of up to a
+// geminate's closure bridged, the one with the most energy.
+struct Parola {
+    std::size_t inizio = 0;
+    std::size_t fine = 0;  // past its last frame
+    double fondo = 0.0;    // dB
+    double picco = 0.0;    // dB
+};
+
+platform::Result<Parola> trova_parola(const std::vector<Indizi>& f) {
+    using Esito = platform::Result<Parola>;
+    std::vector<double> energie;
+    for (const Indizi& i : f) {
+        energie.push_back(i.energia);
+    }
+    Parola parola;
+    parola.fondo = percentile(energie, 0.1);
+    parola.picco = percentile(energie, 0.995);
+    const double contrasto = parola.picco - parola.fondo;
+    if (contrasto < 15.0) {
+        return Esito::failure("nessuna parola: il suono non supera il suo fondo che di " +
+                              std::to_string(static_cast<int>(std::round(contrasto))) + " dB");
+    }
+    const double soglia = parola.fondo + std::max(10.0, 0.3 * contrasto);
+    constexpr std::size_t pausa_massima = 350;  // ms: a geminate's closure fits
+    double miglior_energia = -1.0;
+    for (std::size_t t = 0; t < f.size();) {
+        if (f[t].energia <= soglia) {
+            ++t;
+            continue;
+        }
+        std::size_t fine = t;
+        double energia = 0.0;
+        for (std::size_t u = t, silenzio = 0; u < f.size() && silenzio <= pausa_massima; ++u) {
+            if (f[u].energia > soglia) {
+                fine = u + 1;
+                silenzio = 0;
+                energia += std::pow(10.0, f[u].energia / 10.0);
+            } else {
+                ++silenzio;
+            }
+        }
+        if (energia > miglior_energia) {
+            miglior_energia = energia;
+            parola.inizio = t;
+            parola.fine = fine;
+        }
+        t = fine;
+    }
+    if (parola.fine - parola.inizio < 60) {
+        return Esito::failure("la parola dura " + std::to_string(parola.fine - parola.inizio) +
+                              " ms: troppo poco per tre segmenti");
+    }
+    return parola;
+}
+
+// The features of the three-segment fit, each scaled to unit spread over
+// the word, weighted by what tells the manner's consonant from its vowels.
+std::vector<std::array<double, 5>> caratteristiche(const std::vector<Indizi>& f, std::size_t da,
+                                                   std::size_t a) {
+    std::vector<std::array<double, 5>> x;
+    for (std::size_t t = da; t < a; ++t) {
+        x.push_back({f[t].energia, f[t].media - f[t].bassa, f[t].alta - f[t].bassa, f[t].media,
+                     40.0 * f[t].periodo});
+    }
+    for (std::size_t d = 0; d < 5; ++d) {
+        double media = 0.0;
+        for (const auto& v : x) {
+            media += v[d];
+        }
+        media /= static_cast<double>(x.size());
+        double varianza = 0.0;
+        for (const auto& v : x) {
+            varianza += (v[d] - media) * (v[d] - media);
+        }
+        const double ds = std::sqrt(varianza / static_cast<double>(x.size())) + 1e-6;
+        for (auto& v : x) {
+            v[d] = (v[d] - media) / ds;
+        }
+    }
+    return x;
+}
+
+// Cumulative sums of a feature sequence, for the cost of any stretch.
+class Somme {
+  public:
+    explicit Somme(const std::vector<std::array<double, 5>>& x)
+        : s_(x.size() + 1), q_(x.size() + 1) {
+        for (std::size_t t = 0; t < x.size(); ++t) {
+            for (std::size_t d = 0; d < 5; ++d) {
+                s_[t + 1][d] = s_[t][d] + x[t][d];
+                q_[t + 1][d] = q_[t][d] + x[t][d] * x[t][d];
+            }
+        }
+    }
+    // Sum and sum of squares of frames [da, a).
+    std::array<double, 5> somma(std::size_t da, std::size_t a) const { return meno(s_, da, a); }
+    std::array<double, 5> quadrati(std::size_t da, std::size_t a) const { return meno(q_, da, a); }
+
+  private:
+    static std::array<double, 5> meno(const std::vector<std::array<double, 5>>& c, std::size_t da,
+                                      std::size_t a) {
+        std::array<double, 5> r{};
+        for (std::size_t d = 0; d < 5; ++d) {
+            r[d] = c[a][d] - c[da][d];
+        }
+        return r;
+    }
+    std::vector<std::array<double, 5>> s_;
+    std::vector<std::array<double, 5>> q_;
+};
+
+// The squared error of a three-segment piecewise-constant fit with the
+// consonant over [t1, t2): the two vowels share one mean when they are the
+// same vowel.
+double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2, bool stessa_vocale) {
+    double totale = 0.0;
+    const auto parte = [&](std::array<double, 5> somma, std::array<double, 5> quadrati,
+                           std::size_t quanti) {
+        for (std::size_t d = 0; d < 5; ++d) {
+            totale += quadrati[d] - somma[d] * somma[d] / static_cast<double>(quanti);
+        }
+    };
+    parte(s.somma(t1, t2), s.quadrati(t1, t2), t2 - t1);
+    if (stessa_vocale) {
+        std::array<double, 5> somma = s.somma(0, t1);
+        std::array<double, 5> quadrati = s.quadrati(0, t1);
+        const std::array<double, 5> s2 = s.somma(t2, n);
+        const std::array<double, 5> q2 = s.quadrati(t2, n);
+        for (std::size_t d = 0; d < 5; ++d) {
+            somma[d] += s2[d];
+            quadrati[d] += q2[d];
+        }
+        parte(somma, quadrati, t1 + n - t2);
+    } else {
+        parte(s.somma(0, t1), s.quadrati(0, t1), t1);
+        parte(s.somma(t2, n), s.quadrati(t2, n), n - t2);
+    }
+    return totale;
+}
+
+struct Interni {
+    std::size_t t1 = 0;  // frames from the word's start
+    std::size_t t2 = 0;
+    double incertezza1 = 0.0;  // frames
+    double incertezza2 = 0.0;
+};
+
+// The consonant's stretch that fits best, and how sharply: the frames either
+// side over which the cost stays within a few frames' residual of its least.
+Interni interni(const std::vector<std::array<double, 5>>& x, bool stessa_vocale) {
+    const Somme s(x);
+    const std::size_t n = x.size();
+    constexpr std::size_t minimo = 15;  // ms: the shortest segment
+    Interni migliori;
+    double meno_caro = std::numeric_limits<double>::infinity();
+    for (std::size_t t1 = minimo; t1 + 2 * minimo <= n; ++t1) {
+        for (std::size_t t2 = t1 + minimo; t2 + minimo <= n; ++t2) {
+            const double c = costo(s, n, t1, t2, stessa_vocale);
+            if (c < meno_caro) {
+                meno_caro = c;
+                migliori.t1 = t1;
+                migliori.t2 = t2;
+            }
+        }
+    }
+    const double residuo = meno_caro / static_cast<double>(n);  // per frame, over the features
+    const auto larghezza = [&](bool primo) {
+        std::size_t quanti = 0;
+        for (std::size_t t = minimo; t + minimo <= n; ++t) {
+            const std::size_t t1 = primo ? t : migliori.t1;
+            const std::size_t t2 = primo ? migliori.t2 : t;
+            if (t1 + minimo <= t2 &&
+                costo(s, n, t1, t2, stessa_vocale) <= meno_caro + 4 * residuo) {
+                ++quanti;
+            }
+        }
+        return static_cast<double>(quanti) / 2.0;
+    };
+    // A second opinion: where, near each boundary, the features change
+    // most between the 10 ms before and the 10 ms after. Far from the fit's
+    // boundary, it says the boundary is unsure.
+    const auto salto = [&](std::size_t t) {
+        constexpr std::size_t lato = 10;
+        constexpr std::size_t raggio = 40;
+        std::size_t dove = t;
+        double massimo = -1.0;
+        for (std::size_t u = std::max(t, raggio + lato) - raggio; u <= t + raggio && u + lato <= n;
+             ++u) {
+            const std::array<double, 5> prima = s.somma(u - lato, u);
+            const std::array<double, 5> dopo = s.somma(u, u + lato);
+            double distanza = 0.0;
+            for (std::size_t d = 0; d < 5; ++d) {
+                distanza += (dopo[d] - prima[d]) * (dopo[d] - prima[d]);
+            }
+            if (distanza > massimo) {
+                massimo = distanza;
+                dove = u;
+            }
+        }
+        return std::abs(static_cast<double>(dove) - static_cast<double>(t));
+    };
+    migliori.incertezza1 = std::max(larghezza(true), salto(migliori.t1));
+    migliori.incertezza2 = std::max(larghezza(false), salto(migliori.t2));
+    return migliori;
+}
+
+// Where the energy falls most steeply within `raggio` frames of `t`.
+std::size_t caduta(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio) {
+    std::size_t migliore = t;
+    double piu_ripida = -std::numeric_limits<double>::infinity();
+    for (std::size_t u = t > raggio ? t - raggio : 3; u <= t + raggio && u + 3 < f.size(); ++u) {
+        const double pendenza = f[u - 3].energia - f[u + 3].energia;
+        if (pendenza > piu_ripida) {
+            piu_ripida = pendenza;
+            migliore = u;
+        }
+    }
+    return migliore;
+}
+
+bool periodico(const Indizi& i) {
+    return i.periodo > 0.5;
+}
+
+// The samples without what lies below the voice: a second-order high-pass
+// at 100 Hz (Butterworth, by the bilinear transform) takes away a DC
+// offset and most of a mains hum, which would otherwise lift the
+// background to the word's level.
+std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
+    constexpr double taglio_hz = 100.0;
+    const double w = 2.0 * 3.14159265358979323846 * taglio_hz / pronuncia::frequenza_hz;
+    const double alfa = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1.0 + alfa;
+    const double b0 = (1.0 + std::cos(w)) / 2.0 / a0;
+    const double b1 = -(1.0 + std::cos(w)) / a0;
+    const double a1 = -2.0 * std::cos(w) / a0;
+    const double a2 = (1.0 - alfa) / a0;
+    std::vector<std::int16_t> y(x.size());
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    // The first sample is taken as the level before the recording, so that
+    // an offset does not ring at the start.
+    if (!x.empty()) {
+        x1 = x2 = x[0];
+    }
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double v = x[n];
+        const double u = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = u;
+        y[n] = static_cast<std::int16_t>(std::clamp(std::round(u), -32768.0, 32767.0));
+    }
+    return y;
+}
+
+}  // namespace
+
+platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
+                                   const corpus::Tipo& tipo) {
+    using Esito = platform::Result<Confini>;
+    if (std::all_of(registrati.begin(), registrati.end(),
+                    [&](std::int16_t c) { return c == registrati.front(); })) {
+        return Esito::failure("silenzio digitale: nessuna parola");
+    }
+    const std::vector<std::int16_t> campioni = sopra_il_ronzio(registrati);
+    std::vector<Indizi> f = indizi(campioni);
+    const platform::Result<Parola> trovata = trova_parola(f);
+    if (!trovata) {
+        return Esito::failure(trovata.reason());
+    }
+    const Parola& parola = *trovata;
+    const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
+    const std::size_t a = std::min(f.size(), parola.fine + 60);
+    for (std::size_t t = da; t < a; ++t) {
+        f[t].periodo = periodicita(campioni, t * passo + passo / 2);
+    }
+    // The word's ends: its first and last periods loud enough to be voice.
+    const double voce = parola.picco - 35.0;
+    std::size_t inizio = parola.inizio;
+    for (std::size_t t = da; t < parola.fine; ++t) {
+        if (periodico(f[t]) && f[t].energia > voce) {
+            inizio = t;
+            break;
+        }
+    }
+    std::size_t fine = parola.fine;
+    for (std::size_t t = a; t > inizio; --t) {
+        if (periodico(f[t - 1]) && f[t - 1].energia > voce) {
+            fine = t;
+            break;
+        }
+    }
+    if (fine < inizio + 60) {
+        return Esito::failure("la parola dura " + std::to_string(fine - inizio) +
+                              " ms: troppo poco per tre segmenti");
+    }
+    const Interni dentro = interni(caratteristiche(f, inizio, fine), false);
+    std::size_t t1 = inizio + dentro.t1;
+    std::size_t t2 = inizio + dentro.t2;
+    if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
+        // The closure: where the energy falls; the release's burst and
+        // aspiration belong to C, so V2 begins with its first loud period.
+        t1 = caduta(f, t1, 15);
+        for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40); ++t) {
+            if (periodico(f[t]) && f[t].energia > voce + 15.0) {
+                t2 = t;
+                break;
+            }
+        }
+    }
+    t2 = std::clamp(t2, t1 + 5, fine - 5);
+    const auto secondi = [](double frame) { return frame * secondi_per_frame; };
+    // A word's end is as uncertain as its voice and its energy disagree.
+    const auto bordo = [](std::size_t voce_da, std::size_t energia_da) {
+        const double scarto =
+            std::abs(static_cast<double>(voce_da) - static_cast<double>(energia_da));
+        return std::max(2.0, scarto / 2.0);
+    };
+    return Confini{
+        Confine{secondi(static_cast<double>(inizio)), secondi(bordo(inizio, parola.inizio))},
+        Confine{secondi(static_cast<double>(t1)), secondi(dentro.incertezza1)},
+        Confine{secondi(static_cast<double>(t2)), secondi(dentro.incertezza2)},
+        Confine{secondi(static_cast<double>(fine)), secondi(bordo(fine, parola.fine))}};
+}
+
+}  // namespace segmentazione

@@ -1,0 +1,38 @@
+// Where V1, C and V2 of one VCV word lie in a recording, found from its
+// samples alone, with the word's type known: its vowels, its consonant's
+// manner and whether that is geminate. The boundaries follow one convention
+// for every manner:
+// - V1 begins at the first glottal period of the word;
+// - V1/C is the end of the last period with vowel structure, at the closure
+//   or constriction;
+// - C/V2 is the first period of V2, so a stop's burst and aspiration belong
+//   to C;
+// - V2 ends at its last period.
+// Each boundary comes with an estimate of its error, so that a user checks
+// the doubtful ones and nothing else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "corpus/tipi.hpp"
+#include "platform/result.hpp"
+
+namespace segmentazione {
+
+struct Confine {
+    double tempo = 0.0;       // seconds from the recording's start
+    double incertezza = 0.0;  // its estimated error, in seconds
+};
+
+// V1 start, V1/C, C/V2 and V2 end, in order.
+using Confini = std::array<Confine, 4>;
+
+// The boundaries of the word of type `tipo` in `campioni` (10 kHz, the
+// corpus's signal), or why there are none: digital silence, no word above
+// the background, or a word too short for three segments.
+platform::Result<Confini> segmenta(std::span<const std::int16_t> campioni,
+                                   const corpus::Tipo& tipo);
+
+}  // namespace segmentazione

@@ -1,0 +1,129 @@
+// vcv segmenta: V1, C and V2 found in recordings whose truth is known (the
+// corpus generator's, one type of each manner), the refusals of what holds
+// no word, and the TextGrids it writes read by vcv importa, durate and Praat.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/sound_fixture.hpp"
+#include "support/test_support.hpp"
+#include "support/vcv_runner.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::run_vcv;
+using test_support::RunResult;
+using test_support::TempDir;
+
+// The generator's recordings of one type of each manner, their TextGrids
+// (the truth) in verita/ and the sound files alone in suoni/.
+void scrivi_registrazioni() {
+    ASSERT_EQ(run_program(MKCORPUS_BIN,
+                          {"--registrazioni", "pronunce", "--types", "apa,assa,az^a,amma,ala,ara",
+                           "--frequenza", "22050", "--canali", "1", "verita"},
+                          ".", "")
+                  .status,
+              0);
+    fs::create_directories("suoni");
+    for (const auto& voce : fs::directory_iterator("verita")) {
+        if (voce.path().extension() != ".TextGrid" &&
+            voce.path().stem().string().find('1') != std::string::npos) {
+            fs::rename(voce.path(), fs::path("suoni") / voce.path().filename());
+        }
+    }
+}
+
+TEST(Segmenta, EveryMannerWithinTwentyMillisecondsOfTheTruth) {
+    TempDir dir;
+    scrivi_registrazioni();
+    const RunResult run = run_vcv({"segmenta", "-o", "automatica", "suoni"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(run.output.ends_with("0 non segmentate\n")) << run.output;
+    const RunResult confronto = run_vcv({"confronta", "--tsv", "verita", "automatica"});
+    // The recordings of repetitions 2 and 3 have no automatic TextGrid.
+    EXPECT_EQ(confronto.status, 1);
+    EXPECT_NE(confronto.output.find("\ntutti\ttutti\t"), std::string::npos);
+    for (const char* riga :
+         {"tutti\tocclusiva\t", "tutti\tfricativa\t", "tutti\taffricata\t", "tutti\tnasale\t",
+          "tutti\tlaterale\t", "tutti\tvibrante\t", "tutti\ttutti\t"}) {
+        const std::size_t dove = confronto.output.find(std::string("\n") + riga);
+        ASSERT_NE(dove, std::string::npos) << riga;
+        const std::string linea =
+            confronto.output.substr(dove + 1, confronto.output.find('\n', dove + 1) - dove - 1);
+        // n, median, mean, then the shares within 5, 10, 20 and 50 ms.
+        EXPECT_TRUE(linea.ends_with("\t100.0\t100.0")) << linea;
+    }
+}
+
+TEST(Segmenta, TheTextGridHoldsVcvAndDoubtsAndGoesThroughImportaAndDurate) {
+    TempDir dir;
+    scrivi_registrazioni();
+    ASSERT_EQ(run_vcv({"segmenta", "-o", "suoni", "suoni"}).status, 0);
+    const std::string griglia = read_file("suoni/apa1BK.TextGrid");
+    EXPECT_NE(griglia.find("name = \"VCV\""), std::string::npos);
+    EXPECT_NE(griglia.find("class = \"TextTier\" \n        name = \"dubbi\""), std::string::npos);
+    // Never replaced without --sovrascrivi.
+    RunResult run = run_vcv({"segmenta", "-o", "suoni", "suoni/apa1BK.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("apa1BK.TextGrid esiste gia' (--sovrascrivi lo sostituisce)"),
+              std::string::npos)
+        << run.errors;
+    run = run_vcv({"importa", "-o", "corpus", "suoni"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    run = run_program(DURATE_BIN,
+                      {"a", "p", "n", "--parlanti", "BK,FR,HT,JW,OW,RY", "--ripetizioni", "1"},
+                      "corpus", "");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(read_file("corpus/apa.DUR").starts_with("\r\n\r\n\r\n\r\napa1BK\t"));
+
+    const std::string praat = PRAAT_BIN;
+    if (praat.empty() || praat.ends_with("NOTFOUND")) {
+        GTEST_SKIP() << "Praat is not installed";
+    }
+    test_support::write_file("apri.praat",
+                             "g = Read from file: \"suoni/apa1BK.TextGrid\"\n"
+                             "livelli = Get number of tiers\n"
+                             "etichetta$ = Get label of interval: 1, 2\n"
+                             "writeInfoLine: livelli\n"
+                             "appendInfoLine: etichetta$\n");
+    run = run_program(praat, {"--run", "apri.praat"}, dir.path(), "");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "2\nV1\n");
+}
+
+TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
+    TempDir dir;
+    test_support::Sound silenzio{16000, 1, 0, std::vector<double>(16000, 0.0)};
+    test_support::write_sound("apa1BK.wav", silenzio);
+    test_support::Sound rumore{16000, 1, 0, {}};
+    unsigned seme = 1;
+    for (int k = 0; k < 16000; ++k) {
+        seme = seme * 1103515245u + 12345u;
+        rumore.frames.push_back(0.2 * (static_cast<double>((seme >> 8) % 2001) / 1000.0 - 1.0));
+    }
+    test_support::write_sound("asa1BK.wav", rumore);
+    test_support::write_sound("canto.wav", test_support::tone(16000, 1, 200, 0.3, 1.0));
+    const RunResult run = run_vcv({"segmenta", "-o", "fuori", "."});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("apa1BK.wav: silenzio digitale: nessuna parola"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("asa1BK.wav: nessuna parola: il suono non supera il suo fondo"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("canto.wav: 'canto' non e' un nome che durate costruisce (tipo, "
+                              "ripetizione, parlante): indica il tipo con --tipo"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(
+        run.output.ends_with("Segmentate 0 registrazioni; 0 confini da rivedere; 3 non "
+                             "segmentate\n"))
+        << run.output;
+    EXPECT_TRUE(fs::is_empty("fuori"));
+}
+
+}  // namespace

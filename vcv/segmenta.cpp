@@ -1,0 +1,259 @@
+#include "vcv/segmenta.hpp"
+
+#include "vcv/comando.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "corpus/nomi.hpp"
+#include "corpus/tipi.hpp"
+#include "platform/cli.hpp"
+#include "platform/directory.hpp"
+#include "platform/group_write.hpp"
+#include "platform/in_order.hpp"
+#include "segmentazione/segmentazione.hpp"
+#include "textgrid/textgrid.hpp"
+
+namespace vcv {
+
+const char* const uso_segmenta =
+    "Uso: vcv segmenta [opzioni] SUONO|CARTELLA...\n"
+    "\n"
+    "Trova V1, C e V2 in registrazioni di parole VCV e scrive per ognuna\n"
+    "NOME.TextGrid: il livello VCV (V1, C e V2 fra intervalli vuoti), che vcv\n"
+    "importa legge cosi' com'e', e il livello di punti dubbi, un punto per ogni\n"
+    "confine incerto piu' di --dubbio ms, con la stima dell'errore (\"\\u00b114 ms\").\n"
+    "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
+    "\n"
+    "  --tipo TIPO         il tipo di ogni registrazione, invece del nome\n"
+    "  --dubbio MS         segna i confini piu' incerti di MS millisecondi\n"
+    "                      (predefinito 10)\n"
+    "  --canale N          prende il canale N invece della media dei canali\n"
+    "  --mp3 TEMPO         legge un MP3 nel tempo di Praat (praat) o del suono\n"
+    "                      d'origine (sorgente), come vcv importa\n"
+    "  -o CARTELLA         dove scrivere (predefinita: la cartella corrente)\n"
+    "  --sovrascrivi       sostituisce TextGrid esistenti\n"
+    "  --lavori N          registrazioni elaborate insieme (predefinito: una per\n"
+    "                      processore)\n"
+    "  -h, --help          mostra questo aiuto\n"
+    "\n"
+    "Stato di uscita: 0 tutto segmentato, 1 qualcosa non segmentato, 2 uso errato.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string base(const std::string& percorso) {
+    return fs::path(percorso).stem().string();
+}
+
+// The sound files of the inputs: a file as it is, a directory's sound files.
+std::vector<std::string> suoni_di(const std::vector<std::string>& ingressi,
+                                  std::vector<std::pair<std::string, std::string>>& rifiutati) {
+    std::vector<std::string> suoni;
+    for (const std::string& ingresso : ingressi) {
+        std::error_code errore;
+        if (fs::is_regular_file(ingresso, errore)) {
+            suoni.push_back(ingresso);
+        } else if (fs::is_directory(ingresso, errore)) {
+            const platform::Result<platform::Directory> cartella =
+                platform::Directory::read(ingresso);
+            if (!cartella) {
+                rifiutati.emplace_back(ingresso, cartella.reason());
+                continue;
+            }
+            for (const platform::Entry& voce : cartella->entries()) {
+                const std::string estensione = fs::path(voce.name).extension().string();
+                if (voce.kind == platform::EntryKind::regular && estensione.size() > 1 &&
+                    suono::estensione_suono(estensione.substr(1))) {
+                    suoni.push_back((fs::path(ingresso) / voce.name).string());
+                }
+            }
+        } else {
+            rifiutati.emplace_back(ingresso, "non esiste");
+        }
+    }
+    return suoni;
+}
+
+// What became of one recording.
+struct Esito {
+    std::string riga;    // the report line, when it was segmented
+    std::string motivo;  // why not, when it was not
+    std::size_t dubbi = 0;
+};
+
+std::optional<corpus::Tipo> tipo_di(const OpzioniSegmenta& opzioni, const std::string& nome) {
+    if (opzioni.tipo) {
+        return corpus::analizza_tipo(*opzioni.tipo);
+    }
+    const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
+    return parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
+}
+
+// The TextGrid of the boundaries over a recording of `durata` seconds.
+textgrid::TextGrid griglia_di(const segmentazione::Confini& c, double durata, double dubbio_s,
+                              std::size_t& dubbi) {
+    textgrid::TextGrid griglia;
+    griglia.xmax = durata;
+    textgrid::Livello vcv{"VCV", true, {}, {}};
+    const std::array<double, 6> tempi = {0.0,        c[0].tempo, c[1].tempo,
+                                         c[2].tempo, c[3].tempo, durata};
+    const std::array<const char*, 5> etichette = {"", "V1", "C", "V2", ""};
+    for (std::size_t k = 0; k < etichette.size(); ++k) {
+        if (tempi[k + 1] > tempi[k]) {
+            vcv.intervalli.push_back({tempi[k], tempi[k + 1], etichette[k]});
+        }
+    }
+    textgrid::Livello punti{"dubbi", false, {}, {}};
+    for (const segmentazione::Confine& confine : c) {
+        if (confine.incertezza > dubbio_s) {
+            punti.punti.push_back({confine.tempo, "\u00b1" +
+                                                      std::to_string(static_cast<int>(
+                                                          std::lround(confine.incertezza * 1000))) +
+                                                      " ms"});
+        }
+    }
+    dubbi = punti.punti.size();
+    griglia.livelli = {vcv, punti};
+    return griglia;
+}
+
+Esito segmenta_uno(const OpzioniSegmenta& opzioni, const std::string& suono) {
+    const std::string nome = base(suono);
+    const std::optional<corpus::Tipo> tipo = tipo_di(opzioni, nome);
+    if (!tipo) {
+        return {"", opzioni.tipo ? "il tipo '" + *opzioni.tipo + "' non e' un tipo dello studio"
+                                 : "'" + nome +
+                                       "' non e' un nome che durate costruisce (tipo, "
+                                       "ripetizione, parlante): indica il tipo con --tipo"};
+    }
+    const std::string uscita = (fs::path(opzioni.uscita) / (nome + ".TextGrid")).string();
+    std::error_code errore;
+    if (!opzioni.sovrascrivi && fs::exists(fs::symlink_status(uscita, errore))) {
+        return {"", uscita + " esiste gia' (--sovrascrivi lo sostituisce)"};
+    }
+    const platform::Result<suono::Info> info = suono::leggi_info(suono, opzioni.mp3);
+    if (!info) {
+        return {"", info.reason()};
+    }
+    std::vector<std::int16_t> campioni;
+    const platform::Status letto = suono::estrai(
+        suono, opzioni.canale, opzioni.mp3, {suono::Tratto{0, suono::campioni_corpus(*info)}},
+        [&](std::size_t, suono::Estratto&& e) { campioni = std::move(e.campioni); });
+    if (!letto) {
+        return {"", letto.reason()};
+    }
+    const platform::Result<segmentazione::Confini> confini =
+        segmentazione::segmenta(campioni, *tipo);
+    if (!confini) {
+        return {"", confini.reason()};
+    }
+    Esito esito;
+    const textgrid::TextGrid griglia =
+        griglia_di(*confini, static_cast<double>(info->frame) / info->frequenza,
+                   opzioni.dubbio_ms / 1000.0, esito.dubbi);
+    if (const platform::Status scritto =
+            platform::write_file(uscita, textgrid::scrivi_textgrid(griglia));
+        !scritto) {
+        return {"", scritto.reason()};
+    }
+    char riga[256];
+    std::snprintf(riga, sizeof riga, "%s\t%.4f\t%.4f\t%.4f\t%.4f s\t%zu da rivedere", nome.c_str(),
+                  (*confini)[0].tempo, (*confini)[1].tempo, (*confini)[2].tempo,
+                  (*confini)[3].tempo, esito.dubbi);
+    esito.riga = riga;
+    return esito;
+}
+
+}  // namespace
+
+std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std::string>& argomenti,
+                                                          std::FILE* out, std::FILE* err) {
+    OpzioniSegmenta opzioni;
+    const Uso uso{"segmenta", uso_segmenta, out, err};
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        if (arg == "-h" || arg == "--help") {
+            return uso.aiuto();
+        }
+        if (arg == "--sovrascrivi") {
+            opzioni.sovrascrivi = true;
+            continue;
+        }
+        if (!arg.starts_with('-')) {
+            opzioni.ingressi.push_back(arg);
+            continue;
+        }
+        static const std::vector<std::string> con_valori = {"--tipo", "--dubbio", "--canale",
+                                                            "--mp3",  "-o",       "--lavori"};
+        if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
+            std::vector<std::string> tutte = con_valori;
+            tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
+            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, tutte));
+        }
+        if (i + 1 >= argomenti.size()) {
+            return uso.errato("manca il valore di " + arg);
+        }
+        const std::string& valore = argomenti[++i];
+        if (arg == "--tipo" && corpus::analizza_tipo(valore)) {
+            opzioni.tipo = valore;
+        } else if (arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms)) {
+        } else if (opzione_delle_registrazioni(arg, valore, opzioni)) {
+        } else {
+            return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
+        }
+    }
+    if (opzioni.ingressi.empty()) {
+        return uso.errato("manca il file sonoro o la cartella da segmentare");
+    }
+    if (platform::exists_as_other(opzioni.uscita)) {
+        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
+    }
+    return opzioni;
+}
+
+int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
+    if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
+        std::fprintf(err, "vcv segmenta: %s\n", fatta.reason().c_str());
+        return 1;
+    }
+    std::vector<std::pair<std::string, std::string>> rifiutati;
+    const std::vector<std::string> suoni = suoni_di(opzioni.ingressi, rifiutati);
+    for (const auto& [ingresso, motivo] : rifiutati) {
+        std::fprintf(err, "%s: %s\n", ingresso.c_str(), motivo.c_str());
+    }
+    if (suoni.empty()) {
+        std::fputs("vcv segmenta: nessun file sonoro da segmentare\n", err);
+        return 1;
+    }
+    const unsigned lavori =
+        opzioni.lavori > 0 ? opzioni.lavori : std::max(1u, std::thread::hardware_concurrency());
+    std::size_t fatte = 0;
+    std::size_t dubbi = 0;
+    std::size_t mancate = rifiutati.size();
+    platform::in_order<Esito>(
+        suoni.size(), lavori, [&](std::size_t k) { return segmenta_uno(opzioni, suoni[k]); },
+        [](std::size_t, const std::string& motivo) {
+            return Esito{"", motivo, 0};
+        },
+        [&](std::size_t k, Esito&& esito) {
+            if (esito.motivo.empty()) {
+                std::fprintf(out, "%s\n", esito.riga.c_str());
+                std::fflush(out);
+                ++fatte;
+                dubbi += esito.dubbi;
+            } else {
+                std::fflush(out);
+                std::fprintf(err, "%s: %s\n", suoni[k].c_str(), esito.motivo.c_str());
+                std::fflush(err);
+                ++mancate;
+            }
+        });
+    std::fprintf(out, "Segmentate %zu registrazioni; %zu confini da rivedere; %zu non segmentate\n",
+                 fatte, dubbi, mancate);
+    return mancate == 0 ? 0 : 1;
+}
+
+}  // namespace vcv
