@@ -3,7 +3,9 @@
 # session per speaker, from the synthetic corpus) are imported with
 # vcv importa and checked with vcv verifica, durate writes every type's
 # table and energia the energy table, the tables are shown with their first
-# rows, and vcv draws one utterance and the study's summary.
+# rows, and vcv draws one utterance and the study's summary; last, the
+# generator's recordings of one utterance each are segmented by vcv
+# segmenta without their TextGrids and compared with the truth.
 # Usage: demo.sh BIN_DIR DEMO_DIR
 # DEMO_DIR is emptied only when it is a demo directory this script made
 # (it holds the mark file below); any other non-empty directory is refused.
@@ -62,3 +64,15 @@ echo
 echo "Pictures:"
 "$bin/vcv" mostra assa2OW | sed 's/^/   /'
 "$bin/vcv" riepilogo | sed 's/^/   /'
+
+# Automatic segmentation: one recording per utterance, without its TextGrid,
+# segmented, then compared with the generator's truth.
+cd ..
+echo
+echo "vcv segmenta: recordings of one utterance each, without their TextGrids"
+"$bin/mkcorpus" --registrazioni pronunce --frequenza 22050 --canali 1 verita >/dev/null
+mkdir -p suoni
+find verita -type f ! -name '*.TextGrid' -exec mv {} suoni/ \;
+"$bin/vcv" segmenta -o segmentate suoni | tail -n 1 | sed 's/^/   /'
+echo "vcv confronta verita segmentate"
+"$bin/vcv" confronta verita segmentate 2>/dev/null | awk 'NR == 1 || /^tutti /' | sed 's/^/   /'
