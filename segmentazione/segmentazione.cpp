@@ -159,7 +159,9 @@ platform::Result<Parola> trova_parola(const std::vector<Indizi>& f) {
 }
 
 // The features of the three-segment fit, each scaled to unit spread over
-// the word, weighted by what tells the manner's consonant from its vowels.
+// the word: the energy, the formant band over the voicing band (low in
+// nasals and laterals), the frication band over the voicing band (high in
+// fricatives), the formant band, and the periodicity.
 std::vector<std::array<double, 5>> caratteristiche(const std::vector<Indizi>& f, std::size_t da,
                                                    std::size_t a) {
     std::vector<std::array<double, 5>> x;
@@ -215,30 +217,18 @@ class Somme {
 };
 
 // The squared error of a three-segment piecewise-constant fit with the
-// consonant over [t1, t2): the two vowels share one mean when they are the
-// same vowel.
-double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2, bool stessa_vocale) {
+// consonant over [t1, t2). The vowels get a mean each, even when they are
+// the same vowel: a stressed V1 and a V2 that fades differ more than many
+// consonants differ from them.
+double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2) {
     double totale = 0.0;
-    const auto parte = [&](std::array<double, 5> somma, std::array<double, 5> quadrati,
-                           std::size_t quanti) {
+    for (const auto& [da, a] :
+         {std::pair{std::size_t{0}, t1}, std::pair{t1, t2}, std::pair{t2, n}}) {
+        const std::array<double, 5> somma = s.somma(da, a);
+        const std::array<double, 5> quadrati = s.quadrati(da, a);
         for (std::size_t d = 0; d < 5; ++d) {
-            totale += quadrati[d] - somma[d] * somma[d] / static_cast<double>(quanti);
+            totale += quadrati[d] - somma[d] * somma[d] / static_cast<double>(a - da);
         }
-    };
-    parte(s.somma(t1, t2), s.quadrati(t1, t2), t2 - t1);
-    if (stessa_vocale) {
-        std::array<double, 5> somma = s.somma(0, t1);
-        std::array<double, 5> quadrati = s.quadrati(0, t1);
-        const std::array<double, 5> s2 = s.somma(t2, n);
-        const std::array<double, 5> q2 = s.quadrati(t2, n);
-        for (std::size_t d = 0; d < 5; ++d) {
-            somma[d] += s2[d];
-            quadrati[d] += q2[d];
-        }
-        parte(somma, quadrati, t1 + n - t2);
-    } else {
-        parte(s.somma(0, t1), s.quadrati(0, t1), t1);
-        parte(s.somma(t2, n), s.quadrati(t2, n), n - t2);
     }
     return totale;
 }
@@ -252,7 +242,7 @@ struct Interni {
 
 // The consonant's stretch that fits best, and how sharply: the frames either
 // side over which the cost stays within a few frames' residual of its least.
-Interni interni(const std::vector<std::array<double, 5>>& x, bool stessa_vocale) {
+Interni interni(const std::vector<std::array<double, 5>>& x) {
     const Somme s(x);
     const std::size_t n = x.size();
     constexpr std::size_t minimo = 15;  // ms: the shortest segment
@@ -260,7 +250,7 @@ Interni interni(const std::vector<std::array<double, 5>>& x, bool stessa_vocale)
     double meno_caro = std::numeric_limits<double>::infinity();
     for (std::size_t t1 = minimo; t1 + 2 * minimo <= n; ++t1) {
         for (std::size_t t2 = t1 + minimo; t2 + minimo <= n; ++t2) {
-            const double c = costo(s, n, t1, t2, stessa_vocale);
+            const double c = costo(s, n, t1, t2);
             if (c < meno_caro) {
                 meno_caro = c;
                 migliori.t1 = t1;
@@ -274,8 +264,7 @@ Interni interni(const std::vector<std::array<double, 5>>& x, bool stessa_vocale)
         for (std::size_t t = minimo; t + minimo <= n; ++t) {
             const std::size_t t1 = primo ? t : migliori.t1;
             const std::size_t t2 = primo ? migliori.t2 : t;
-            if (t1 + minimo <= t2 &&
-                costo(s, n, t1, t2, stessa_vocale) <= meno_caro + 4 * residuo) {
+            if (t1 + minimo <= t2 && costo(s, n, t1, t2) <= meno_caro + 4 * residuo) {
                 ++quanti;
             }
         }
@@ -400,7 +389,7 @@ platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
         return Esito::failure("la parola dura " + std::to_string(fine - inizio) +
                               " ms: troppo poco per tre segmenti");
     }
-    const Interni dentro = interni(caratteristiche(f, inizio, fine), false);
+    const Interni dentro = interni(caratteristiche(f, inizio, fine));
     std::size_t t1 = inizio + dentro.t1;
     std::size_t t2 = inizio + dentro.t2;
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
