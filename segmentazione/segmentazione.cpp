@@ -272,7 +272,8 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     };
     // A second opinion: where, near each boundary, the features change
     // most between the 10 ms before and the 10 ms after. Far from the fit's
-    // boundary, it says the boundary is unsure.
+    // boundary, it says the boundary is unsure: by half that distance, the
+    // error of placing it halfway.
     const auto salto = [&](std::size_t t) {
         constexpr std::size_t lato = 10;
         constexpr std::size_t raggio = 40;
@@ -293,8 +294,8 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
         }
         return std::abs(static_cast<double>(dove) - static_cast<double>(t));
     };
-    migliori.incertezza1 = std::max(larghezza(true), salto(migliori.t1));
-    migliori.incertezza2 = std::max(larghezza(false), salto(migliori.t2));
+    migliori.incertezza1 = std::max(larghezza(true), salto(migliori.t1) / 2);
+    migliori.incertezza2 = std::max(larghezza(false), salto(migliori.t2) / 2);
     return migliori;
 }
 
