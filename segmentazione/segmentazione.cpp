@@ -102,8 +102,7 @@ double percentile(std::vector<double> valori, double p) {
     return valori[k];
 }
 
-// The frames of the word: the stretch above the background, gaps of up to a
-// geminate's closure bridged, the one with the most energy.
+// A word's frames, and the levels of the recording it stands out of.
 struct Parola {
     std::size_t inizio = 0;
     std::size_t fine = 0;  // past its last frame
@@ -111,23 +110,34 @@ struct Parola {
     double picco = 0.0;    // dB
 };
 
-platform::Result<Parola> trova_parola(const std::vector<Indizi>& f) {
+// The recording's background and loudest level; why not, when nothing
+// stands out of the background.
+platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
     using Esito = platform::Result<Parola>;
     std::vector<double> energie;
     for (const Indizi& i : f) {
         energie.push_back(i.energia);
     }
-    Parola parola;
-    parola.fondo = percentile(energie, 0.1);
-    parola.picco = percentile(energie, 0.995);
-    const double contrasto = parola.picco - parola.fondo;
+    Parola livelli;
+    livelli.fondo = percentile(energie, 0.1);
+    livelli.picco = percentile(energie, 0.995);
+    const double contrasto = livelli.picco - livelli.fondo;
     if (contrasto < 15.0) {
         return Esito::failure("nessuna parola: il suono non supera il suo fondo che di " +
                               std::to_string(static_cast<int>(std::round(contrasto))) + " dB");
     }
-    const double soglia = parola.fondo + std::max(10.0, 0.3 * contrasto);
-    constexpr std::size_t pausa_massima = 350;  // ms: a geminate's closure fits
-    double miglior_energia = -1.0;
+    return livelli;
+}
+
+// The shortest word that three segments fit in, in frames (ms).
+constexpr std::size_t parola_minima = 60;
+
+// The stretches above the background of at least parola_minima frames, gaps
+// of up to `pausa` frames bridged, in order, each with its energy.
+std::vector<std::pair<Parola, double>> tratti(const std::vector<Indizi>& f, const Parola& livelli,
+                                              std::size_t pausa) {
+    const double soglia = livelli.fondo + std::max(10.0, 0.3 * (livelli.picco - livelli.fondo));
+    std::vector<std::pair<Parola, double>> trovati;
     for (std::size_t t = 0; t < f.size();) {
         if (f[t].energia <= soglia) {
             ++t;
@@ -135,7 +145,7 @@ platform::Result<Parola> trova_parola(const std::vector<Indizi>& f) {
         }
         std::size_t fine = t;
         double energia = 0.0;
-        for (std::size_t u = t, silenzio = 0; u < f.size() && silenzio <= pausa_massima; ++u) {
+        for (std::size_t u = t, silenzio = 0; u < f.size() && silenzio <= pausa; ++u) {
             if (f[u].energia > soglia) {
                 fine = u + 1;
                 silenzio = 0;
@@ -144,19 +154,16 @@ platform::Result<Parola> trova_parola(const std::vector<Indizi>& f) {
                 ++silenzio;
             }
         }
-        if (energia > miglior_energia) {
-            miglior_energia = energia;
-            parola.inizio = t;
-            parola.fine = fine;
+        if (fine - t >= parola_minima) {
+            trovati.emplace_back(Parola{t, fine, livelli.fondo, livelli.picco}, energia);
         }
         t = fine;
     }
-    if (parola.fine - parola.inizio < 60) {
-        return Esito::failure("la parola dura " + std::to_string(parola.fine - parola.inizio) +
-                              " ms: troppo poco per tre segmenti");
-    }
-    return parola;
+    return trovati;
 }
+
+// The longest silence within a word: a geminate's closure fits.
+constexpr std::size_t pausa_nella_parola = 350;
 
 // The features of the three-segment fit, each scaled to unit spread over
 // the word: the energy, the formant band over the voicing band (low in
@@ -349,22 +356,11 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     return y;
 }
 
-}  // namespace
-
-platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
-                                   const corpus::Tipo& tipo) {
+// The boundaries of the word `parola` of type `tipo`.
+platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> campioni,
+                                               std::vector<Indizi>& f, const Parola& parola,
+                                               const corpus::Tipo& tipo) {
     using Esito = platform::Result<Confini>;
-    if (std::all_of(registrati.begin(), registrati.end(),
-                    [&](std::int16_t c) { return c == registrati.front(); })) {
-        return Esito::failure("silenzio digitale: nessuna parola");
-    }
-    const std::vector<std::int16_t> campioni = sopra_il_ronzio(registrati);
-    std::vector<Indizi> f = indizi(campioni);
-    const platform::Result<Parola> trovata = trova_parola(f);
-    if (!trovata) {
-        return Esito::failure(trovata.reason());
-    }
-    const Parola& parola = *trovata;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
     for (std::size_t t = da; t < a; ++t) {
@@ -417,6 +413,109 @@ platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
         Confine{secondi(static_cast<double>(t1)), secondi(dentro.incertezza1)},
         Confine{secondi(static_cast<double>(t2)), secondi(dentro.incertezza2)},
         Confine{secondi(static_cast<double>(fine)), secondi(bordo(fine, parola.fine))}};
+}
+
+// A recording ready for its words to be found: high-passed, its cues, its
+// background and loudest level.
+struct Analisi {
+    std::vector<std::int16_t> campioni;
+    std::vector<Indizi> f;
+    Parola livelli;
+};
+
+// Why not, for digital silence or nothing above the background.
+platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
+    using Esito = platform::Result<Analisi>;
+    if (std::all_of(registrati.begin(), registrati.end(),
+                    [&](std::int16_t c) { return c == registrati.front(); })) {
+        return Esito::failure("silenzio digitale: nessuna parola");
+    }
+    Analisi analisi;
+    analisi.campioni = sopra_il_ronzio(registrati);
+    analisi.f = indizi(analisi.campioni);
+    const platform::Result<Parola> livelli = livelli_di(analisi.f);
+    if (!livelli) {
+        return Esito::failure(livelli.reason());
+    }
+    analisi.livelli = *livelli;
+    return analisi;
+}
+
+}  // namespace
+
+platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
+                                   const corpus::Tipo& tipo) {
+    using Esito = platform::Result<Confini>;
+    platform::Result<Analisi> analisi = analizza(registrati);
+    if (!analisi) {
+        return Esito::failure(analisi.reason());
+    }
+    const std::vector<std::pair<Parola, double>> trovati =
+        tratti(analisi->f, analisi->livelli, pausa_nella_parola);
+    if (trovati.empty()) {
+        return Esito::failure("nessuna parola di almeno " + std::to_string(parola_minima) +
+                              " ms: troppo poco per tre segmenti");
+    }
+    const auto piu_forte =
+        std::max_element(trovati.begin(), trovati.end(),
+                         [](const auto& x, const auto& y) { return x.second < y.second; });
+    return confini_della_parola(analisi->campioni, analisi->f, piu_forte->first, tipo);
+}
+
+platform::Result<std::vector<Confini>> segmenta_sessione(std::span<const std::int16_t> registrati,
+                                                         const std::vector<corpus::Tipo>& tipi) {
+    using Esito = platform::Result<std::vector<Confini>>;
+    platform::Result<Analisi> analisi = analizza(registrati);
+    if (!analisi) {
+        return Esito::failure(analisi.reason());
+    }
+    // Pauses between words and a geminate's closure are both silences: the
+    // longest gap within a word is the largest that gives as many words as
+    // the list names.
+    std::vector<std::vector<std::pair<Parola, double>>> per_pausa;
+    for (std::size_t pausa = 400; pausa >= 60; pausa -= 10) {
+        per_pausa.push_back(tratti(analisi->f, analisi->livelli, pausa));
+        if (per_pausa.back().size() == tipi.size()) {
+            break;
+        }
+    }
+    if (per_pausa.back().size() != tipi.size()) {
+        // The words found: of the counts that some gap gives, the nearest to
+        // the list's (the larger when two are as near).
+        const auto distanza = [&](std::size_t n) {
+            return n > tipi.size() ? n - tipi.size() : tipi.size() - n;
+        };
+        const auto& parole = *std::min_element(per_pausa.begin(), per_pausa.end(),
+                                               [&](const auto& x, const auto& y) {
+                                                   return std::pair(distanza(x.size()), y.size()) <
+                                                          std::pair(distanza(y.size()), x.size());
+                                               });
+        std::string tempi;
+        for (std::size_t k = 0; k < parole.size() && k < 20; ++k) {
+            char testo[32];
+            std::snprintf(testo, sizeof testo, "%s%.2f s", k == 0 ? "" : ", ",
+                          static_cast<double>(parole[k].first.inizio) * secondi_per_frame);
+            tempi += testo;
+        }
+        return Esito::failure("--tipi elenca " + std::to_string(tipi.size()) +
+                              " parole, la registrazione ne ha " + std::to_string(parole.size()) +
+                              (parole.empty()
+                                   ? std::string()
+                                   : " (da " + tempi + (parole.size() > 20 ? ", ..." : "") + ")") +
+                              ": nessuna parola si indovina; correggi l'elenco");
+    }
+    const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
+    std::vector<Confini> tutti;
+    for (std::size_t k = 0; k < parole.size(); ++k) {
+        const platform::Result<Confini> c =
+            confini_della_parola(analisi->campioni, analisi->f, parole[k].first, tipi[k]);
+        if (!c) {
+            return Esito::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
+                                  "'): " + c.reason());
+        }
+        tutti.push_back(*c);
+    }
+    return tutti;
 }
 
 }  // namespace segmentazione

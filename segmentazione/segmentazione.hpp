@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "corpus/tipi.hpp"
 #include "platform/result.hpp"
@@ -34,5 +35,12 @@ using Confini = std::array<Confine, 4>;
 // the background, or a word too short for three segments.
 platform::Result<Confini> segmenta(std::span<const std::int16_t> campioni,
                                    const corpus::Tipo& tipo);
+
+// The boundaries of every word of a session, in order of speech, whose
+// words are those of `tipi` in that order; why not when the recording
+// holds another number of words (both counts and the words' times) or a
+// word cannot be segmented. Nothing is guessed.
+platform::Result<std::vector<Confini>> segmenta_sessione(std::span<const std::int16_t> campioni,
+                                                         const std::vector<corpus::Tipo>& tipi);
 
 }  // namespace segmentazione

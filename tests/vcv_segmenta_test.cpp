@@ -3,6 +3,7 @@
 // no word, and the TextGrids it writes read by vcv importa, durate and Praat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/vcv_runner.hpp"
+#include "textgrid/textgrid.hpp"
 
 namespace {
 
@@ -124,6 +126,60 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
                              "segmentate\n"))
         << run.output;
     EXPECT_TRUE(fs::is_empty("fuori"));
+}
+
+// The words of the truth's word tier, in order of speech.
+std::string parole_della_verita(const std::string& griglia) {
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));
+    std::string elenco;
+    for (const textgrid::Livello& livello : std::get<textgrid::TextGrid>(lettura).livelli) {
+        for (const textgrid::Intervallo& i : livello.intervalli) {
+            if (livello.nome == "words" && !i.testo.empty()) {
+                elenco += (elenco.empty() ? "" : ",") + i.testo;
+            }
+        }
+    }
+    return elenco;
+}
+
+// A session: the words of --tipi found in order, each segmented, and the
+// TextGrid imported by vcv importa --parole; a list one word short is
+// refused with both counts, and nothing is written.
+TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(run_program(MKCORPUS_BIN,
+                          {"--registrazioni", "sessioni", "--frequenza", "16000", "--canali", "1",
+                           "verita"},
+                          ".", "")
+                  .status,
+              0);
+    fs::create_directories("suoni");
+    fs::rename("verita/sessione_BK.wav", "suoni/sessione_BK.wav");
+    const std::string elenco = parole_della_verita("verita/sessione_BK.TextGrid");
+    ASSERT_EQ(std::count(elenco.begin(), elenco.end(), ','), 32) << elenco;
+
+    const std::string corto = elenco.substr(0, elenco.rfind(','));
+    RunResult run = run_vcv({"segmenta", "--tipi", corto, "-o", "suoni", "suoni"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("--tipi elenca 32 parole, la registrazione ne ha 33 (da "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(test_support::file_exists("suoni/sessione_BK.TextGrid"));
+
+    run = run_vcv({"segmenta", "--tipi", elenco, "-o", "suoni", "suoni"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 33 + 1) << run.output;
+    const RunResult confronto = run_vcv(
+        {"confronta", "--tsv", "verita/sessione_BK.TextGrid", "suoni/sessione_BK.TextGrid"});
+    ASSERT_EQ(confronto.status, 0) << confronto.errors;
+    EXPECT_NE(confronto.output.find("\ntutti\ttutti\t132\t"), std::string::npos)
+        << confronto.output;
+    EXPECT_TRUE(confronto.output.ends_with("\t100.0\t100.0\n")) << confronto.output;
+    run = run_vcv({"importa", "--parole", "parole", "--parlante", "BK", "--tipi",
+                   "apa,appa,ata,atta,asa,assa,ama,amma,ascia,esce,azza", "-o", "corpus", "suoni"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("Importate 33 pronunce; 0 non importate."), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
+#include "platform/lists.hpp"
 #include "segmentazione/segmentazione.hpp"
 #include "textgrid/textgrid.hpp"
 
@@ -27,6 +28,9 @@ const char* const uso_segmenta =
     "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
     "\n"
     "  --tipo TIPO         il tipo di ogni registrazione, invece del nome\n"
+    "  --tipi T1,T2,...    sessione: le parole della registrazione nell'ordine in\n"
+    "                      cui sono dette (tipi o parole: az^a o azza); il TextGrid\n"
+    "                      ha anche il livello parole, che vcv importa --parole legge\n"
     "  --dubbio MS         segna i confini piu' incerti di MS millisecondi\n"
     "                      (predefinito 10)\n"
     "  --canale N          prende il canale N invece della media dei canali\n"
@@ -84,50 +88,87 @@ struct Esito {
     std::size_t dubbi = 0;
 };
 
-std::optional<corpus::Tipo> tipo_di(const OpzioniSegmenta& opzioni, const std::string& nome) {
+// The types of a recording's words: the list of --tipi, or the one of
+// --tipo or of the file's name; nothing when the name is no study name.
+std::optional<std::vector<corpus::Tipo>> tipi_di(const OpzioniSegmenta& opzioni,
+                                                 const std::string& nome) {
+    if (!opzioni.tipi.empty()) {
+        return opzioni.tipi;
+    }
     if (opzioni.tipo) {
-        return corpus::analizza_tipo(*opzioni.tipo);
+        return std::vector<corpus::Tipo>{*corpus::analizza_tipo(*opzioni.tipo)};
     }
     const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
-    return parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
+    const std::optional<corpus::Tipo> tipo =
+        parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
+    return tipo ? std::optional(std::vector<corpus::Tipo>{*tipo}) : std::nullopt;
 }
 
-// The TextGrid of the boundaries over a recording of `durata` seconds.
-textgrid::TextGrid griglia_di(const segmentazione::Confini& c, double durata, double dubbio_s,
-                              std::size_t& dubbi) {
+// The TextGrid of the words' boundaries over a recording of `durata`
+// seconds: V1, C and V2 of every word, their doubtful boundaries, and for a
+// session the words, in the layout vcv importa --parole reads.
+textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
+                              const std::vector<corpus::Tipo>& tipi, bool sessione, double durata,
+                              double dubbio_s, std::size_t& dubbi) {
     textgrid::TextGrid griglia;
     griglia.xmax = durata;
     textgrid::Livello vcv{"VCV", true, {}, {}};
-    const std::array<double, 6> tempi = {0.0,        c[0].tempo, c[1].tempo,
-                                         c[2].tempo, c[3].tempo, durata};
-    const std::array<const char*, 5> etichette = {"", "V1", "C", "V2", ""};
-    for (std::size_t k = 0; k < etichette.size(); ++k) {
-        if (tempi[k + 1] > tempi[k]) {
-            vcv.intervalli.push_back({tempi[k], tempi[k + 1], etichette[k]});
-        }
-    }
+    textgrid::Livello parola{"parole", true, {}, {}};
     textgrid::Livello punti{"dubbi", false, {}, {}};
-    for (const segmentazione::Confine& confine : c) {
-        if (confine.incertezza > dubbio_s) {
-            punti.punti.push_back({confine.tempo, "\u00b1" +
-                                                      std::to_string(static_cast<int>(
-                                                          std::lround(confine.incertezza * 1000))) +
-                                                      " ms"});
+    const auto aggiungi = [](textgrid::Livello& livello, double da, double a, std::string testo) {
+        const double dopo = livello.intervalli.empty() ? 0.0 : livello.intervalli.back().xmax;
+        if (da > dopo) {
+            livello.intervalli.push_back({dopo, da, ""});
+        }
+        if (a > da) {
+            livello.intervalli.push_back({da, a, std::move(testo)});
+        }
+    };
+    for (std::size_t k = 0; k < parole.size(); ++k) {
+        const segmentazione::Confini& c = parole[k];
+        aggiungi(vcv, c[0].tempo, c[1].tempo, "V1");
+        aggiungi(vcv, c[1].tempo, c[2].tempo, "C");
+        aggiungi(vcv, c[2].tempo, c[3].tempo, "V2");
+        aggiungi(parola, c[0].tempo, c[3].tempo, corpus::parola_di(tipi[k].nome));
+        for (const segmentazione::Confine& confine : c) {
+            if (confine.incertezza > dubbio_s) {
+                punti.punti.push_back(
+                    {confine.tempo,
+                     "\u00b1" +
+                         std::to_string(static_cast<int>(std::lround(confine.incertezza * 1000))) +
+                         " ms"});
+            }
         }
     }
+    aggiungi(vcv, durata, durata, "");
+    aggiungi(parola, durata, durata, "");
     dubbi = punti.punti.size();
-    griglia.livelli = {vcv, punti};
+    // The segment tier is the last interval tier, the one vcv importa takes
+    // when no tier is named.
+    griglia.livelli = sessione ? std::vector<textgrid::Livello>{parola, vcv, punti}
+                               : std::vector<textgrid::Livello>{vcv, punti};
     return griglia;
+}
+
+// The boundaries of the recording's words: its one word, or, with --tipi,
+// every word of the session.
+platform::Result<std::vector<segmentazione::Confini>> confini_di(
+    std::span<const std::int16_t> campioni, const std::vector<corpus::Tipo>& tipi, bool sessione) {
+    using Esito = platform::Result<std::vector<segmentazione::Confini>>;
+    if (sessione) {
+        return segmentazione::segmenta_sessione(campioni, tipi);
+    }
+    const platform::Result<segmentazione::Confini> una = segmentazione::segmenta(campioni, tipi[0]);
+    return una ? Esito(std::vector<segmentazione::Confini>{*una}) : Esito::failure(una.reason());
 }
 
 Esito segmenta_uno(const OpzioniSegmenta& opzioni, const std::string& suono) {
     const std::string nome = base(suono);
-    const std::optional<corpus::Tipo> tipo = tipo_di(opzioni, nome);
-    if (!tipo) {
-        return {"", opzioni.tipo ? "il tipo '" + *opzioni.tipo + "' non e' un tipo dello studio"
-                                 : "'" + nome +
-                                       "' non e' un nome che durate costruisce (tipo, "
-                                       "ripetizione, parlante): indica il tipo con --tipo"};
+    const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
+    if (!tipi) {
+        return {"", "'" + nome +
+                        "' non e' un nome che durate costruisce (tipo, ripetizione, parlante): "
+                        "indica il tipo con --tipo"};
     }
     const std::string uscita = (fs::path(opzioni.uscita) / (nome + ".TextGrid")).string();
     std::error_code errore;
@@ -145,26 +186,47 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const std::string& suono) {
     if (!letto) {
         return {"", letto.reason()};
     }
-    const platform::Result<segmentazione::Confini> confini =
-        segmentazione::segmenta(campioni, *tipo);
-    if (!confini) {
-        return {"", confini.reason()};
+    const bool sessione = !opzioni.tipi.empty();
+    const auto parole = confini_di(campioni, *tipi, sessione);
+    if (!parole) {
+        return {"", parole.reason()};
     }
     Esito esito;
     const textgrid::TextGrid griglia =
-        griglia_di(*confini, static_cast<double>(info->frame) / info->frequenza,
+        griglia_di(*parole, *tipi, sessione, static_cast<double>(info->frame) / info->frequenza,
                    opzioni.dubbio_ms / 1000.0, esito.dubbi);
     if (const platform::Status scritto =
             platform::write_file(uscita, textgrid::scrivi_textgrid(griglia));
         !scritto) {
         return {"", scritto.reason()};
     }
-    char riga[256];
-    std::snprintf(riga, sizeof riga, "%s\t%.4f\t%.4f\t%.4f\t%.4f s\t%zu da rivedere", nome.c_str(),
-                  (*confini)[0].tempo, (*confini)[1].tempo, (*confini)[2].tempo,
-                  (*confini)[3].tempo, esito.dubbi);
-    esito.riga = riga;
+    for (std::size_t k = 0; k < parole->size(); ++k) {
+        const segmentazione::Confini& c = (*parole)[k];
+        char riga[256];
+        std::snprintf(riga, sizeof riga, "%s%s%s\t%.4f\t%.4f\t%.4f\t%.4f s", nome.c_str(),
+                      sessione ? "\t" : "", sessione ? (*tipi)[k].nome.c_str() : "", c[0].tempo,
+                      c[1].tempo, c[2].tempo, c[3].tempo);
+        esito.riga += (k == 0 ? "" : "\n") + std::string(riga);
+    }
+    esito.riga += "\t" + std::to_string(esito.dubbi) + " da rivedere";
     return esito;
+}
+
+// The types of --tipi, a type or its spoken word each (az^a or azza);
+// nothing when one is neither.
+std::optional<std::vector<corpus::Tipo>> tipi_elencati(const std::string& elenco) {
+    std::vector<corpus::Tipo> tipi;
+    for (const std::string& voce : platform::split(elenco, ',')) {
+        std::optional<corpus::Tipo> tipo = corpus::analizza_tipo(voce);
+        if (!tipo) {
+            tipo = corpus::analizza_tipo(corpus::tipo_di_parola(voce));
+        }
+        if (!tipo) {
+            return std::nullopt;
+        }
+        tipi.push_back(*tipo);
+    }
+    return tipi;
 }
 
 }  // namespace
@@ -186,8 +248,8 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
             opzioni.ingressi.push_back(arg);
             continue;
         }
-        static const std::vector<std::string> con_valori = {"--tipo", "--dubbio", "--canale",
-                                                            "--mp3",  "-o",       "--lavori"};
+        static const std::vector<std::string> con_valori = {
+            "--tipo", "--tipi", "--dubbio", "--canale", "--mp3", "-o", "--lavori"};
         if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
             std::vector<std::string> tutte = con_valori;
             tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
@@ -199,6 +261,8 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
         const std::string& valore = argomenti[++i];
         if (arg == "--tipo" && corpus::analizza_tipo(valore)) {
             opzioni.tipo = valore;
+        } else if (arg == "--tipi" && tipi_elencati(valore)) {
+            opzioni.tipi = *tipi_elencati(valore);
         } else if (arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms)) {
         } else if (opzione_delle_registrazioni(arg, valore, opzioni)) {
         } else {
