@@ -24,7 +24,7 @@ const char* const uso_segmenta =
     "Trova V1, C e V2 in registrazioni di parole VCV e scrive per ognuna\n"
     "NOME.TextGrid: il livello VCV (V1, C e V2 fra intervalli vuoti), che vcv\n"
     "importa legge cosi' com'e', e il livello di punti dubbi, un punto per ogni\n"
-    "confine incerto piu' di --dubbio ms, con la stima dell'errore (\"\\u00b114 ms\").\n"
+    "confine incerto piu' di --dubbio ms, con la stima dell'errore (\"\u00b114 ms\").\n"
     "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
     "\n"
     "  --tipo TIPO         il tipo di ogni registrazione, invece del nome\n"
