@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "corpus/disegno.hpp"
 #include "platform/ascii.hpp"
+#include "platform/cli.hpp"
 #include "suono/suono.hpp"
 
 namespace vcv {
@@ -88,6 +90,58 @@ struct Uso {
         return 2;
     }
 };
+
+// What a subcommand's reader of its own options made of one with its value.
+enum class Presa {
+    presa,      // taken
+    non_sua,    // none of its own, or a value it does not take
+    rifiutata,  // refused, the message printed (Uso::errato)
+};
+
+// Reads the command line of a subcommand over recordings (vcv importa, vcv
+// segmenta): -h and --help, --sovrascrivi, the inputs (the words that are
+// no option) and every option of `con_valori` with the word after it. An
+// option goes to `proprie(arg, valore)` first, then to
+// opzione_delle_registrazioni; a value neither takes is bad usage. Gives
+// the exit status when the words settle the run (0 after the help, 2 after
+// bad usage); nothing when every word was taken.
+template <class Opzioni, class Proprie>
+std::optional<int> leggi_riga_delle_registrazioni(const Uso& uso,
+                                                  const std::vector<std::string>& argomenti,
+                                                  const std::vector<std::string>& con_valori,
+                                                  Opzioni& opzioni, Proprie proprie) {
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        if (arg == "-h" || arg == "--help") {
+            return uso.aiuto();
+        }
+        if (arg == "--sovrascrivi") {
+            opzioni.sovrascrivi = true;
+            continue;
+        }
+        if (!arg.starts_with('-')) {
+            opzioni.ingressi.push_back(arg);
+            continue;
+        }
+        if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
+            std::vector<std::string> tutte = con_valori;
+            tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
+            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, tutte));
+        }
+        if (i + 1 >= argomenti.size()) {
+            return uso.errato("manca il valore di " + arg);
+        }
+        const std::string& valore = argomenti[++i];
+        const Presa presa = proprie(arg, valore);
+        if (presa == Presa::rifiutata) {
+            return 2;
+        }
+        if (presa == Presa::non_sua && !opzione_delle_registrazioni(arg, valore, opzioni)) {
+            return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
+        }
+    }
+    return std::nullopt;
+}
 
 // The words that the subcommands over a whole study read alike: -h and
 // --help, --parlanti and --ripetizioni with their value, and one DIRECTORY.

@@ -148,33 +148,7 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
                                                         std::FILE* out, std::FILE* err) {
     OpzioniImporta opzioni;
     const Uso uso{"importa", uso_importa, out, err};
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string& arg = argomenti[i];
-        const bool con_valore = i + 1 < argomenti.size();
-        const std::string valore = con_valore ? argomenti[i + 1] : "";
-        if (arg == "-h" || arg == "--help") {
-            return uso.aiuto();
-        }
-        if (arg == "--sovrascrivi") {
-            opzioni.sovrascrivi = true;
-            continue;
-        }
-        if (!arg.starts_with('-')) {
-            opzioni.ingressi.push_back(arg);
-            continue;
-        }
-        static const std::vector<std::string> con_valori = {
-            "--livello", "--vocali", "--margine", "--tolleranza", "--parole", "--parlante",
-            "--tipi",    "--canale", "--mp3",     "-o",           "--lavori"};
-        if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
-            std::vector<std::string> tutte = con_valori;
-            tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
-            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, tutte));
-        }
-        if (!con_valore) {
-            return uso.errato("manca il valore di " + arg);
-        }
-        ++i;
+    const auto proprie = [&](const std::string& arg, const std::string& valore) {
         if (arg == "--livello") {
             opzioni.livello = valore;
         } else if (arg == "--vocali" && !valore.empty()) {
@@ -182,12 +156,14 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         } else if (arg == "--margine") {
             if (!numero_reale(valore, opzioni.margine) ||
                 opzioni.margine > importazione::margine_massimo) {
-                return uso.errato("il margine va da 0 a 60 secondi, non '" + valore + "'");
+                uso.errato("il margine va da 0 a 60 secondi, non '" + valore + "'");
+                return Presa::rifiutata;
             }
         } else if (arg == "--tolleranza") {
             if (!numero_reale(valore, opzioni.tolleranza) ||
                 opzioni.tolleranza > importazione::margine_massimo) {
-                return uso.errato("la tolleranza va da 0 a 60 secondi, non '" + valore + "'");
+                uso.errato("la tolleranza va da 0 a 60 secondi, non '" + valore + "'");
+                return Presa::rifiutata;
             }
         } else if (arg == "--parole" && !valore.empty()) {
             opzioni.parole = valore;
@@ -195,10 +171,17 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             opzioni.parlante = valore;
         } else if (arg == "--tipi" && leggi_tipi(valore)) {
             opzioni.tipi = *leggi_tipi(valore);
-        } else if (opzione_delle_registrazioni(arg, valore, opzioni)) {
         } else {
-            return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
+            return Presa::non_sua;
         }
+        return Presa::presa;
+    };
+    if (const std::optional<int> stato = leggi_riga_delle_registrazioni(
+            uso, argomenti,
+            {"--livello", "--vocali", "--margine", "--tolleranza", "--parole", "--parlante",
+             "--tipi", "--canale", "--mp3", "-o", "--lavori"},
+            opzioni, proprie)) {
+        return *stato;
     }
     if (opzioni.ingressi.empty()) {
         return uso.errato("manca il file sonoro o la cartella da importare");

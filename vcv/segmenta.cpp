@@ -235,39 +235,20 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
                                                           std::FILE* out, std::FILE* err) {
     OpzioniSegmenta opzioni;
     const Uso uso{"segmenta", uso_segmenta, out, err};
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string& arg = argomenti[i];
-        if (arg == "-h" || arg == "--help") {
-            return uso.aiuto();
-        }
-        if (arg == "--sovrascrivi") {
-            opzioni.sovrascrivi = true;
-            continue;
-        }
-        if (!arg.starts_with('-')) {
-            opzioni.ingressi.push_back(arg);
-            continue;
-        }
-        static const std::vector<std::string> con_valori = {
-            "--tipo", "--tipi", "--dubbio", "--canale", "--mp3", "-o", "--lavori"};
-        if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
-            std::vector<std::string> tutte = con_valori;
-            tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
-            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, tutte));
-        }
-        if (i + 1 >= argomenti.size()) {
-            return uso.errato("manca il valore di " + arg);
-        }
-        const std::string& valore = argomenti[++i];
+    const auto proprie = [&](const std::string& arg, const std::string& valore) {
         if (arg == "--tipo" && corpus::analizza_tipo(valore)) {
             opzioni.tipo = valore;
         } else if (arg == "--tipi" && tipi_elencati(valore)) {
             opzioni.tipi = *tipi_elencati(valore);
-        } else if (arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms)) {
-        } else if (opzione_delle_registrazioni(arg, valore, opzioni)) {
-        } else {
-            return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
+        } else if (!(arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms))) {
+            return Presa::non_sua;
         }
+        return Presa::presa;
+    };
+    if (const std::optional<int> stato = leggi_riga_delle_registrazioni(
+            uso, argomenti, {"--tipo", "--tipi", "--dubbio", "--canale", "--mp3", "-o", "--lavori"},
+            opzioni, proprie)) {
+        return *stato;
     }
     if (opzioni.ingressi.empty()) {
         return uso.errato("manca il file sonoro o la cartella da segmentare");
