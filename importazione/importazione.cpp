@@ -121,6 +121,12 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
             } else {
                 rifiutata(ingresso, "cartella non leggibile");
             }
+        } else if (fs::is_regular_file(ingresso, errore) &&
+                   platform::equal_ignoring_case(estensione(ingresso), "TextGrid")) {
+            // Paired with itself, it would be read as a sound file.
+            rifiutata(ingresso,
+                      "e' un TextGrid: da' il file sonoro che ha accanto (il TextGrid "
+                      "con lo stesso nome si prende da se') o la loro cartella");
         } else if (fs::is_regular_file(ingresso, errore)) {
             const fs::path percorso(ingresso);
             const fs::path sopra =

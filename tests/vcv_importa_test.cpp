@@ -166,6 +166,13 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          },
          {"--livello", "segmenti", "r.wav"},
          "r.wav: manca il livello 'segmenti' (livelli del TextGrid: phones)\n"},
+        {"a_textgrid_given_for_its_sound",
+         [] {
+             scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+         },
+         {"r.TextGrid"},
+         "r.TextGrid: e' un TextGrid: da' il file sonoro che ha accanto (il TextGrid con lo "
+         "stesso nome si prende da se') o la loro cartella\n"},
         {"no_vcv",
          [] {
              scrivi_registrazione("r", 0.5, {0, 0.2, 0.5}, {"p", "a"});
