@@ -18,6 +18,7 @@
 
 #include "support/programs.hpp"
 #include "support/test_support.hpp"
+#include "textgrid/textgrid.hpp"
 
 namespace {
 
@@ -288,6 +289,34 @@ TEST(Interruzione, EnergiaStopsBetweenRowsAndWithContinuaKeepsTheOldTable) {
         f.uscita.ends_with("\nInterrotto: la tabella Energie.txt di prima resta com'era.\n"));
     EXPECT_EQ(test_support::read_file("Energie.txt"), "vecchia\r\n");
     EXPECT_EQ(temporanei(), 0u);
+}
+
+TEST(Interruzione, SegmentaStopsBetweenRecordingsAndLeavesEveryTextGridWhole) {
+    TempDir dir;
+    ASSERT_EQ(test_support::run_program(MKCORPUS_BIN, {"--registrazioni", "pronunce", "suoni"},
+                                        dir.path(), "")
+                  .status,
+              0);
+    for (const auto& voce : fs::directory_iterator("suoni")) {
+        if (voce.path().extension() == ".TextGrid") {
+            fs::remove(voce.path());
+        }
+    }
+    const Fermata f =
+        ferma(VCV_BIN, {"segmenta", "--lavori", "1", "-o", "auto", "suoni"}, SIGINT, "\n");
+    EXPECT_EQ(f.stato, 130);
+    std::size_t scritte = 0;
+    for (const auto& voce : fs::directory_iterator("auto")) {
+        EXPECT_EQ(voce.path().extension(), ".TextGrid") << voce.path();
+        const textgrid::Lettura letta =
+            textgrid::leggi_textgrid(test_support::read_file(voce.path().string()));
+        EXPECT_TRUE(std::holds_alternative<textgrid::TextGrid>(letta)) << voce.path();
+        ++scritte;
+    }
+    EXPECT_GT(scritte, 0u);
+    EXPECT_LT(scritte, 198u) << "stopped before the end";
+    EXPECT_EQ(static_cast<std::size_t>(std::count(f.uscita.begin(), f.uscita.end(), '\n')),
+              scritte);
 }
 
 }  // namespace

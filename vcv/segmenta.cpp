@@ -12,6 +12,7 @@
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
+#include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 #include "segmentazione/segmentazione.hpp"
 #include "textgrid/textgrid.hpp"
@@ -42,7 +43,8 @@ const char* const uso_segmenta =
     "                      processore)\n"
     "  -h, --help          mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 tutto segmentato, 1 qualcosa non segmentato, 2 uso errato.\n";
+    "Stato di uscita: 0 tutto segmentato, 1 qualcosa non segmentato, 2 uso errato,\n"
+    "130 o 143 interrotto (Ctrl-C o SIGTERM).\n";
 
 namespace {
 
@@ -278,12 +280,21 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     std::size_t fatte = 0;
     std::size_t dubbi = 0;
     std::size_t mancate = rifiutati.size();
+    // From here on a Ctrl-C or SIGTERM stops the run between two recordings:
+    // every TextGrid is written whole or not at all.
+    platform::watch_interruptions();
     platform::in_order<Esito>(
-        suoni.size(), lavori, [&](std::size_t k) { return segmenta_uno(opzioni, suoni[k]); },
+        suoni.size(), lavori,
+        [&](std::size_t k) {
+            return platform::interrupted() ? Esito{"", "", 0} : segmenta_uno(opzioni, suoni[k]);
+        },
         [](std::size_t, const std::string& motivo) {
             return Esito{"", motivo, 0};
         },
         [&](std::size_t k, Esito&& esito) {
+            if (esito.riga.empty() && esito.motivo.empty()) {
+                return;  // not begun: an interruption came first
+            }
             if (esito.motivo.empty()) {
                 std::fprintf(out, "%s\n", esito.riga.c_str());
                 std::fflush(out);
@@ -296,6 +307,14 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 ++mancate;
             }
         });
+    if (platform::interrupted()) {
+        std::fprintf(err,
+                     "vcv segmenta: Interrotto: %zu registrazioni segmentate, nessuna a meta'; lo "
+                     "stesso comando segmenta le altre (quelle gia' fatte sono rifiutate come "
+                     "esistenti)\n",
+                     fatte);
+        return platform::interrupted_status();
+    }
     std::fprintf(out, "Segmentate %zu registrazioni; %zu confini da rivedere; %zu non segmentate\n",
                  fatte, dubbi, mancate);
     return mancate == 0 ? 0 : 1;
