@@ -42,12 +42,13 @@ TYPES = [
 MANNER = {t: m for t, _, m in TYPES}
 
 # Development: three voices at two rates, two repetitions each (digits 1-2
-# at the first rate, 3-4 at the second). Held out: a voice and a rate that
-# development never uses, three repetitions.
+# at the first rate, 3-4 at the second), and a fourth voice at a third rate,
+# three repetitions. Held out: two voices and two rates that development
+# never uses, three repetitions each; never looked at while tuning.
 SETS = {
-    "sviluppo": {"voices": [("Male1", "M1"), ("Female1", "F1"), ("Male3", "M3")],
-                 "rates": [130, 220], "repetitions": 2},
-    "riserva": {"voices": [("Female5", "F5")], "rates": [175], "repetitions": 3},
+    "sviluppo": [("Male1", "M1", [130, 220], 2), ("Female1", "F1", [130, 220], 2),
+                 ("Male3", "M3", [130, 220], 2), ("Female5", "F5", [175], 3)],
+    "riserva": [("Male4", "M4", [150], 3), ("Female3", "F3", [200], 3)],
 }
 PITCHES = [42, 58, 50]        # the synthesizer's pitch setting, by repetition
 LEVELS = [0.99, 0.3, 0.05]    # peak amplitude, cycled over the files
@@ -61,11 +62,11 @@ FIELDS = ["voice", "wpm", "pitch", "rate", "word", "name", "set", "type"]
 def plan():
     """One row per utterance to synthesize, development first."""
     rows, k = [], 0
-    for set_name, design in SETS.items():
-        for voice, code in design["voices"]:
-            for r, wpm in enumerate(design["rates"]):
-                for rep in range(design["repetitions"]):
-                    digit = r * design["repetitions"] + rep + 1
+    for set_name, groups in SETS.items():
+        for voice, code, rates, repetitions in groups:
+            for r, wpm in enumerate(rates):
+                for rep in range(repetitions):
+                    digit = r * repetitions + rep + 1
                     for tipo, word, _ in TYPES:
                         rows.append({"voice": voice, "wpm": wpm, "pitch": PITCHES[rep],
                                      "rate": RATES[k % len(RATES)], "word": word,

@@ -38,6 +38,10 @@ class Fft {
     double* ingresso() { return ingresso_; }
     // |X[k]| of the last transform.
     double modulo(std::size_t k) const { return std::hypot(uscita_[k][0], uscita_[k][1]); }
+    // |X[k]|² of the last transform.
+    double potenza(std::size_t k) const {
+        return uscita_[k][0] * uscita_[k][0] + uscita_[k][1] * uscita_[k][1];
+    }
     void esegui() { fftw_execute(piano_); }
 
   private:
@@ -73,10 +77,8 @@ std::uint8_t passi_db(double ampiezza) {
     return static_cast<std::uint8_t>(std::clamp(passi, 0.0, 255.0));
 }
 
-}  // namespace
-
-std::array<std::uint8_t, byte_fetta> fetta_spettro(std::span<const std::int16_t> campioni,
-                                                   std::size_t inizio) {
+// The window of 256 samples from `inizio`, Hann-weighted, transformed.
+Fft& trasforma(std::span<const std::int16_t> campioni, std::size_t inizio) {
     thread_local Fft fft;
     const std::array<double, finestra>& w = hann();
     double* x = fft.ingresso();
@@ -86,6 +88,25 @@ std::array<std::uint8_t, byte_fetta> fetta_spettro(std::span<const std::int16_t>
         x[n] = w[n] * campione;
     }
     fft.esegui();
+    return fft;
+}
+
+}  // namespace
+
+std::array<double, byte_fetta> potenze_spettro(std::span<const std::int16_t> campioni,
+                                               std::size_t inizio) {
+    const Fft& fft = trasforma(campioni, inizio);
+    std::array<double, bin> potenze{};
+    constexpr double scala = 4.0 / static_cast<double>(finestra) / ampiezza_riferimento;
+    for (std::size_t k = 0; k < bin; ++k) {
+        potenze[k] = fft.potenza(k) * scala * scala;
+    }
+    return potenze;
+}
+
+std::array<std::uint8_t, byte_fetta> fetta_spettro(std::span<const std::int16_t> campioni,
+                                                   std::size_t inizio) {
+    const Fft& fft = trasforma(campioni, inizio);
     std::array<std::uint8_t, bin> fetta{};
     for (std::size_t k = 0; k < bin; ++k) {
         fetta[k] =

@@ -16,6 +16,12 @@
 
 namespace pronuncia {
 
+// The power of the 128 lowest bins of the window of 256 samples from
+// `inizio`: the squared amplitude |X|·4/256 over the reference amplitude,
+// before it is taken to dB (so 1 is a slice's 0).
+std::array<double, byte_fetta> potenze_spettro(std::span<const std::int16_t> campioni,
+                                               std::size_t inizio);
+
 // The slice of the window of 256 samples from `inizio`.
 std::array<std::uint8_t, byte_fetta> fetta_spettro(std::span<const std::int16_t> campioni,
                                                    std::size_t inizio);

@@ -41,59 +41,96 @@ double energia_attorno(std::span<const std::int16_t> x, std::size_t centro, std:
     return decibel(somma / static_cast<double>(std::max<std::size_t>(a - da, 1)));
 }
 
-// The power of bins `da` to `a` - 1 of a spectrum slice (3/8 dB steps), in dB.
-double banda(const std::array<std::uint8_t, pronuncia::byte_fetta>& fetta, std::size_t da,
+// The power of bins `da` to `a` - 1 of a spectrum, in dB, each bin floored
+// at the reference amplitude as the spectrum files floor it: a quiet band reads as flat, not as the
+// noise of the last bits.
+double banda(const std::array<double, pronuncia::byte_fetta>& potenze, std::size_t da,
              std::size_t a) {
     double somma = 0.0;
     for (std::size_t k = da; k < a; ++k) {
-        somma += std::pow(10.0, fetta[k] * pronuncia::db_per_passo / 10.0);
+        somma += std::max(potenze[k], 1.0);
     }
     return decibel(somma / static_cast<double>(a - da));
 }
 
-// How periodic the 32 ms around `centro` are: the highest normalised
-// autocorrelation at a lag of 2.5 to 12.5 ms (400 to 80 Hz).
-double periodicita(std::span<const std::int16_t> x, std::size_t centro) {
+// How periodic the 32 ms around each frame of [da, a) are: the highest
+// normalised autocorrelation at a lag of 2.5 to 12.5 ms (400 to 80 Hz), 0
+// where the 32 ms do not fit in the recording. The sums of products are
+// kept running from frame to frame, in integers, so each frame costs the
+// samples that enter and leave its window rather than the whole window.
+std::vector<double> periodicita(std::span<const std::int16_t> x, std::size_t da, std::size_t a) {
     constexpr std::size_t meta = 160;
     constexpr std::size_t lag_min = 25;
     constexpr std::size_t lag_max = 125;
-    if (centro < meta || centro + meta + lag_max > x.size()) {
-        return 0.0;
+    constexpr std::size_t n = 2 * meta - lag_max;
+    std::vector<double> migliore(a - da, 0.0);
+    // The frames whose window fits: centre t * passo + passo / 2 at least
+    // `meta`, and the window and its farthest lag within the recording.
+    std::size_t primo = da;
+    while (primo < a && primo * passo + passo / 2 < meta) {
+        ++primo;
     }
-    const std::size_t da = centro - meta;
-    const std::size_t n = 2 * meta - lag_max;
-    double migliore = 0.0;
+    std::size_t ultimo = primo;  // past the last
+    while (ultimo < a && ultimo * passo + passo / 2 + meta + lag_max <= x.size()) {
+        ++ultimo;
+    }
+    if (primo >= ultimo) {
+        return migliore;
+    }
+    // Sums of squares from the start, for the energy of any stretch.
+    std::vector<std::int64_t> quadrati(x.size() + 1, 0);
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        quadrati[k + 1] = quadrati[k] + std::int64_t{x[k]} * x[k];
+    }
+    const auto inizio = [&](std::size_t t) { return t * passo + passo / 2 - meta; };
     for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
-        double xy = 0.0;
-        double xx = 0.0;
-        double yy = 0.0;
-        for (std::size_t k = da; k < da + n; ++k) {
-            const double a = x[k];
-            const double b = x[k + lag];
-            xy += a * b;
-            xx += a * a;
-            yy += b * b;
+        std::int64_t xy = 0;
+        for (std::size_t k = inizio(primo); k < inizio(primo) + n; ++k) {
+            xy += std::int64_t{x[k]} * x[k + lag];
         }
-        if (xx > 0.0 && yy > 0.0) {
-            migliore = std::max(migliore, xy / std::sqrt(xx * yy));
+        for (std::size_t t = primo; t < ultimo; ++t) {
+            if (t > primo) {
+                const std::size_t via = inizio(t - 1);
+                for (std::size_t k = via; k < via + passo; ++k) {
+                    xy -= std::int64_t{x[k]} * x[k + lag];
+                    xy += std::int64_t{x[k + n]} * x[k + n + lag];
+                }
+            }
+            const std::size_t s = inizio(t);
+            const auto xx = static_cast<double>(quadrati[s + n] - quadrati[s]);
+            const auto yy = static_cast<double>(quadrati[s + lag + n] - quadrati[s + lag]);
+            if (xx > 0.0 && yy > 0.0) {
+                double& m = migliore[t - da];
+                m = std::max(m, static_cast<double>(xy) / std::sqrt(xx * yy));
+            }
         }
     }
     return migliore;
 }
 
-std::vector<Indizi> indizi(std::span<const std::int16_t> x) {
+// The energy of every frame: enough to find the words.
+std::vector<Indizi> energie(std::span<const std::int16_t> x) {
     std::vector<Indizi> frame(x.size() / passo);
     for (std::size_t t = 0; t < frame.size(); ++t) {
-        const std::size_t centro = t * passo + passo / 2;
-        const std::size_t finestra = pronuncia::campioni_finestra;
-        const std::array<std::uint8_t, pronuncia::byte_fetta> fetta =
-            pronuncia::fetta_spettro(x, centro > finestra / 2 ? centro - finestra / 2 : 0);
-        frame[t].energia = energia_attorno(x, centro, 25);
-        frame[t].bassa = banda(fetta, 2, 13);
-        frame[t].media = banda(fetta, 13, 64);
-        frame[t].alta = banda(fetta, 64, 128);
+        frame[t].energia = energia_attorno(x, t * passo + passo / 2, 25);
     }
     return frame;
+}
+
+// The bands and the periodicity of frames [da, a), within a word.
+void indizi_della_parola(std::span<const std::int16_t> x, std::vector<Indizi>& f, std::size_t da,
+                         std::size_t a) {
+    const std::vector<double> periodo = periodicita(x, da, a);
+    for (std::size_t t = da; t < a; ++t) {
+        const std::size_t centro = t * passo + passo / 2;
+        const std::size_t finestra = pronuncia::campioni_finestra;
+        const std::array<double, pronuncia::byte_fetta> potenze =
+            pronuncia::potenze_spettro(x, centro > finestra / 2 ? centro - finestra / 2 : 0);
+        f[t].bassa = banda(potenze, 2, 13);
+        f[t].media = banda(potenze, 13, 64);
+        f[t].alta = banda(potenze, 64, 128);
+        f[t].periodo = periodo[t - da];
+    }
 }
 
 double percentile(std::vector<double> valori, double p) {
@@ -223,21 +260,24 @@ class Somme {
     std::vector<std::array<double, 5>> q_;
 };
 
+// The squared error of fitting frames [da, a) with their mean.
+double costo_tratto(const Somme& s, std::size_t da, std::size_t a) {
+    const std::array<double, 5> somma = s.somma(da, a);
+    const std::array<double, 5> quadrati = s.quadrati(da, a);
+    const double per_frame = 1.0 / static_cast<double>(a - da);
+    double totale = 0.0;
+    for (std::size_t d = 0; d < 5; ++d) {
+        totale += quadrati[d] - somma[d] * somma[d] * per_frame;
+    }
+    return totale;
+}
+
 // The squared error of a three-segment piecewise-constant fit with the
 // consonant over [t1, t2). The vowels get a mean each, even when they are
 // the same vowel: a stressed V1 and a V2 that fades differ more than many
 // consonants differ from them.
 double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2) {
-    double totale = 0.0;
-    for (const auto& [da, a] :
-         {std::pair{std::size_t{0}, t1}, std::pair{t1, t2}, std::pair{t2, n}}) {
-        const std::array<double, 5> somma = s.somma(da, a);
-        const std::array<double, 5> quadrati = s.quadrati(da, a);
-        for (std::size_t d = 0; d < 5; ++d) {
-            totale += quadrati[d] - somma[d] * somma[d] / static_cast<double>(a - da);
-        }
-    }
-    return totale;
+    return costo_tratto(s, 0, t1) + costo_tratto(s, t1, t2) + costo_tratto(s, t2, n);
 }
 
 struct Interni {
@@ -255,9 +295,17 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     constexpr std::size_t minimo = 15;  // ms: the shortest segment
     Interni migliori;
     double meno_caro = std::numeric_limits<double>::infinity();
+    // The vowels' errors for every end of V1 and start of V2, so that the
+    // search over both computes only the consonant's.
+    std::vector<double> primo(n + 1);
+    std::vector<double> ultimo(n + 1);
+    for (std::size_t t = minimo; t + minimo <= n; ++t) {
+        primo[t] = costo_tratto(s, 0, t);
+        ultimo[t] = costo_tratto(s, t, n);
+    }
     for (std::size_t t1 = minimo; t1 + 2 * minimo <= n; ++t1) {
         for (std::size_t t2 = t1 + minimo; t2 + minimo <= n; ++t2) {
-            const double c = costo(s, n, t1, t2);
+            const double c = primo[t1] + costo_tratto(s, t1, t2) + ultimo[t2];
             if (c < meno_caro) {
                 meno_caro = c;
                 migliori.t1 = t1;
@@ -363,9 +411,7 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
     using Esito = platform::Result<Confini>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
-    for (std::size_t t = da; t < a; ++t) {
-        f[t].periodo = periodicita(campioni, t * passo + passo / 2);
-    }
+    indizi_della_parola(campioni, f, da, a);
     // The word's ends: its first and last periods loud enough to be voice.
     const double voce = parola.picco - 35.0;
     std::size_t inizio = parola.inizio;
@@ -415,8 +461,9 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
         Confine{secondi(static_cast<double>(fine)), secondi(bordo(fine, parola.fine))}};
 }
 
-// A recording ready for its words to be found: high-passed, its cues, its
-// background and loudest level.
+// A recording ready for its words to be found: high-passed, the energy of
+// its frames (the other cues are filled in word by word), its background
+// and loudest level.
 struct Analisi {
     std::vector<std::int16_t> campioni;
     std::vector<Indizi> f;
@@ -432,7 +479,7 @@ platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
     }
     Analisi analisi;
     analisi.campioni = sopra_il_ronzio(registrati);
-    analisi.f = indizi(analisi.campioni);
+    analisi.f = energie(analisi.campioni);
     const platform::Result<Parola> livelli = livelli_di(analisi.f);
     if (!livelli) {
         return Esito::failure(livelli.reason());
