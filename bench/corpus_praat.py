@@ -8,8 +8,8 @@
       reads what Praat saved in RAW, places the four boundaries on the
       clean signal (see bench/corpus_praat.sh for the conventions), pads the
       word with silence, scales it, and writes NAME.wav, NAME.TextGrid and
-      riferimento.csv in OUTPUT/sviluppo, OUTPUT/riserva and the degraded
-      sets; then prints the corrections per manner.
+      riferimento.csv in OUTPUT/sviluppo, OUTPUT/riserva and their
+      degraded copies; then prints the corrections per manner.
 """
 import csv
 import os
@@ -315,15 +315,19 @@ def build_one(job, raw, level):
 
 def build(table, raw, output):
     jobs = list(csv.DictReader(open(table), delimiter="\t"))
-    rows = {name: [] for name in [*SETS, *DEGRADED]}
+    # The degraded copies of the held-out words are held out as well, in
+    # sets of their own: riserva_rumore_bianco_30 and so on.
+    copies = {name: [d if name == next(iter(SETS)) else f"{name}_{d}" for d in DEGRADED]
+              for name in SETS}
+    rows = {name: [] for name in [*SETS, *(c for cs in copies.values() for c in cs)]}
     for name in rows:
         os.makedirs(os.path.join(output, name))
     rng = np.random.default_rng(20240601)
     for k, job in enumerate(jobs):
         y, rate, intervals, ref, row = build_one(job, raw, LEVELS[k % len(LEVELS)])
         duration = len(y) / rate
-        for target in (job["set"], *DEGRADED):
-            z = y if target == job["set"] else degrade(target, y, rate, ref, rng)
+        for target, kind in [(job["set"], None), *zip(copies[job["set"]], DEGRADED)]:
+            z = y if kind is None else degrade(kind, y, rate, ref, rng)
             base = os.path.join(output, target, job["name"])
             write_wav(base + ".wav", z, rate)
             textgrid(base + ".TextGrid", duration, ref, job["type"], intervals)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Synthetic VCV words for measuring an automatic segmenter, made with
 # Praat's Italian speech synthesizer: a development set (sviluppo), a
-# held-out set (riserva: a voice and a speaking rate that sviluppo never
-# uses) and degraded copies of both (white and speech-shaped noise at 30 and
-# 20 dB SNR, a DC offset, a 50 Hz hum). Every word is NAME.wav with
+# held-out set (riserva: voices and speaking rates that sviluppo never
+# uses) and degraded copies of each (white and speech-shaped noise at 30 and
+# 20 dB SNR, a DC offset, a 50 Hz hum: rumore_bianco_30 and so on for
+# sviluppo, riserva_rumore_bianco_30 and so on for riserva). Every word is NAME.wav with
 # NAME.TextGrid (tier "phones": "", V1, C, V2, ""; tier "sintesi": the
 # synthesizer's phonemes) and each set has riferimento.csv with the
 # synthesizer's and the reference times of the four boundaries.

@@ -5,16 +5,17 @@
 # rows over all manners and over all boundaries against the reference
 # TextGrids, the share of boundaries over 20 ms off that carry a dubbi
 # point and the share of all boundaries that do; last, the time of
-# segmenting the held-out set beside the time of vcv importa of the same
+# segmenting the development set beside the time of vcv importa of the same
 # recordings with their reference TextGrids. The held-out set (riserva) is
-# never used for tuning.
-# Usage: bench/segmenta.sh [CORPUS]    # default bench/dati/praat
+# never used for tuning: while tuning, name the other sets.
+# Usage: bench/segmenta.sh [CORPUS [SET...]]    # default bench/dati/praat, every set
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 need_vcv_packages
 build_project
 dati=${1:-$root/bench/dati/praat}
 [ -d "$dati/riserva" ] || bash "$root/bench/corpus_praat.sh" "$dati"
+dati=$(cd "$dati" && pwd)  # the links made below point here
 make_work
 
 # The goals' figures, over the boundaries the reference places by the
@@ -71,8 +72,10 @@ print(f"  dubbi: {segnati_lontani} of {lontani} boundaries over 20 ms off are ma
 PY
 }
 
-for insieme in riserva sviluppo rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 \
-    rumore_parlato_20 dc ronzio; do
+copie=(rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 rumore_parlato_20 dc ronzio)
+insiemi=("${@:2}")
+[ ${#insiemi[@]} -gt 0 ] || insiemi=(riserva "${copie[@]/#/riserva_}" sviluppo "${copie[@]}")
+for insieme in "${insiemi[@]}"; do
     [ -d "$dati/$insieme" ] || continue
     mkdir -p "$work/$insieme"
     for f in "$dati/$insieme"/*.wav; do ln -s "$f" "$work/$insieme/"; done
@@ -83,11 +86,13 @@ for insieme in riserva sviluppo rumore_bianco_30 rumore_bianco_20 rumore_parlato
     punteggio "$dati/$insieme" "$work/auto_$insieme"
 done
 
-echo "== speed on riserva"
+echo "== speed on sviluppo"
+mkdir -p "$work/solo_suoni"
+for f in "$dati/sviluppo"/*.wav; do ln -s "$f" "$work/solo_suoni/"; done
 start=$(date +%s.%N)
-"$bin/vcv" segmenta -o "$work/tempo" "$work/riserva" >/dev/null 2>&1 || true
+"$bin/vcv" segmenta -o "$work/tempo" "$work/solo_suoni" >/dev/null 2>&1 || true
 middle=$(date +%s.%N)
-"$bin/vcv" importa -o "$work/importate" "$dati/riserva" >/dev/null 2>&1 || true
+"$bin/vcv" importa -o "$work/importate" "$dati/sviluppo" >/dev/null 2>&1 || true
 end=$(date +%s.%N)
 awk -v s="$start" -v m="$middle" -v e="$end" \
     'BEGIN { printf "  vcv segmenta %.2f s, vcv importa %.2f s (ratio %.2f)\n", m - s, e - m, (m - s) / (e - m) }'

@@ -83,27 +83,36 @@ std::vector<double> periodicita(std::span<const std::int16_t> x, std::size_t da,
         quadrati[k + 1] = quadrati[k] + std::int64_t{x[k]} * x[k];
     }
     const auto inizio = [&](std::size_t t) { return t * passo + passo / 2 - meta; };
-    for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
-        std::int64_t xy = 0;
-        for (std::size_t k = inizio(primo); k < inizio(primo) + n; ++k) {
-            xy += std::int64_t{x[k]} * x[k + lag];
-        }
-        for (std::size_t t = primo; t < ultimo; ++t) {
-            if (t > primo) {
-                const std::size_t via = inizio(t - 1);
-                for (std::size_t k = via; k < via + passo; ++k) {
-                    xy -= std::int64_t{x[k]} * x[k + lag];
-                    xy += std::int64_t{x[k + n]} * x[k + n + lag];
+    // xy[lag - lag_min]: the products of the window with itself `lag` on.
+    std::array<std::int64_t, lag_max - lag_min + 1> xy{};
+    for (std::size_t t = primo; t < ultimo; ++t) {
+        const std::size_t s = inizio(t);
+        for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
+            std::int64_t& p = xy[lag - lag_min];
+            if (t == primo) {
+                for (std::size_t k = s; k < s + n; ++k) {
+                    p += std::int64_t{x[k]} * x[k + lag];
+                }
+            } else {
+                for (std::size_t k = s - passo; k < s; ++k) {
+                    p += std::int64_t{x[k + n]} * x[k + n + lag] - std::int64_t{x[k]} * x[k + lag];
                 }
             }
-            const std::size_t s = inizio(t);
-            const auto xx = static_cast<double>(quadrati[s + n] - quadrati[s]);
-            const auto yy = static_cast<double>(quadrati[s + lag + n] - quadrati[s + lag]);
-            if (xx > 0.0 && yy > 0.0) {
-                double& m = migliore[t - da];
-                m = std::max(m, static_cast<double>(xy) / std::sqrt(xx * yy));
+        }
+        // The best lag by its squared correlation, compared without division.
+        const auto xx = static_cast<double>(quadrati[s + n] - quadrati[s]);
+        double numeratore = 0.0;
+        double denominatore = 1.0;
+        for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
+            const auto p = static_cast<double>(xy[lag - lag_min]);
+            const double energie =
+                xx * static_cast<double>(quadrati[s + lag + n] - quadrati[s + lag]);
+            if (p > 0.0 && energie > 0.0 && p * p * denominatore > numeratore * energie) {
+                numeratore = p * p;
+                denominatore = energie;
             }
         }
+        migliore[t - da] = std::sqrt(numeratore / denominatore);
     }
     return migliore;
 }
@@ -303,16 +312,30 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
         primo[t] = costo_tratto(s, 0, t);
         ultimo[t] = costo_tratto(s, t, n);
     }
-    for (std::size_t t1 = minimo; t1 + 2 * minimo <= n; ++t1) {
-        for (std::size_t t2 = t1 + minimo; t2 + minimo <= n; ++t2) {
-            const double c = primo[t1] + costo_tratto(s, t1, t2) + ultimo[t2];
-            if (c < meno_caro) {
-                meno_caro = c;
-                migliori.t1 = t1;
-                migliori.t2 = t2;
+    // Every pair on a grid of `passo_grossolano` frames, then every pair
+    // within a step of the best: the cost changes little over a few
+    // frames, so its least lies beside the grid's.
+    constexpr std::size_t passo_grossolano = 3;
+    const auto cerca = [&](std::size_t da1, std::size_t a1, std::size_t da2, std::size_t a2,
+                           std::size_t salto) {
+        for (std::size_t t1 = std::max(da1, minimo); t1 <= a1 && t1 + 2 * minimo <= n;
+             t1 += salto) {
+            for (std::size_t t2 = std::max(da2, t1 + minimo); t2 <= a2 && t2 + minimo <= n;
+                 t2 += salto) {
+                const double c = primo[t1] + costo_tratto(s, t1, t2) + ultimo[t2];
+                if (c < meno_caro) {
+                    meno_caro = c;
+                    migliori.t1 = t1;
+                    migliori.t2 = t2;
+                }
             }
         }
-    }
+    };
+    cerca(minimo, n, minimo, n, passo_grossolano);
+    const Interni grossolani = migliori;
+    cerca(grossolani.t1 - std::min(grossolani.t1, passo_grossolano),
+          grossolani.t1 + passo_grossolano, grossolani.t2 - passo_grossolano,
+          grossolani.t2 + passo_grossolano, 1);
     const double residuo = meno_caro / static_cast<double>(n);  // per frame, over the features
     const auto larghezza = [&](bool primo) {
         std::size_t quanti = 0;
