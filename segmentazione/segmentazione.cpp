@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -427,6 +428,98 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     return y;
 }
 
+// The least energy of a frame that counts as voice, in dB.
+double livello_voce(const Parola& parola) {
+    return parola.picco - 35.0;
+}
+
+// The first and last frames of a word (the last one past it), and how
+// unsure each is, in frames.
+struct Estremi {
+    std::size_t inizio = 0;
+    std::size_t fine = 0;
+    double incertezza_inizio = 0.0;
+    double incertezza_fine = 0.0;
+};
+
+// A word's ends within frames [da, a) around the stretch `parola`. The
+// word is its loud core (frames within 25 dB of its peak) and what joins
+// that core with no silence between: a quieter sound after 20 ms under
+// the voice's level (an echo, a breath, a click) is not the word. V1 begins
+// at the first period loud enough to be voice. V2 ends at its last such
+// period, and then runs on while its level stays within 20 dB and its
+// spectrum keeps the vowel's balance: a creaky or very low voice at the end
+// of a word has periods the periodicity measure misses. Each end is as
+// unsure as the half of what that run adds, or the gap between the
+// periods and the stretch's energy at the start.
+Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t da, std::size_t a) {
+    constexpr std::size_t silenzio = 20;
+    const double voce = livello_voce(parola);
+    double massimo = -std::numeric_limits<double>::infinity();
+    for (std::size_t t = parola.inizio; t < parola.fine; ++t) {
+        massimo = std::max(massimo, f[t].energia);
+    }
+    std::size_t primo_forte = parola.inizio;
+    while (f[primo_forte].energia < massimo - 25.0) {
+        ++primo_forte;
+    }
+    std::size_t ultimo_forte = parola.fine - 1;
+    while (f[ultimo_forte].energia < massimo - 25.0) {
+        --ultimo_forte;
+    }
+    // Where the silence before the core ends, and where the one after it begins.
+    std::size_t prima = da;
+    for (std::size_t t = primo_forte, quiete = 0; t > da; --t) {
+        quiete = f[t - 1].energia < voce ? quiete + 1 : 0;
+        if (quiete == silenzio) {
+            prima = t - 1 + silenzio;
+            break;
+        }
+    }
+    std::size_t dopo = a;
+    for (std::size_t t = ultimo_forte, quiete = 0; t < a; ++t) {
+        quiete = f[t].energia < voce ? quiete + 1 : 0;
+        if (quiete == silenzio) {
+            dopo = t + 1 - silenzio;
+            break;
+        }
+    }
+    const auto voce_in = [&](std::size_t t) { return periodico(f[t]) && f[t].energia > voce; };
+    Estremi e;
+    e.inizio = primo_forte;
+    for (std::size_t t = prima; t <= primo_forte; ++t) {
+        if (voce_in(t)) {
+            e.inizio = t;
+            break;
+        }
+    }
+    e.fine = ultimo_forte + 1;
+    for (std::size_t t = dopo; t > ultimo_forte; --t) {
+        if (voce_in(t - 1)) {
+            e.fine = t;
+            break;
+        }
+    }
+    const std::size_t periodi_fino = e.fine;
+    const std::size_t coda = std::min<std::size_t>(30, e.fine - e.inizio);
+    double livello = -std::numeric_limits<double>::infinity();
+    double bilancio = 0.0;
+    for (std::size_t t = e.fine - coda; t < e.fine; ++t) {
+        livello = std::max(livello, f[t].energia);
+        bilancio += (f[t].alta - f[t].bassa) / static_cast<double>(coda);
+    }
+    while (e.fine < dopo && f[e.fine].energia >= livello - 20.0 &&
+           f[e.fine].alta - f[e.fine].bassa <= bilancio + 10.0) {
+        ++e.fine;
+    }
+    const auto meta_di = [](std::size_t x, std::size_t y) {
+        return std::max(2.0, std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
+    };
+    e.incertezza_inizio = meta_di(e.inizio, std::max(parola.inizio, prima));
+    e.incertezza_fine = meta_di(e.fine, periodi_fino);
+    return e;
+}
+
 // The boundaries of the word `parola` of type `tipo`.
 platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> campioni,
                                                std::vector<Indizi>& f, const Parola& parola,
@@ -435,22 +528,10 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
     indizi_della_parola(campioni, f, da, a);
-    // The word's ends: its first and last periods loud enough to be voice.
-    const double voce = parola.picco - 35.0;
-    std::size_t inizio = parola.inizio;
-    for (std::size_t t = da; t < parola.fine; ++t) {
-        if (periodico(f[t]) && f[t].energia > voce) {
-            inizio = t;
-            break;
-        }
-    }
-    std::size_t fine = parola.fine;
-    for (std::size_t t = a; t > inizio; --t) {
-        if (periodico(f[t - 1]) && f[t - 1].energia > voce) {
-            fine = t;
-            break;
-        }
-    }
+    const Estremi e = estremi(f, parola, da, a);
+    const std::size_t inizio = e.inizio;
+    const std::size_t fine = e.fine;
+    const double voce = livello_voce(parola);
     if (fine < inizio + 60) {
         return Esito::failure("la parola dura " + std::to_string(fine - inizio) +
                               " ms: troppo poco per tre segmenti");
@@ -471,17 +552,10 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
     }
     t2 = std::clamp(t2, t1 + 5, fine - 5);
     const auto secondi = [](double frame) { return frame * secondi_per_frame; };
-    // A word's end is as uncertain as its voice and its energy disagree.
-    const auto bordo = [](std::size_t voce_da, std::size_t energia_da) {
-        const double scarto =
-            std::abs(static_cast<double>(voce_da) - static_cast<double>(energia_da));
-        return std::max(2.0, scarto / 2.0);
-    };
-    return Confini{
-        Confine{secondi(static_cast<double>(inizio)), secondi(bordo(inizio, parola.inizio))},
-        Confine{secondi(static_cast<double>(t1)), secondi(dentro.incertezza1)},
-        Confine{secondi(static_cast<double>(t2)), secondi(dentro.incertezza2)},
-        Confine{secondi(static_cast<double>(fine)), secondi(bordo(fine, parola.fine))}};
+    return Confini{Confine{secondi(static_cast<double>(inizio)), secondi(e.incertezza_inizio)},
+                   Confine{secondi(static_cast<double>(t1)), secondi(dentro.incertezza1)},
+                   Confine{secondi(static_cast<double>(t2)), secondi(dentro.incertezza2)},
+                   Confine{secondi(static_cast<double>(fine)), secondi(e.incertezza_fine)}};
 }
 
 // A recording ready for its words to be found: high-passed, the energy of
