@@ -392,6 +392,27 @@ std::size_t caduta(const std::vector<Indizi>& f, std::size_t t, std::size_t ragg
     return migliore;
 }
 
+// How unsure a boundary on a step of the energy at `t` is, in frames: half
+// the frames the step takes to go from a fifth to four fifths of its height
+// within `raggio` frames either side, at least 2.
+double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio) {
+    const std::size_t da = t > raggio ? t - raggio : 0;
+    const std::size_t a = std::min(f.size(), t + raggio + 1);
+    double basso = std::numeric_limits<double>::infinity();
+    double alto = -std::numeric_limits<double>::infinity();
+    for (std::size_t u = da; u < a; ++u) {
+        basso = std::min(basso, f[u].energia);
+        alto = std::max(alto, f[u].energia);
+    }
+    const double quinto = basso + 0.2 * (alto - basso);
+    const double quattro_quinti = basso + 0.8 * (alto - basso);
+    std::size_t intermedi = 0;
+    for (std::size_t u = da; u < a; ++u) {
+        intermedi += f[u].energia > quinto && f[u].energia < quattro_quinti;
+    }
+    return std::max(2.0, static_cast<double>(intermedi) / 2.0);
+}
+
 bool periodico(const Indizi& i) {
     return i.periodo > 0.5;
 }
@@ -428,9 +449,11 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     return y;
 }
 
-// The least energy of a frame that counts as voice, in dB.
+// The least energy of a frame that counts as voice, in dB: 35 dB under the
+// peak, and clear of the background, whose frames wander a few dB around
+// its level.
 double livello_voce(const Parola& parola) {
-    return parola.picco - 35.0;
+    return std::max(parola.picco - 35.0, parola.fondo + 12.0);
 }
 
 // The first and last frames of a word (the last one past it), and how
@@ -508,8 +531,8 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t 
         livello = std::max(livello, f[t].energia);
         bilancio += (f[t].alta - f[t].bassa) / static_cast<double>(coda);
     }
-    while (e.fine < dopo && f[e.fine].energia >= livello - 20.0 &&
-           f[e.fine].alta - f[e.fine].bassa <= bilancio + 10.0) {
+    while (e.fine < dopo && f[e.fine].energia >= livello - 15.0 &&
+           f[e.fine].alta - f[e.fine].bassa <= bilancio + 6.0) {
         ++e.fine;
     }
     const auto meta_di = [](std::size_t x, std::size_t y) {
@@ -531,7 +554,6 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
     const Estremi e = estremi(f, parola, da, a);
     const std::size_t inizio = e.inizio;
     const std::size_t fine = e.fine;
-    const double voce = livello_voce(parola);
     if (fine < inizio + 60) {
         return Esito::failure("la parola dura " + std::to_string(fine - inizio) +
                               " ms: troppo poco per tre segmenti");
@@ -539,13 +561,18 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
     const Interni dentro = interni(caratteristiche(f, inizio, fine));
     std::size_t t1 = inizio + dentro.t1;
     std::size_t t2 = inizio + dentro.t2;
+    double incertezza1 = dentro.incertezza1;
+    double incertezza2 = dentro.incertezza2;
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
         // The closure: where the energy falls; the release's burst and
         // aspiration belong to C, so V2 begins with its first loud period.
+        // Each is as sure as the energy's step there is steep.
         t1 = caduta(f, t1, 15);
+        incertezza1 = salita(f, t1, 15);
         for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40); ++t) {
-            if (periodico(f[t]) && f[t].energia > voce + 15.0) {
+            if (periodico(f[t]) && f[t].energia > parola.picco - 20.0) {
                 t2 = t;
+                incertezza2 = salita(f, t2, 15);
                 break;
             }
         }
@@ -553,8 +580,8 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
     t2 = std::clamp(t2, t1 + 5, fine - 5);
     const auto secondi = [](double frame) { return frame * secondi_per_frame; };
     return Confini{Confine{secondi(static_cast<double>(inizio)), secondi(e.incertezza_inizio)},
-                   Confine{secondi(static_cast<double>(t1)), secondi(dentro.incertezza1)},
-                   Confine{secondi(static_cast<double>(t2)), secondi(dentro.incertezza2)},
+                   Confine{secondi(static_cast<double>(t1)), secondi(incertezza1)},
+                   Confine{secondi(static_cast<double>(t2)), secondi(incertezza2)},
                    Confine{secondi(static_cast<double>(fine)), secondi(e.incertezza_fine)}};
 }
 
