@@ -392,27 +392,6 @@ std::size_t caduta(const std::vector<Indizi>& f, std::size_t t, std::size_t ragg
     return migliore;
 }
 
-// How unsure a boundary on a step of the energy at `t` is, in frames: half
-// the frames the step takes to go from a fifth to four fifths of its height
-// within `raggio` frames either side, at least 2.
-double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio) {
-    const std::size_t da = t > raggio ? t - raggio : 0;
-    const std::size_t a = std::min(f.size(), t + raggio + 1);
-    double basso = std::numeric_limits<double>::infinity();
-    double alto = -std::numeric_limits<double>::infinity();
-    for (std::size_t u = da; u < a; ++u) {
-        basso = std::min(basso, f[u].energia);
-        alto = std::max(alto, f[u].energia);
-    }
-    const double quinto = basso + 0.2 * (alto - basso);
-    const double quattro_quinti = basso + 0.8 * (alto - basso);
-    std::size_t intermedi = 0;
-    for (std::size_t u = da; u < a; ++u) {
-        intermedi += f[u].energia > quinto && f[u].energia < quattro_quinti;
-    }
-    return std::max(2.0, static_cast<double>(intermedi) / 2.0);
-}
-
 bool periodico(const Indizi& i) {
     return i.periodo > 0.5;
 }
@@ -447,6 +426,27 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
         y[n] = static_cast<std::int16_t>(std::clamp(std::round(u), -32768.0, 32767.0));
     }
     return y;
+}
+
+// How unsure a boundary on a step of the energy at `t` is, in frames: half
+// the frames the step takes to go from a fifth to four fifths of its height
+// within `raggio` frames either side, at least 2.
+double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio) {
+    const std::size_t da = t > raggio ? t - raggio : 0;
+    const std::size_t a = std::min(f.size(), t + raggio + 1);
+    double basso = std::numeric_limits<double>::infinity();
+    double alto = -std::numeric_limits<double>::infinity();
+    for (std::size_t u = da; u < a; ++u) {
+        basso = std::min(basso, f[u].energia);
+        alto = std::max(alto, f[u].energia);
+    }
+    const double quinto = basso + 0.2 * (alto - basso);
+    const double quattro_quinti = basso + 0.8 * (alto - basso);
+    std::size_t intermedi = 0;
+    for (std::size_t u = da; u < a; ++u) {
+        intermedi += f[u].energia > quinto && f[u].energia < quattro_quinti;
+    }
+    return std::max(2.0, static_cast<double>(intermedi) / 2.0);
 }
 
 // The least energy of a frame that counts as voice, in dB: 35 dB under the
@@ -538,8 +538,9 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t 
     const auto meta_di = [](std::size_t x, std::size_t y) {
         return std::max(2.0, std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
     };
-    e.incertezza_inizio = meta_di(e.inizio, std::max(parola.inizio, prima));
-    e.incertezza_fine = meta_di(e.fine, periodi_fino);
+    e.incertezza_inizio =
+        std::max(meta_di(e.inizio, std::max(parola.inizio, prima)), salita(f, e.inizio, 15));
+    e.incertezza_fine = std::max(meta_di(e.fine, periodi_fino), salita(f, e.fine, 15));
     return e;
 }
 
@@ -569,8 +570,15 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
         // Each is as sure as the energy's step there is steep.
         t1 = caduta(f, t1, 15);
         incertezza1 = salita(f, t1, 15);
+        // A voice bar in the closure is periodic and can be loud, but it has
+        // no formants: V2's first period has its formant band near V2's.
+        double formanti = -std::numeric_limits<double>::infinity();
+        for (std::size_t t = t2; t < fine; ++t) {
+            formanti = std::max(formanti, f[t].media);
+        }
         for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40); ++t) {
-            if (periodico(f[t]) && f[t].energia > parola.picco - 20.0) {
+            if (periodico(f[t]) && f[t].energia > parola.picco - 20.0 &&
+                f[t].media > formanti - 15.0) {
                 t2 = t;
                 incertezza2 = salita(f, t2, 15);
                 break;
