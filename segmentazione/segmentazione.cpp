@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pronuncia/formato.hpp"
@@ -31,15 +32,29 @@ double decibel(double potenza) {
     return 10.0 * std::log10(potenza + 1e-3);
 }
 
-// The energy of the `meta` samples either side of `centro`, in dB.
-double energia_attorno(std::span<const std::int16_t> x, std::size_t centro, std::size_t meta) {
-    const std::size_t da = centro > meta ? centro - meta : 0;
-    const std::size_t a = std::min(x.size(), centro + meta);
-    double somma = 0.0;
-    for (std::size_t n = da; n < a; ++n) {
-        somma += static_cast<double>(x[n]) * static_cast<double>(x[n]);
+// The samples the cues are computed on, and the sums of their squares from
+// the start (quadrati[k]: samples 0 to k - 1), for the energy of any stretch.
+struct Segnale {
+    std::vector<std::int16_t> campioni;
+    std::vector<std::int64_t> quadrati;
+
+    explicit Segnale(std::vector<std::int16_t> x)
+        : campioni(std::move(x)), quadrati(campioni.size() + 1, 0) {
+        for (std::size_t k = 0; k < campioni.size(); ++k) {
+            quadrati[k + 1] = quadrati[k] + std::int64_t{campioni[k]} * campioni[k];
+        }
     }
-    return decibel(somma / static_cast<double>(std::max<std::size_t>(a - da, 1)));
+    // The sum of the squares of samples [da, a).
+    double energia(std::size_t da, std::size_t a) const {
+        return static_cast<double>(quadrati[a] - quadrati[da]);
+    }
+};
+
+// The energy of the `meta` samples either side of `centro`, in dB.
+double energia_attorno(const Segnale& x, std::size_t centro, std::size_t meta) {
+    const std::size_t da = centro > meta ? centro - meta : 0;
+    const std::size_t a = std::min(x.campioni.size(), centro + meta);
+    return decibel(x.energia(da, a) / static_cast<double>(std::max<std::size_t>(a - da, 1)));
 }
 
 // The power of bins `da` to `a` - 1 of a spectrum, in dB, each bin floored
@@ -54,15 +69,28 @@ double banda(const std::array<double, pronuncia::byte_fetta>& potenze, std::size
     return decibel(somma / static_cast<double>(a - da));
 }
 
+// The lags of the periodicity: 2.5 to 12.5 ms (400 to 80 Hz).
+constexpr std::size_t lag_min = 25;
+constexpr std::size_t lag_max = 125;
+using PerRitardo = std::array<double, lag_max - lag_min + 1>;
+
+// xy[l] += a * b[l] for every lag l: the inner loop of the periodicity,
+// built for the wider vector units too where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void somma_prodotti(PerRitardo& xy, double a,
+                                                                      const double* b) {
+    for (std::size_t l = 0; l < xy.size(); ++l) {
+        xy[l] += a * b[l];
+    }
+}
+
 // How periodic the 32 ms around each frame of [da, a) are: the highest
 // normalised autocorrelation at a lag of 2.5 to 12.5 ms (400 to 80 Hz), 0
 // where the 32 ms do not fit in the recording. The sums of products are
 // kept running from frame to frame, in integers, so each frame costs the
 // samples that enter and leave its window rather than the whole window.
-std::vector<double> periodicita(std::span<const std::int16_t> x, std::size_t da, std::size_t a) {
+std::vector<double> periodicita(const Segnale& segnale, std::size_t da, std::size_t a) {
+    const std::vector<std::int16_t>& x = segnale.campioni;
     constexpr std::size_t meta = 160;
-    constexpr std::size_t lag_min = 25;
-    constexpr std::size_t lag_max = 125;
     constexpr std::size_t n = 2 * meta - lag_max;
     std::vector<double> migliore(a - da, 0.0);
     // The frames whose window fits: centre t * passo + passo / 2 at least
@@ -78,36 +106,39 @@ std::vector<double> periodicita(std::span<const std::int16_t> x, std::size_t da,
     if (primo >= ultimo) {
         return migliore;
     }
-    // Sums of squares from the start, for the energy of any stretch.
-    std::vector<std::int64_t> quadrati(x.size() + 1, 0);
-    for (std::size_t k = 0; k < x.size(); ++k) {
-        quadrati[k + 1] = quadrati[k] + std::int64_t{x[k]} * x[k];
-    }
     const auto inizio = [&](std::size_t t) { return t * passo + passo / 2 - meta; };
     // xy[lag - lag_min]: the products of the window with itself `lag` on.
-    std::array<std::int64_t, lag_max - lag_min + 1> xy{};
+    // Samples and products are whole numbers well within a double's exact
+    // range, so the running sums are exact; doubles let the loop over the
+    // lags run several lags at once.
+    // y: the samples the windows and their lags reach, from inizio(primo).
+    const std::size_t base = inizio(primo);
+    const std::vector<double> y(
+        x.begin() + static_cast<std::ptrdiff_t>(base),
+        x.begin() + static_cast<std::ptrdiff_t>(inizio(ultimo - 1) + n + lag_max));
+    PerRitardo xy{};
+    const auto aggiungi = [&](std::size_t k, double segno) {
+        somma_prodotti(xy, segno * y[k - base], y.data() + (k - base) + lag_min);
+    };
     for (std::size_t t = primo; t < ultimo; ++t) {
         const std::size_t s = inizio(t);
-        for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
-            std::int64_t& p = xy[lag - lag_min];
-            if (t == primo) {
-                for (std::size_t k = s; k < s + n; ++k) {
-                    p += std::int64_t{x[k]} * x[k + lag];
-                }
-            } else {
-                for (std::size_t k = s - passo; k < s; ++k) {
-                    p += std::int64_t{x[k + n]} * x[k + n + lag] - std::int64_t{x[k]} * x[k + lag];
-                }
+        if (t == primo) {
+            for (std::size_t k = s; k < s + n; ++k) {
+                aggiungi(k, 1.0);
+            }
+        } else {
+            for (std::size_t k = s - passo; k < s; ++k) {
+                aggiungi(k + n, 1.0);
+                aggiungi(k, -1.0);
             }
         }
         // The best lag by its squared correlation, compared without division.
-        const auto xx = static_cast<double>(quadrati[s + n] - quadrati[s]);
+        const double xx = segnale.energia(s, s + n);
         double numeratore = 0.0;
         double denominatore = 1.0;
         for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
-            const auto p = static_cast<double>(xy[lag - lag_min]);
-            const double energie =
-                xx * static_cast<double>(quadrati[s + lag + n] - quadrati[s + lag]);
+            const double p = xy[lag - lag_min];
+            const double energie = xx * segnale.energia(s + lag, s + lag + n);
             if (p > 0.0 && energie > 0.0 && p * p * denominatore > numeratore * energie) {
                 numeratore = p * p;
                 denominatore = energie;
@@ -119,27 +150,47 @@ std::vector<double> periodicita(std::span<const std::int16_t> x, std::size_t da,
 }
 
 // The energy of every frame: enough to find the words.
-std::vector<Indizi> energie(std::span<const std::int16_t> x) {
-    std::vector<Indizi> frame(x.size() / passo);
+std::vector<Indizi> energie(const Segnale& x) {
+    std::vector<Indizi> frame(x.campioni.size() / passo);
     for (std::size_t t = 0; t < frame.size(); ++t) {
         frame[t].energia = energia_attorno(x, t * passo + passo / 2, 25);
     }
     return frame;
 }
 
-// The bands and the periodicity of frames [da, a), within a word.
-void indizi_della_parola(std::span<const std::int16_t> x, std::vector<Indizi>& f, std::size_t da,
-                         std::size_t a) {
+// The bands and the periodicity of frames [da, a), within a word. The
+// spectra's window is 25.6 ms long, so the bands change little within a few
+// milliseconds: they are computed every `passo_bande` frames and on the
+// last, and the frames between are interpolated.
+void indizi_della_parola(const Segnale& x, std::vector<Indizi>& f, std::size_t da, std::size_t a) {
     const std::vector<double> periodo = periodicita(x, da, a);
     for (std::size_t t = da; t < a; ++t) {
+        f[t].periodo = periodo[t - da];
+    }
+    const auto bande = [&](std::size_t t) {
         const std::size_t centro = t * passo + passo / 2;
         const std::size_t finestra = pronuncia::campioni_finestra;
-        const std::array<double, pronuncia::byte_fetta> potenze =
-            pronuncia::potenze_spettro(x, centro > finestra / 2 ? centro - finestra / 2 : 0);
+        const std::array<double, pronuncia::byte_fetta> potenze = pronuncia::potenze_spettro(
+            x.campioni, centro > finestra / 2 ? centro - finestra / 2 : 0);
         f[t].bassa = banda(potenze, 2, 13);
         f[t].media = banda(potenze, 13, 64);
         f[t].alta = banda(potenze, 64, 128);
-        f[t].periodo = periodo[t - da];
+    };
+    constexpr std::size_t passo_bande = 4;
+    if (a <= da) {
+        return;
+    }
+    bande(da);
+    for (std::size_t prima = da; prima + 1 < a;) {
+        const std::size_t dopo = std::min(prima + passo_bande, a - 1);
+        bande(dopo);
+        for (std::size_t t = prima + 1; t < dopo; ++t) {
+            const double w = static_cast<double>(t - prima) / static_cast<double>(dopo - prima);
+            f[t].bassa = (1.0 - w) * f[prima].bassa + w * f[dopo].bassa;
+            f[t].media = (1.0 - w) * f[prima].media + w * f[dopo].media;
+            f[t].alta = (1.0 - w) * f[prima].alta + w * f[dopo].alta;
+        }
+        prima = dopo;
     }
 }
 
@@ -545,9 +596,8 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t 
 }
 
 // The boundaries of the word `parola` of type `tipo`.
-platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> campioni,
-                                               std::vector<Indizi>& f, const Parola& parola,
-                                               const corpus::Tipo& tipo) {
+platform::Result<Confini> confini_della_parola(const Segnale& campioni, std::vector<Indizi>& f,
+                                               const Parola& parola, const corpus::Tipo& tipo) {
     using Esito = platform::Result<Confini>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
@@ -597,7 +647,7 @@ platform::Result<Confini> confini_della_parola(std::span<const std::int16_t> cam
 // its frames (the other cues are filled in word by word), its background
 // and loudest level.
 struct Analisi {
-    std::vector<std::int16_t> campioni;
+    Segnale campioni;
     std::vector<Indizi> f;
     Parola livelli;
 };
@@ -609,15 +659,13 @@ platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
                     [&](std::int16_t c) { return c == registrati.front(); })) {
         return Esito::failure("silenzio digitale: nessuna parola");
     }
-    Analisi analisi;
-    analisi.campioni = sopra_il_ronzio(registrati);
-    analisi.f = energie(analisi.campioni);
-    const platform::Result<Parola> livelli = livelli_di(analisi.f);
+    Segnale campioni(sopra_il_ronzio(registrati));
+    std::vector<Indizi> f = energie(campioni);
+    const platform::Result<Parola> livelli = livelli_di(f);
     if (!livelli) {
         return Esito::failure(livelli.reason());
     }
-    analisi.livelli = *livelli;
-    return analisi;
+    return Analisi{std::move(campioni), std::move(f), *livelli};
 }
 
 }  // namespace
