@@ -431,27 +431,6 @@ void controlla_misure(const Etichetta& e, const misure::PronunciaMisurata& p,
     }
 }
 
-// Samples at -32768 or 32767. Counted in blocks of a fixed length, which
-// the compiler turns into vector instructions: the count runs over every
-// sample of the corpus.
-std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni) {
-    constexpr std::size_t blocco = 64;
-    std::size_t conta = 0;
-    std::size_t k = 0;
-    for (; k + blocco <= campioni.size(); k += blocco) {
-        std::uint16_t nel_blocco = 0;
-        for (std::size_t i = 0; i < blocco; ++i) {
-            const std::int16_t c = campioni[k + i];
-            nel_blocco = static_cast<std::uint16_t>(nel_blocco + (c == 32767) + (c == -32768));
-        }
-        conta += nel_blocco;
-    }
-    for (; k < campioni.size(); ++k) {
-        conta += (campioni[k] == 32767) + (campioni[k] == -32768);
-    }
-    return conta;
-}
-
 // The signal file as energia loads it. False when energia stops there.
 // Why a signal file could not be read: the system's reason, or that it
 // ends before the size its directory entry gave.
@@ -491,7 +470,7 @@ bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisura
                         "il file ha un numero dispari di byte: l'ultimo non viene letto");
     }
     const std::vector<std::int16_t>& campioni = p.campioni.signalvett;
-    const std::size_t saturati = campioni_al_fondo_scala(campioni);
+    const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni);
     if (saturati * 1000 > campioni.size()) {
         raccolta.avviso(sig.name, 0, "saturato",
                         std::to_string(saturati) + " campioni su " +

@@ -96,4 +96,25 @@ std::string file_segnale(std::span<const std::int16_t> campioni) {
     return byte;
 }
 
+// Samples at -32768 or 32767. Counted in blocks of a fixed length, which
+// the compiler turns into vector instructions: the count runs over every
+// sample of the corpus.
+std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni) {
+    constexpr std::size_t blocco = 64;
+    std::size_t conta = 0;
+    std::size_t k = 0;
+    for (; k + blocco <= campioni.size(); k += blocco) {
+        std::uint16_t nel_blocco = 0;
+        for (std::size_t i = 0; i < blocco; ++i) {
+            const std::int16_t c = campioni[k + i];
+            nel_blocco = static_cast<std::uint16_t>(nel_blocco + (c == 32767) + (c == -32768));
+        }
+        conta += nel_blocco;
+    }
+    for (; k < campioni.size(); ++k) {
+        conta += (campioni[k] == 32767) + (campioni[k] == -32768);
+    }
+    return conta;
+}
+
 }  // namespace pronuncia

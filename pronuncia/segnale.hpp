@@ -56,4 +56,8 @@ std::int16_t carica_segnale(const platform::Directory& cartella, const std::stri
 // The bytes of a signal file holding `campioni`.
 std::string file_segnale(std::span<const std::int16_t> campioni);
 
+// How many samples are at full scale, -32768 or 32767: a clipped
+// recording has many.
+std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni);
+
 }  // namespace pronuncia

@@ -34,11 +34,11 @@ double decibel(double potenza) {
 
 // The samples the cues are computed on, and the sums of their squares from
 // the start (quadrati[k]: samples 0 to k - 1), for the energy of any stretch.
-struct Segnale {
+struct Campioni {
     std::vector<std::int16_t> campioni;
     std::vector<std::int64_t> quadrati;
 
-    explicit Segnale(std::vector<std::int16_t> x)
+    explicit Campioni(std::vector<std::int16_t> x)
         : campioni(std::move(x)), quadrati(campioni.size() + 1, 0) {
         for (std::size_t k = 0; k < campioni.size(); ++k) {
             quadrati[k + 1] = quadrati[k] + std::int64_t{campioni[k]} * campioni[k];
@@ -51,7 +51,7 @@ struct Segnale {
 };
 
 // The energy of the `meta` samples either side of `centro`, in dB.
-double energia_attorno(const Segnale& x, std::size_t centro, std::size_t meta) {
+double energia_attorno(const Campioni& x, std::size_t centro, std::size_t meta) {
     const std::size_t da = centro > meta ? centro - meta : 0;
     const std::size_t a = std::min(x.campioni.size(), centro + meta);
     return decibel(x.energia(da, a) / static_cast<double>(std::max<std::size_t>(a - da, 1)));
@@ -88,7 +88,7 @@ __attribute__((target_clones("avx2", "default"))) void somma_prodotti(PerRitardo
 // where the 32 ms do not fit in the recording. The sums of products are
 // kept running from frame to frame, in integers, so each frame costs the
 // samples that enter and leave its window rather than the whole window.
-std::vector<double> periodicita(const Segnale& segnale, std::size_t da, std::size_t a) {
+std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::size_t a) {
     const std::vector<std::int16_t>& x = segnale.campioni;
     constexpr std::size_t meta = 160;
     constexpr std::size_t n = 2 * meta - lag_max;
@@ -150,7 +150,7 @@ std::vector<double> periodicita(const Segnale& segnale, std::size_t da, std::siz
 }
 
 // The energy of every frame: enough to find the words.
-std::vector<Indizi> energie(const Segnale& x) {
+std::vector<Indizi> energie(const Campioni& x) {
     std::vector<Indizi> frame(x.campioni.size() / passo);
     for (std::size_t t = 0; t < frame.size(); ++t) {
         frame[t].energia = energia_attorno(x, t * passo + passo / 2, 25);
@@ -162,7 +162,7 @@ std::vector<Indizi> energie(const Segnale& x) {
 // spectra's window is 25.6 ms long, so the bands change little within a few
 // milliseconds: they are computed every `passo_bande` frames and on the
 // last, and the frames between are interpolated.
-void indizi_della_parola(const Segnale& x, std::vector<Indizi>& f, std::size_t da, std::size_t a) {
+void indizi_della_parola(const Campioni& x, std::vector<Indizi>& f, std::size_t da, std::size_t a) {
     const std::vector<double> periodo = periodicita(x, da, a);
     for (std::size_t t = da; t < a; ++t) {
         f[t].periodo = periodo[t - da];
@@ -596,7 +596,7 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t 
 }
 
 // The boundaries of the word `parola` of type `tipo`.
-platform::Result<Confini> confini_della_parola(const Segnale& campioni, std::vector<Indizi>& f,
+platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::vector<Indizi>& f,
                                                const Parola& parola, const corpus::Tipo& tipo) {
     using Esito = platform::Result<Confini>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
@@ -647,7 +647,7 @@ platform::Result<Confini> confini_della_parola(const Segnale& campioni, std::vec
 // its frames (the other cues are filled in word by word), its background
 // and loudest level.
 struct Analisi {
-    Segnale campioni;
+    Campioni campioni;
     std::vector<Indizi> f;
     Parola livelli;
 };
@@ -659,7 +659,7 @@ platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
                     [&](std::int16_t c) { return c == registrati.front(); })) {
         return Esito::failure("silenzio digitale: nessuna parola");
     }
-    Segnale campioni(sopra_il_ronzio(registrati));
+    Campioni campioni(sopra_il_ronzio(registrati));
     std::vector<Indizi> f = energie(campioni);
     const platform::Result<Parola> livelli = livelli_di(f);
     if (!livelli) {

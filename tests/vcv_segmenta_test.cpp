@@ -128,6 +128,31 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
     EXPECT_TRUE(fs::is_empty("fuori"));
 }
 
+TEST(Segmenta, AClippedRecordingIsSegmentedAndItsClippingReported) {
+    TempDir dir;
+    scrivi_registrazioni();
+    // Eight times louder, its peaks cut at full scale.
+    test_support::Sound suono = test_support::read_sound("suoni/apa1BK.wav");
+    for (double& x : suono.frames) {
+        x = std::clamp(8.0 * x, -1.0, 32767.0 / 32768.0);
+    }
+    fs::create_directories("saturate");
+    test_support::write_sound("saturate/apa1BK.wav", suono);
+    const RunResult run = run_vcv({"segmenta", "-o", "automatica", "saturate"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find(" campioni al fondo scala: la registrazione e' saturata\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run_vcv({"segmenta", "-o", "pulite", "suoni/apa2BK.wav"}).output.find("fondo scala"),
+              std::string::npos);
+    const RunResult confronto = run_vcv({"confronta", "--tsv", "verita", "automatica"});
+    const std::size_t dove = confronto.output.find("\ntutti\ttutti\t");
+    ASSERT_NE(dove, std::string::npos) << confronto.output;
+    const std::string linea =
+        confronto.output.substr(dove + 1, confronto.output.find('\n', dove + 1) - dove - 1);
+    EXPECT_TRUE(linea.ends_with("\t100.0\t100.0")) << linea;
+}
+
 // The words of the truth's word tier, in order of speech.
 std::string parole_della_verita(const std::string& griglia) {
     const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));

@@ -14,6 +14,7 @@
 #include "platform/in_order.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
+#include "pronuncia/segnale.hpp"
 #include "segmentazione/segmentazione.hpp"
 #include "textgrid/textgrid.hpp"
 
@@ -27,6 +28,8 @@ const char* const uso_segmenta =
     "importa legge cosi' com'e', e il livello di punti dubbi, un punto per ogni\n"
     "confine incerto piu' di --dubbio ms, con la stima dell'errore (\"\u00b114 ms\").\n"
     "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
+    "Stampa una riga per registrazione, con i quattro confini (s), quanti sono\n"
+    "da rivedere e, se ce ne sono, quanti campioni sono al fondo scala.\n"
     "\n"
     "  --tipo TIPO         il tipo di ogni registrazione, invece del nome\n"
     "  --tipi T1,T2,...    sessione: le parole della registrazione nell'ordine in\n"
@@ -211,6 +214,12 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const std::string& suono) {
         esito.riga += (k == 0 ? "" : "\n") + std::string(riga);
     }
     esito.riga += "\t" + std::to_string(esito.dubbi) + " da rivedere";
+    // A clipped recording is segmented all the same; its boundaries near
+    // the clipped stretches deserve a look.
+    if (const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni); saturati > 0) {
+        esito.riga += "\t" + std::to_string(saturati) +
+                      " campioni al fondo scala: la registrazione e' saturata";
+    }
     return esito;
 }
 

@@ -49,6 +49,22 @@ void write_sound(const std::string& path, const Sound& sound) {
     }
 }
 
+Sound read_sound(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        throw std::runtime_error("cannot read " + path + ": " + sf_strerror(nullptr));
+    }
+    Sound sound{info.samplerate, info.channels, info.format, {}};
+    sound.frames.resize(static_cast<std::size_t>(info.frames * info.channels));
+    const sf_count_t read = sf_readf_double(file, sound.frames.data(), info.frames);
+    sf_close(file);
+    if (read != info.frames) {
+        throw std::runtime_error("short read of " + path);
+    }
+    return sound;
+}
+
 void write_corpus_wav(const std::string& path, const std::vector<std::int16_t>& samples) {
     Sound sound{10000, 1, 0, {}};
     for (std::int16_t s : samples) {

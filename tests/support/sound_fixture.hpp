@@ -25,6 +25,9 @@ Sound tone(int rate, int channels, double hz, double amplitude, double seconds);
 // Writes the sound; throws when libsndfile refuses.
 void write_sound(const std::string& path, const Sound& sound);
 
+// Reads a sound file, full scale ±1; throws when libsndfile refuses.
+Sound read_sound(const std::string& path);
+
 // Writes 16-bit samples as a 10 kHz, one-channel WAV file.
 void write_corpus_wav(const std::string& path, const std::vector<std::int16_t>& samples);
 
