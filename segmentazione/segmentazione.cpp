@@ -517,15 +517,16 @@ struct Estremi {
 };
 
 // A word's ends within frames [da, a) around the stretch `parola`. The
-// word is its loud core (frames within 25 dB of its peak) and what joins
-// that core with no silence between: a quieter sound after 20 ms under
-// the voice's level (an echo, a breath, a click) is not the word. V1 begins
-// at the first period loud enough to be voice. V2 ends at its last such
-// period, and then runs on while its level stays within 20 dB and its
-// spectrum keeps the vowel's balance: a creaky or very low voice at the end
-// of a word has periods the periodicity measure misses. Each end is as
-// unsure as the half of what that run adds, or the gap between the
-// periods and the stretch's energy at the start.
+// word is its loud core (frames within 20 dB of its peak: a V2 weaker than
+// that would be no vowel) and what joins that core with no silence between:
+// a quieter sound after 20 ms under the voice's level (an echo, a breath, a
+// click, a burst of the background) is not the word. V1 begins at the first
+// period loud enough to be voice. V2 ends at its last such period, and then
+// runs on while its level stays within 15 dB and its spectrum keeps the
+// vowel's balance: a creaky or very low voice at the end of a word has
+// periods the periodicity measure misses. Each end is as unsure as the
+// energy's step there is gradual, or as half of what that run adds (at the
+// start: the gap between the periods and the stretch's energy).
 Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t da, std::size_t a) {
     constexpr std::size_t silenzio = 20;
     const double voce = livello_voce(parola);
@@ -534,11 +535,11 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t 
         massimo = std::max(massimo, f[t].energia);
     }
     std::size_t primo_forte = parola.inizio;
-    while (f[primo_forte].energia < massimo - 25.0) {
+    while (f[primo_forte].energia < massimo - 20.0) {
         ++primo_forte;
     }
     std::size_t ultimo_forte = parola.fine - 1;
-    while (f[ultimo_forte].energia < massimo - 25.0) {
+    while (f[ultimo_forte].energia < massimo - 20.0) {
         --ultimo_forte;
     }
     // Where the silence before the core ends, and where the one after it begins.
