@@ -6,12 +6,14 @@
 # TextGrids, the share of boundaries over 20 ms off that carry a dubbi
 # point and the share of all boundaries that do; last, the time of
 # segmenting the development set beside the time of vcv importa of the same
-# recordings with their reference TextGrids. The held-out set (riserva) is
+# recordings with their reference TextGrids, one at a time and with a job per
+# processor. The held-out set (riserva) is
 # never used for tuning: while tuning, name the other sets.
 # Usage: bench/segmenta.sh [CORPUS [SET...]]    # default bench/dati/praat, every set
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 need_vcv_packages
+need_packages "test -x /usr/bin/time:time"
 build_project
 dati=${1:-$root/bench/dati/praat}
 [ -d "$dati/riserva" ] || bash "$root/bench/corpus_praat.sh" "$dati"
@@ -86,13 +88,15 @@ for insieme in "${insiemi[@]}"; do
     punteggio "$dati/$insieme" "$work/auto_$insieme"
 done
 
-echo "== speed on sviluppo"
+echo "== speed on sviluppo ($(find "$dati/sviluppo" -name '*.wav' | wc -l) recordings, median of three runs)"
 mkdir -p "$work/solo_suoni"
 for f in "$dati/sviluppo"/*.wav; do ln -s "$f" "$work/solo_suoni/"; done
-start=$(date +%s.%N)
-"$bin/vcv" segmenta -o "$work/tempo" "$work/solo_suoni" >/dev/null 2>&1 || true
-middle=$(date +%s.%N)
-"$bin/vcv" importa -o "$work/importate" "$dati/sviluppo" >/dev/null 2>&1 || true
-end=$(date +%s.%N)
-awk -v s="$start" -v m="$middle" -v e="$end" \
-    'BEGIN { printf "  vcv segmenta %.2f s, vcv importa %.2f s (ratio %.2f)\n", m - s, e - m, (m - s) / (e - m) }'
+warm "$dati/sviluppo"
+for lavori in 1 "$(nproc)"; do
+    measure -p "rm -rf '$work/tempo'" "$bin/vcv" segmenta --lavori "$lavori" -o "$work/tempo" \
+        "$work/solo_suoni"
+    segmenta_s=$med_s
+    measure -p "rm -rf '$work/importate'" "$bin/vcv" importa --lavori "$lavori" \
+        -o "$work/importate" "$dati/sviluppo"
+    awk -v l="$lavori" -v s="$segmenta_s" -v i="$med_s" 'BEGIN { printf "  --lavori %s: vcv segmenta %.3f s, vcv importa %.3f s (ratio %.2f)\n", l, s, i, s / i }'
+done

@@ -116,6 +116,11 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
     const std::vector<double> y(
         x.begin() + static_cast<std::ptrdiff_t>(base),
         x.begin() + static_cast<std::ptrdiff_t>(inizio(ultimo - 1) + n + lag_max));
+    // energie[k - base]: the energy of the n samples from k.
+    std::vector<double> energie(y.size() - n + 1);
+    for (std::size_t k = 0; k < energie.size(); ++k) {
+        energie[k] = segnale.energia(base + k, base + k + n);
+    }
     PerRitardo xy{};
     const auto aggiungi = [&](std::size_t k, double segno) {
         somma_prodotti(xy, segno * y[k - base], y.data() + (k - base) + lag_min);
@@ -132,19 +137,16 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
                 aggiungi(k, -1.0);
             }
         }
-        // The best lag by its squared correlation, compared without division.
+        // The best lag by its squared correlation.
         const double xx = segnale.energia(s, s + n);
-        double numeratore = 0.0;
-        double denominatore = 1.0;
-        for (std::size_t lag = lag_min; lag <= lag_max; ++lag) {
-            const double p = xy[lag - lag_min];
-            const double energie = xx * segnale.energia(s + lag, s + lag + n);
-            if (p > 0.0 && energie > 0.0 && p * p * denominatore > numeratore * energie) {
-                numeratore = p * p;
-                denominatore = energie;
-            }
+        const double* yy = energie.data() + (s - base) + lag_min;
+        double quadrato = 0.0;
+        for (std::size_t l = 0; l < xy.size(); ++l) {
+            const double prodotto = xx * yy[l];
+            const double r = xy[l] > 0.0 && prodotto > 0.0 ? xy[l] * xy[l] / prodotto : 0.0;
+            quadrato = std::max(quadrato, r);
         }
-        migliore[t - da] = std::sqrt(numeratore / denominatore);
+        migliore[t - da] = std::sqrt(quadrato);
     }
     return migliore;
 }
@@ -516,49 +518,69 @@ struct Estremi {
     double incertezza_fine = 0.0;
 };
 
-// A word's ends within frames [da, a) around the stretch `parola`. The
-// word is its loud core (frames within 20 dB of its peak: a V2 weaker than
-// that would be no vowel) and what joins that core with no silence between:
-// a quieter sound after 20 ms under the voice's level (an echo, a breath, a
-// click, a burst of the background) is not the word. V1 begins at the first
-// period loud enough to be voice. V2 ends at its last such period, and then
-// runs on while its level stays within 15 dB and its spectrum keeps the
-// vowel's balance: a creaky or very low voice at the end of a word has
-// periods the periodicity measure misses. Each end is as unsure as the
-// energy's step there is gradual, or as half of what that run adds (at the
-// start: the gap between the periods and the stretch's energy).
-Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, std::size_t da, std::size_t a) {
+// A word's loud core and the silences either side of it, within frames
+// [da, a) around the stretch `parola`, found on the energy alone. The word
+// is its loud core (frames within 20 dB of its peak: a V2 weaker than that
+// would be no vowel) and what joins that core with no silence between: a
+// quieter sound after 20 ms under the voice's level (an echo, a breath, a
+// click, a burst of the background) is not the word. The other cues are
+// needed only between those silences.
+struct Nucleo {
+    std::size_t primo_forte = 0;
+    std::size_t ultimo_forte = 0;
+    std::size_t prima = 0;  // where the silence before the core ends
+    std::size_t dopo = 0;   // where the silence after it begins
+};
+
+Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, std::size_t da,
+                 std::size_t a) {
     constexpr std::size_t silenzio = 20;
     const double voce = livello_voce(parola);
     double massimo = -std::numeric_limits<double>::infinity();
     for (std::size_t t = parola.inizio; t < parola.fine; ++t) {
         massimo = std::max(massimo, f[t].energia);
     }
-    std::size_t primo_forte = parola.inizio;
-    while (f[primo_forte].energia < massimo - 20.0) {
-        ++primo_forte;
+    Nucleo n;
+    n.primo_forte = parola.inizio;
+    while (f[n.primo_forte].energia < massimo - 20.0) {
+        ++n.primo_forte;
     }
-    std::size_t ultimo_forte = parola.fine - 1;
-    while (f[ultimo_forte].energia < massimo - 20.0) {
-        --ultimo_forte;
+    n.ultimo_forte = parola.fine - 1;
+    while (f[n.ultimo_forte].energia < massimo - 20.0) {
+        --n.ultimo_forte;
     }
-    // Where the silence before the core ends, and where the one after it begins.
-    std::size_t prima = da;
-    for (std::size_t t = primo_forte, quiete = 0; t > da; --t) {
+    n.prima = da;
+    for (std::size_t t = n.primo_forte, quiete = 0; t > da; --t) {
         quiete = f[t - 1].energia < voce ? quiete + 1 : 0;
         if (quiete == silenzio) {
-            prima = t - 1 + silenzio;
+            n.prima = t - 1 + silenzio;
             break;
         }
     }
-    std::size_t dopo = a;
-    for (std::size_t t = ultimo_forte, quiete = 0; t < a; ++t) {
+    n.dopo = a;
+    for (std::size_t t = n.ultimo_forte, quiete = 0; t < a; ++t) {
         quiete = f[t].energia < voce ? quiete + 1 : 0;
         if (quiete == silenzio) {
-            dopo = t + 1 - silenzio;
+            n.dopo = t + 1 - silenzio;
             break;
         }
     }
+    return n;
+}
+
+// A word's ends between the silences of its core `n`. V1 begins at the
+// first period loud enough to be voice. V2 ends at its last such period,
+// and then runs on while its level stays within 15 dB and its spectrum
+// keeps the vowel's balance: a creaky or very low voice at the end of a
+// word has periods the periodicity measure misses. Each end is as unsure as
+// the energy's step there is gradual, or as half of what that run adds (at
+// the start: the gap between the periods and the stretch's energy).
+Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, const Nucleo& n) {
+    const double voce = livello_voce(parola);
+    const std::size_t primo_forte = n.primo_forte;
+    const std::size_t ultimo_forte = n.ultimo_forte;
+    const std::size_t prima = n.prima;
+    const std::size_t dopo = n.dopo;
     const auto voce_in = [&](std::size_t t) { return periodico(f[t]) && f[t].energia > voce; };
     Estremi e;
     e.inizio = primo_forte;
@@ -602,8 +624,9 @@ platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::ve
     using Esito = platform::Result<Confini>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
-    indizi_della_parola(campioni, f, da, a);
-    const Estremi e = estremi(f, parola, da, a);
+    const Nucleo nucleo = nucleo_di(f, parola, da, a);
+    indizi_della_parola(campioni, f, nucleo.prima, nucleo.dopo);
+    const Estremi e = estremi(f, parola, nucleo);
     const std::size_t inizio = e.inizio;
     const std::size_t fine = e.fine;
     if (fine < inizio + 60) {
