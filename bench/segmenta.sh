@@ -7,8 +7,8 @@
 # point and the share of all boundaries that do; last, the time of
 # segmenting the development set beside the time of vcv importa of the same
 # recordings with their reference TextGrids, one at a time and with a job per
-# processor. The held-out set (riserva) is
-# never used for tuning: while tuning, name the other sets.
+# processor, and the instructions each takes (callgrind). The held-out set
+# (riserva) is never used for tuning: while tuning, name the other sets.
 # Usage: bench/segmenta.sh [CORPUS [SET...]]    # default bench/dati/praat, every set
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -100,3 +100,18 @@ for lavori in 1 "$(nproc)"; do
         -o "$work/importate" "$dati/sviluppo"
     awk -v l="$lavori" -v s="$segmenta_s" -v i="$med_s" 'BEGIN { printf "  --lavori %s: vcv segmenta %.3f s, vcv importa %.3f s (ratio %.2f)\n", l, s, i, s / i }'
 done
+# Wall times on a shared machine wander; instructions counted by callgrind
+# do not: the same two commands on the first 60 recordings, one job each.
+need_packages "command -v valgrind:valgrind"
+mkdir -p "$work/istruzioni/suoni" "$work/istruzioni/griglie"
+for f in $(find "$dati/sviluppo" -name '*.wav' | sort | head -n 60); do
+    ln -s "$f" "$work/istruzioni/suoni/"
+    ln -s "$f" "${f%.wav}.TextGrid" "$work/istruzioni/griglie/"
+done
+istruzioni() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        sed -n 's/.*refs: *\([0-9,]*\).*/\1/p' | tr -d ,
+}
+segmenta_i=$(istruzioni "$bin/vcv" segmenta --lavori 1 -o "$work/istruzioni/a" "$work/istruzioni/suoni")
+importa_i=$(istruzioni "$bin/vcv" importa --lavori 1 -o "$work/istruzioni/b" "$work/istruzioni/griglie")
+awk -v s="$segmenta_i" -v i="$importa_i" 'BEGIN { printf "  instructions on 60 recordings: vcv segmenta %.0f M, vcv importa %.0f M (ratio %.2f)\n", s / 1e6, i / 1e6, s / i }'

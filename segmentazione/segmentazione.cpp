@@ -197,8 +197,8 @@ void indizi_della_parola(const Campioni& x, std::vector<Indizi>& f, std::size_t 
 }
 
 double percentile(std::vector<double> valori, double p) {
-    std::sort(valori.begin(), valori.end());
     const auto k = static_cast<std::size_t>(p * static_cast<double>(valori.size() - 1));
+    std::nth_element(valori.begin(), valori.begin() + static_cast<std::ptrdiff_t>(k), valori.end());
     return valori[k];
 }
 
@@ -431,11 +431,14 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     return migliori;
 }
 
-// Where the energy falls most steeply within `raggio` frames of `t`.
-std::size_t caduta(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio) {
+// Where the energy falls most steeply within `raggio` frames of `t`, and
+// within frames [da, a).
+std::size_t caduta(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio, std::size_t da,
+                   std::size_t a) {
     std::size_t migliore = t;
     double piu_ripida = -std::numeric_limits<double>::infinity();
-    for (std::size_t u = t > raggio ? t - raggio : 3; u <= t + raggio && u + 3 < f.size(); ++u) {
+    const std::size_t primo = std::max({da, t > raggio ? t - raggio : 0, std::size_t{3}});
+    for (std::size_t u = primo; u <= t + raggio && u < a && u + 3 < f.size(); ++u) {
         const double pendenza = f[u - 3].energia - f[u + 3].energia;
         if (pendenza > piu_ripida) {
             piu_ripida = pendenza;
@@ -642,7 +645,8 @@ platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::ve
         // The closure: where the energy falls; the release's burst and
         // aspiration belong to C, so V2 begins with its first loud period.
         // Each is as sure as the energy's step there is steep.
-        t1 = caduta(f, t1, 15);
+        // V1 and C keep 5 frames each at least.
+        t1 = caduta(f, t1, 15, inizio + 5, fine - 10);
         incertezza1 = salita(f, t1, 15);
         // A voice bar in the closure is periodic and can be loud, but it has
         // no formants: V2's first period has its formant band near V2's.
@@ -660,7 +664,11 @@ platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::ve
         }
     }
     t2 = std::clamp(t2, t1 + 5, fine - 5);
-    const auto secondi = [](double frame) { return frame * secondi_per_frame; };
+    // Divided, not multiplied by a millisecond: the end of the last frame
+    // is then the recording's own length to the last bit.
+    const auto secondi = [](double frame) {
+        return frame * static_cast<double>(passo) / pronuncia::frequenza_hz;
+    };
     return Confini{Confine{secondi(static_cast<double>(inizio)), secondi(e.incertezza_inizio)},
                    Confine{secondi(static_cast<double>(t1)), secondi(incertezza1)},
                    Confine{secondi(static_cast<double>(t2)), secondi(incertezza2)},
@@ -685,6 +693,10 @@ platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
     }
     Campioni campioni(sopra_il_ronzio(registrati));
     std::vector<Indizi> f = energie(campioni);
+    if (f.size() < parola_minima) {
+        return Esito::failure("la registrazione dura " + std::to_string(f.size()) +
+                              " ms: troppo poco per tre segmenti");
+    }
     const platform::Result<Parola> livelli = livelli_di(f);
     if (!livelli) {
         return Esito::failure(livelli.reason());

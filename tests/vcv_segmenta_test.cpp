@@ -110,6 +110,7 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
     }
     test_support::write_sound("asa1BK.wav", rumore);
     test_support::write_sound("canto.wav", test_support::tone(16000, 1, 200, 0.3, 1.0));
+    test_support::write_sound("ama1BK.wav", {10000, 1, 0, {0.1, -0.2, 0.3, 0.0, 0.5, -0.4}});
     const RunResult run = run_vcv({"segmenta", "-o", "fuori", "."});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("apa1BK.wav: silenzio digitale: nessuna parola"), std::string::npos)
@@ -121,8 +122,12 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
                               "ripetizione, parlante): indica il tipo con --tipo"),
               std::string::npos)
         << run.errors;
+    EXPECT_NE(run.errors.find("ama1BK.wav: la registrazione dura 0 ms: troppo poco per tre "
+                              "segmenti"),
+              std::string::npos)
+        << run.errors;
     EXPECT_TRUE(
-        run.output.ends_with("Segmentate 0 registrazioni; 0 confini da rivedere; 3 non "
+        run.output.ends_with("Segmentate 0 registrazioni; 0 confini da rivedere; 4 non "
                              "segmentate\n"))
         << run.output;
     EXPECT_TRUE(fs::is_empty("fuori"));

@@ -130,7 +130,12 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
         }
     };
     for (std::size_t k = 0; k < parole.size(); ++k) {
-        const segmentazione::Confini& c = parole[k];
+        // The 10 kHz signal can outlast the file's own length by less than a
+        // sample: no boundary goes past the grid.
+        segmentazione::Confini c = parole[k];
+        for (segmentazione::Confine& confine : c) {
+            confine.tempo = std::min(confine.tempo, durata);
+        }
         aggiungi(vcv, c[0].tempo, c[1].tempo, "V1");
         aggiungi(vcv, c[1].tempo, c[2].tempo, "C");
         aggiungi(vcv, c[2].tempo, c[3].tempo, "V2");
