@@ -39,14 +39,19 @@ struct Campioni {
     std::vector<std::int64_t> quadrati;
 
     explicit Campioni(std::vector<std::int16_t> x)
-        : campioni(std::move(x)), quadrati(campioni.size() + 1, 0) {
-        for (std::size_t k = 0; k < campioni.size(); ++k) {
-            quadrati[k + 1] = quadrati[k] + std::int64_t{campioni[k]} * campioni[k];
-        }
-    }
+        : campioni(std::move(x)), quadrati(somme_dei_quadrati(campioni)) {}
     // The sum of the squares of samples [da, a).
     double energia(std::size_t da, std::size_t a) const {
         return static_cast<double>(quadrati[a] - quadrati[da]);
+    }
+
+  private:
+    static std::vector<std::int64_t> somme_dei_quadrati(const std::vector<std::int16_t>& x) {
+        std::vector<std::int64_t> somme(x.size() + 1, 0);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            somme[k + 1] = somme[k] + static_cast<std::int64_t>(x[k]) * x[k];
+        }
+        return somme;
     }
 };
 
@@ -116,10 +121,10 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
     const std::vector<double> y(
         x.begin() + static_cast<std::ptrdiff_t>(base),
         x.begin() + static_cast<std::ptrdiff_t>(inizio(ultimo - 1) + n + lag_max));
-    // energie[k - base]: the energy of the n samples from k.
-    std::vector<double> energie(y.size() - n + 1);
-    for (std::size_t k = 0; k < energie.size(); ++k) {
-        energie[k] = segnale.energia(base + k, base + k + n);
+    // finestre[k - base]: the energy of the n samples from k.
+    std::vector<double> finestre(y.size() - n + 1);
+    for (std::size_t k = 0; k < finestre.size(); ++k) {
+        finestre[k] = segnale.energia(base + k, base + k + n);
     }
     PerRitardo xy{};
     const auto aggiungi = [&](std::size_t k, double segno) {
@@ -139,7 +144,7 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
         }
         // The best lag by its squared correlation.
         const double xx = segnale.energia(s, s + n);
-        const double* yy = energie.data() + (s - base) + lag_min;
+        const double* yy = finestre.data() + (s - base) + lag_min;
         double quadrato = 0.0;
         for (std::size_t l = 0; l < xy.size(); ++l) {
             const double prodotto = xx * yy[l];
@@ -214,13 +219,13 @@ struct Parola {
 // stands out of the background.
 platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
     using Esito = platform::Result<Parola>;
-    std::vector<double> energie;
+    std::vector<double> valori;
     for (const Indizi& i : f) {
-        energie.push_back(i.energia);
+        valori.push_back(i.energia);
     }
     Parola livelli;
-    livelli.fondo = percentile(energie, 0.1);
-    livelli.picco = percentile(energie, 0.995);
+    livelli.fondo = percentile(valori, 0.1);
+    livelli.picco = percentile(valori, 0.995);
     const double contrasto = livelli.picco - livelli.fondo;
     if (contrasto < 15.0) {
         return Esito::failure("nessuna parola: il suono non supera il suo fondo che di " +
@@ -680,7 +685,9 @@ platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::ve
 // and loudest level.
 struct Analisi {
     Campioni campioni;
+    // cppcheck-suppress unusedStructMember ; read through platform::Result
     std::vector<Indizi> f;
+    // cppcheck-suppress unusedStructMember ; read through platform::Result
     Parola livelli;
 };
 
