@@ -5,9 +5,7 @@
 #include <utility>
 
 #include "misure/durata.hpp"
-#include "platform/input_file.hpp"
 #include "platform/text_file.hpp"
-#include "pronuncia/etichette.hpp"
 
 namespace durate {
 
@@ -66,26 +64,20 @@ namespace {
 std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
     const platform::Directory& cartella, const std::string& nome_etichetta, EsitoRiga& esito,
     std::FILE* out) {
-    platform::InputFile file_etichetta = platform::open_input(cartella, nome_etichetta);
-    if (!file_etichetta) {
-        std::fprintf(out, "\nFile %s non trovato\n", nome_etichetta.c_str());
-        esito = EsitoRiga::etichetta_mancante;
-        return std::nullopt;
+    const misure::Durate durate = misure::durate_di(cartella, nome_etichetta);
+    switch (durate.esito) {
+        case misure::EsitoDurate::mancante:
+            std::fprintf(out, "\nFile %s non trovato\n", nome_etichetta.c_str());
+            esito = EsitoRiga::etichetta_mancante;
+            return std::nullopt;
+        case misure::EsitoDurate::non_valida:
+            std::fprintf(out, "\nFile %s non valido\n", nome_etichetta.c_str());
+            esito = EsitoRiga::etichetta_non_valida;
+            return std::nullopt;
+        case misure::EsitoDurate::lette:
+            break;
     }
-    pronuncia::LetturaTesto testo(file_etichetta.get());
-    std::array<pronuncia::Coppia, 3> segmenti;
-    if (!pronuncia::leggi_segmenti(testo, segmenti)) {
-        std::fprintf(out, "\nFile %s non valido\n", nome_etichetta.c_str());
-        esito = EsitoRiga::etichetta_non_valida;
-        return std::nullopt;
-    }
-    std::array<float, 3> durate{};
-    float durata_totale = 0.0f;
-    for (std::size_t line = 0; line < durate.size(); ++line) {
-        durate[line] = misure::durata_segmento(segmenti[line].inizio, segmenti[line].fine);
-        durata_totale = durate[line] + durata_totale;
-    }
-    return std::pair{durate, durata_totale};
+    return std::pair{durate.segmenti, durate.totale};
 }
 
 }  // namespace

@@ -1,10 +1,33 @@
 #include "misure/durata.hpp"
 
+#include "platform/input_file.hpp"
+#include "pronuncia/etichette.hpp"
+
 namespace misure {
 
 float durata_segmento(std::uint16_t inizio, std::uint16_t fine) {
     const auto campioni = static_cast<std::uint16_t>(fine - inizio);
     return static_cast<float>(static_cast<double>(campioni) * 0.1);
+}
+
+Durate durate_di(const platform::Directory& cartella, const std::string& nome) {
+    Durate durate;
+    platform::InputFile file = platform::open_input(cartella, nome);
+    if (!file) {
+        return durate;
+    }
+    pronuncia::LetturaTesto testo(file.get());
+    std::array<pronuncia::Coppia, 3> segmenti;
+    if (!pronuncia::leggi_segmenti(testo, segmenti)) {
+        durate.esito = EsitoDurate::non_valida;
+        return durate;
+    }
+    durate.esito = EsitoDurate::lette;
+    for (std::size_t k = 0; k < segmenti.size(); ++k) {
+        durate.segmenti[k] = durata_segmento(segmenti[k].inizio, segmenti[k].fine);
+        durate.totale = durate.segmenti[k] + durate.totale;
+    }
+    return durate;
 }
 
 }  // namespace misure

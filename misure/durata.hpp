@@ -1,7 +1,12 @@
-// The duration of a segment, as the duration table writes it.
+// The durations of a label file's segments, as the duration table writes
+// them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+
+#include "platform/directory.hpp"
 
 namespace misure {
 
@@ -9,5 +14,24 @@ namespace misure {
 // (fine - inizio) modulo 65536 samples times 0.1 ms, held as a 32-bit
 // float, so an end below its start gives a large value.
 float durata_segmento(std::uint16_t inizio, std::uint16_t fine);
+
+// How a label file's durations were read.
+enum class EsitoDurate {
+    lette,
+    mancante,    // the file can't be opened (or is no regular file)
+    non_valida,  // it holds no three sample pairs
+};
+
+// The durations of V1, C and V2 in ms (its first three sample pairs, each
+// durata_segmento) and their sum, added as 32-bit floats.
+struct Durate {
+    EsitoDurate esito = EsitoDurate::mancante;
+    std::array<float, 3> segmenti{};
+    float totale = 0.0f;
+};
+
+// The label file `nome` of `cartella` (found case-blind) read as durate
+// reads it.
+Durate durate_di(const platform::Directory& cartella, const std::string& nome);
 
 }  // namespace misure
