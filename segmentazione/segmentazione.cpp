@@ -79,10 +79,22 @@ constexpr std::size_t lag_min = 25;
 constexpr std::size_t lag_max = 125;
 using PerRitardo = std::array<double, lag_max - lag_min + 1>;
 
-// xy[l] += a * b[l] for every lag l: the inner loop of the periodicity,
-// built for the wider vector units too where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void somma_prodotti(PerRitardo& xy, double a,
-                                                                      const double* b) {
+// The wider vector units too, where the processor has them: a copy of the
+// function for each, picked when the program is loaded. ThreadSanitizer
+// cannot run what picks it, so its builds have the plain one.
+#if defined(__SANITIZE_THREAD__)
+#define VCV_PER_OGNI_PROCESSORE
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VCV_PER_OGNI_PROCESSORE
+#endif
+#endif
+#ifndef VCV_PER_OGNI_PROCESSORE
+#define VCV_PER_OGNI_PROCESSORE __attribute__((target_clones("avx2", "default")))
+#endif
+
+// xy[l] += a * b[l] for every lag l: the inner loop of the periodicity.
+VCV_PER_OGNI_PROCESSORE void somma_prodotti(PerRitardo& xy, double a, const double* b) {
     for (std::size_t l = 0; l < xy.size(); ++l) {
         xy[l] += a * b[l];
     }
