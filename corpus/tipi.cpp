@@ -112,6 +112,10 @@ std::optional<Tipo> analizza_tipo(const std::string& nome) {
     return Tipo{nome, nome.front(), parte, nome.back(), *modo, doppia || sibilante};
 }
 
+std::string consonante_di(const Tipo& tipo) {
+    return tipo.consonante.starts_with("sc") ? "sc" : tipo.consonante.substr(0, 1);
+}
+
 std::string forma_scempia(const std::string& tipo) {
     const std::string parte = tipo.size() >= 3 ? tipo.substr(1, tipo.size() - 2) : "";
     return parte.size() == 2 && parte[0] == parte[1] ? tipo.substr(0, 2) + tipo.substr(3) : tipo;

@@ -40,6 +40,10 @@ bool tipo_costruibile(const std::string& tipo);
 // other name.
 std::optional<Tipo> analizza_tipo(const std::string& nome);
 
+// The consonant itself, as durate's answers name it: p for apa and appa,
+// sc for ascia and esce, z for az^a.
+std::string consonante_di(const Tipo& tipo);
+
 // The singleton type of a geminate one (appa gives apa); every other type
 // is its own.
 std::string forma_scempia(const std::string& tipo);

@@ -47,8 +47,8 @@ void scrivi_riga(platform::TextFile& tabella, const std::string& nome_etichetta,
         tabella.print("%4.1f\t", static_cast<double>(durata));
     }
     tabella.print("%4.1f\t", static_cast<double>(durata_totale));
-    if (durate[0] != 0.0f) {
-        tabella.print("%4.3f\t", static_cast<double>(durate[1]) / static_cast<double>(durate[0]));
+    if (const std::optional<double> rapporto = misure::rapporto_c_v1(durate)) {
+        tabella.print("%4.3f\t", *rapporto);
     } else {
         tabella.write("\t");
     }

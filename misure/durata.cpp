@@ -30,4 +30,11 @@ Durate durate_di(const platform::Directory& cartella, const std::string& nome) {
     return durate;
 }
 
+std::optional<double> rapporto_c_v1(const std::array<float, 3>& segmenti) {
+    if (segmenti[0] == 0.0f) {
+        return std::nullopt;
+    }
+    return static_cast<double>(segmenti[1]) / static_cast<double>(segmenti[0]);
+}
+
 }  // namespace misure

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/directory.hpp"
@@ -33,5 +34,8 @@ struct Durate {
 // The label file `nome` of `cartella` (found case-blind) read as durate
 // reads it.
 Durate durate_di(const platform::Directory& cartella, const std::string& nome);
+
+// C's duration over V1's, in double precision; nothing when V1 lasts 0.
+std::optional<double> rapporto_c_v1(const std::array<float, 3>& segmenti);
 
 }  // namespace misure

@@ -1,7 +1,7 @@
 // The whole outputs of the built programs on a tiny corpus, byte for byte
 // against the files committed in tests/golden/attesi/: the duration table,
 // the energy table, the check of the corpus and the study's summary, with
-// what each program prints and its exit status.
+// what each program prints and its exit status, and the study's long table.
 //
 // The corpus, tests/golden/corpus/, holds five utterances of apa. They were
 // written by `mkcorpus --types apa --count 5` and then cut: each signal to
@@ -126,6 +126,40 @@ TEST_F(Golden, RiepilogoSumsUpTheTablesOfDurateAndEnergia) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, cartella() + "/riepilogo.tsv\n" + cartella() + "/riepilogo.svg\n");
     confronta("riepilogo.tsv", read_file(cartella() + "/riepilogo.tsv"));
+}
+
+TEST_F(Golden, TabellaIsOneRowPerUtteranceWithNaWhereNothingIsMeasured) {
+    const RunResult run = vcv("tabella");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "corpus/pronunce.tsv: 5 pronunce\n");
+    EXPECT_EQ(run.errors, "");
+    confronta("pronunce.tsv", read_file(cartella() + "/pronunce.tsv"));
+    // The same table with commas; a field with a comma or a quote is quoted.
+    ASSERT_EQ(vcv("tabella", {"--csv"}).status, 0);
+    confronta("pronunce.csv", read_file(cartella() + "/pronunce.csv"));
+}
+
+TEST_F(Golden, TabellaNamesWhatItLeavesOutAndRefusesAStudyWithNoUtterance) {
+    // A label file of a speaker outside the design, one whose name durate
+    // does not build.
+    std::filesystem::copy_file(cartella() + "/apa1BK.KEY", cartella() + "/apa1ZZ.KEY");
+    std::filesystem::copy_file(cartella() + "/apa1BK.KEY", cartella() + "/prova.KEY");
+    RunResult run = vcv("tabella");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "corpus/pronunce.tsv: 5 pronunce\n");
+    EXPECT_NE(run.errors.find("vcv tabella: Fuori dal disegno (parlanti BK,OW, 3 ripetizioni): "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("vcv tabella: 1 pronuncia lasciata fuori, con un nome che durate "
+                              "non costruisce: prova\n"),
+              std::string::npos)
+        << run.errors;
+    // Only speakers outside the design: nothing is written.
+    run = vcv("tabella", {"--parlanti", "XY"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("vcv tabella: nessuna pronuncia dello studio in corpus\n"),
+              std::string::npos)
+        << run.errors;
 }
 
 }  // namespace

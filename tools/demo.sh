@@ -61,6 +61,10 @@ show appa.DUR 8
 echo
 show Energie.txt 6
 echo
+echo "vcv tabella: the study in one long table, one row per utterance"
+"$bin/vcv" tabella | sed 's/^/   /'
+show pronunce.tsv 3
+echo
 echo "Pictures:"
 "$bin/vcv" mostra assa2OW | sed 's/^/   /'
 "$bin/vcv" riepilogo | sed 's/^/   /'

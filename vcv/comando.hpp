@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <utility>
 
 #include "corpus/disegno.hpp"
+#include "corpus/lettura.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 #include "suono/suono.hpp"
@@ -170,6 +173,53 @@ struct ParoleDiStudio {
         }
         return true;
     }
+
+    // Reads every word of a study's command: these through prendi, the
+    // command's own through `proprie` (true when it took argomenti[i],
+    // moving i past a value), any other refused with the nearest of
+    // `conosciute` and these; then the directory must exist. The exit status
+    // when the words settle the run.
+    template <class Proprie>
+    std::optional<int> leggi(const Uso& uso, const std::vector<std::string>& argomenti,
+                             std::vector<std::string> conosciute, Proprie proprie) {
+        for (std::size_t i = 0; i < argomenti.size(); ++i) {
+            std::optional<int> stato;
+            if (prendi(uso, argomenti, i, stato)) {
+                if (stato) {
+                    return stato;
+                }
+            } else if (!proprie(i)) {
+                conosciute.insert(conosciute.end(), {"--parlanti", "--ripetizioni", "--help"});
+                return uso.errato("argomento non valido: " + argomenti[i] +
+                                  platform::suggestion(argomenti[i], conosciute));
+            }
+        }
+        std::error_code errore;
+        if (!std::filesystem::is_directory(cartella, errore)) {
+            return uso.errato("la cartella " + cartella + " non esiste");
+        }
+        return std::nullopt;
+    }
 };
+
+// A study's directory read once and its design (the options, else its
+// design file, else the default); why not.
+struct StudioLetto {
+    corpus::LetturaCorpus lettura;
+    corpus::Disegno disegno;
+};
+inline platform::Result<StudioLetto> leggi_studio(const std::string& cartella,
+                                                  const corpus::OpzioniDisegno& opzioni) {
+    platform::Result<corpus::LetturaCorpus> lettura = corpus::LetturaCorpus::leggi(cartella);
+    if (!lettura) {
+        return platform::Result<StudioLetto>::failure(lettura.reason());
+    }
+    const platform::Result<corpus::Disegno> disegno =
+        corpus::disegno_dello_studio(opzioni, lettura->cartella());
+    if (!disegno) {
+        return platform::Result<StudioLetto>::failure(disegno.reason());
+    }
+    return StudioLetto{std::move(*lettura), *disegno};
+}
 
 }  // namespace vcv

@@ -637,26 +637,18 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
     OpzioniRiepilogo opzioni;
     ParoleDiStudio studio;
     const Uso uso{"riepilogo", uso_riepilogo.c_str(), out, err};
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        std::optional<int> stato;
-        if (studio.prendi(uso, argomenti, i, stato)) {
-            if (stato) {
-                return *stato;
-            }
-        } else if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
-            opzioni.uscita = argomenti[++i];
-        } else if (argomenti[i] == "--per-parlante") {
-            opzioni.per_parlante = true;
-        } else {
-            return uso.errato(
-                "argomento non valido: " + argomenti[i] +
-                platform::suggestion(argomenti[i], {"--parlanti", "--ripetizioni", "--per-parlante",
-                                                    "-o", "--help"}));
-        }
-    }
-    std::error_code errore;
-    if (!std::filesystem::is_directory(studio.cartella, errore)) {
-        return uso.errato("la cartella " + studio.cartella + " non esiste");
+    if (const std::optional<int> stato =
+            studio.leggi(uso, argomenti, {"--per-parlante", "-o"}, [&](std::size_t& i) {
+                if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
+                    opzioni.uscita = argomenti[++i];
+                } else if (argomenti[i] == "--per-parlante") {
+                    opzioni.per_parlante = true;
+                } else {
+                    return false;
+                }
+                return true;
+            })) {
+        return *stato;
     }
     if (platform::exists_as_other(opzioni.uscita)) {
         return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");

@@ -8,6 +8,7 @@
 #include "vcv/mostra.hpp"
 #include "vcv/riepilogo.hpp"
 #include "vcv/segmenta.hpp"
+#include "vcv/tabella.hpp"
 #include "vcv/verifica.hpp"
 
 namespace vcv {
@@ -21,6 +22,7 @@ const char* const uso =
     "  verifica  tutti i problemi di un corpus, prima di durate ed energia\n"
     "  mostra    una pronuncia come la misurano gli strumenti, in SVG\n"
     "  riepilogo le tabelle di uno studio riassunte in una tabella e in un disegno\n"
+    "  tabella   lo studio in una tabella lunga, una riga per pronuncia, per R e pandas\n"
     "  segmenta  trova V1, C e V2 in registrazioni, per Praat e per vcv importa\n"
     "  confronta due segmentazioni delle stesse registrazioni, confine per confine\n"
     "\n"
@@ -60,6 +62,9 @@ int esegui(const std::vector<std::string>& argomenti, const platform::Streams& s
     }
     if (nome == "riepilogo") {
         return comando(leggi_opzioni_riepilogo(resto, out, err), riepilogo, out, err);
+    }
+    if (nome == "tabella") {
+        return comando(leggi_opzioni_tabella(resto, out, err), tabella, out, err);
     }
     if (nome == "segmenta") {
         return comando(leggi_opzioni_segmenta(resto, out, err), segmenta, out, err);

@@ -38,23 +38,12 @@ std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std:
     OpzioniVerifica opzioni;
     ParoleDiStudio studio;
     const Uso uso{"verifica", uso_verifica.c_str(), out, err};
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        std::optional<int> stato;
-        if (studio.prendi(uso, argomenti, i, stato)) {
-            if (stato) {
-                return *stato;
-            }
-        } else if (argomenti[i] == "--tsv") {
-            opzioni.tsv = true;
-        } else {
-            return uso.errato("argomento non valido: " + argomenti[i] +
-                              platform::suggestion(argomenti[i], {"--parlanti", "--ripetizioni",
-                                                                  "--tsv", "--help"}));
-        }
-    }
-    std::error_code errore;
-    if (!std::filesystem::is_directory(studio.cartella, errore)) {
-        return uso.errato("la cartella " + studio.cartella + " non esiste");
+    if (const std::optional<int> stato =
+            studio.leggi(uso, argomenti, {"--tsv"}, [&](std::size_t i) {
+                opzioni.tsv = opzioni.tsv || argomenti[i] == "--tsv";
+                return argomenti[i] == "--tsv";
+            })) {
+        return *stato;
     }
     opzioni.disegno = studio.disegno;
     opzioni.cartella = studio.cartella;
@@ -71,22 +60,19 @@ bool ha_file_di_pronuncia(const platform::Directory& cartella) {
 }  // namespace
 
 int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
-    const auto lettura = corpus::LetturaCorpus::leggi(opzioni.cartella);
-    const auto disegno = lettura
-                             ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())
-                             : platform::Result<corpus::Disegno>::failure(lettura.reason());
-    if (!disegno) {
-        std::fprintf(err, "vcv verifica: %s\n", disegno.reason().c_str());
+    const platform::Result<StudioLetto> studio = leggi_studio(opzioni.cartella, opzioni.disegno);
+    if (!studio) {
+        std::fprintf(err, "vcv verifica: %s\n", studio.reason().c_str());
         return 1;
     }
-    if (!ha_file_di_pronuncia(lettura->cartella())) {
+    if (!ha_file_di_pronuncia(studio->lettura.cartella())) {
         std::fprintf(err,
                      "vcv verifica: nessun file di pronuncia (.KEY, .SIG, .FFT) in %s: e' la "
                      "cartella del corpus?\n",
                      opzioni.cartella.c_str());
         return 1;
     }
-    const controlli::Rapporto rapporto = controlli::controlla(*lettura, *disegno);
+    const controlli::Rapporto rapporto = controlli::controlla(studio->lettura, studio->disegno);
     std::size_t errori = 0;
     if (opzioni.tsv) {
         std::fputs("file\triga\tgravita\tcodice\tmessaggio\n", out);

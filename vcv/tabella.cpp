@@ -1,0 +1,99 @@
+#include "vcv/tabella.hpp"
+
+#include "vcv/comando.hpp"
+
+#include <filesystem>
+
+#include "corpus/lettura.hpp"
+#include "platform/cli.hpp"
+#include "platform/group_write.hpp"
+#include "platform/lists.hpp"
+#include "tabella/tabella.hpp"
+
+namespace vcv {
+
+namespace {
+
+const std::string uso_tabella =
+    std::string(
+        "Uso: vcv tabella [--csv] [-o FILE] [--parlanti BK,OW,...] [--ripetizioni N]\n"
+        "                 [CARTELLA]\n"
+        "\n"
+        "Scrive la tabella lunga dello studio della CARTELLA (predefinita: la\n"
+        "corrente), pronunce.tsv: una riga per pronuncia, con tipo, parlante,\n"
+        "ripetizione, vocali, consonante, modo e geminata in colonne proprie, le\n"
+        "durate come le misura durate, i livelli come li misura energia e i\n"
+        "problemi che vcv verifica vi trova. Un valore che non si misura e' NA.\n"
+        "R la legge con read.delim(\"pronunce.tsv\"), pandas con\n"
+        "pd.read_csv(\"pronunce.tsv\", sep=\"\\t\").\n"
+        "\n"
+        "  --csv              separa i campi con virgole (RFC 4180): pronunce.csv\n"
+        "  -o FILE            dove scrivere (predefinito: nella CARTELLA)\n") +
+    corpus::uso_del_disegno() +
+    "  -h, --help         mostra questo aiuto\n"
+    "\n"
+    "Stato di uscita: 0 scritta, 1 nessuna pronuncia dello studio o non scritta,\n"
+    "2 uso errato.\n";
+
+}  // namespace
+
+std::variant<OpzioniTabella, int> leggi_opzioni_tabella(const std::vector<std::string>& argomenti,
+                                                        std::FILE* out, std::FILE* err) {
+    OpzioniTabella opzioni;
+    ParoleDiStudio studio;
+    const Uso uso{"tabella", uso_tabella.c_str(), out, err};
+    if (const std::optional<int> stato =
+            studio.leggi(uso, argomenti, {"--csv", "-o"}, [&](std::size_t& i) {
+                if (argomenti[i] == "--csv") {
+                    opzioni.csv = true;
+                } else if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
+                    opzioni.uscita = argomenti[++i];
+                } else {
+                    return false;
+                }
+                return true;
+            })) {
+        return *stato;
+    }
+    opzioni.disegno = studio.disegno;
+    opzioni.cartella = studio.cartella;
+    return opzioni;
+}
+
+int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Result<StudioLetto> letto = leggi_studio(opzioni.cartella, opzioni.disegno);
+    if (!letto) {
+        std::fprintf(err, "vcv tabella: %s\n", letto.reason().c_str());
+        return 1;
+    }
+    const tabella::Studio studio = tabella::studio(letto->lettura, letto->disegno);
+    if (const std::string nota = corpus::nota_fuori_disegno(studio.fuori, letto->disegno);
+        !nota.empty()) {
+        std::fprintf(err, "vcv tabella: %s\n", nota.c_str());
+    }
+    if (const std::size_t n = studio.escluse.size(); n > 0) {
+        std::fprintf(err, "vcv tabella: %zu %s fuori, con un nome che durate non costruisce: %s\n",
+                     n, n == 1 ? "pronuncia lasciata" : "pronunce lasciate",
+                     platform::join(studio.escluse, ", ").c_str());
+    }
+    if (studio.righe.empty()) {
+        std::fprintf(err, "vcv tabella: nessuna pronuncia dello studio in %s\n",
+                     opzioni.cartella.c_str());
+        return 1;
+    }
+    const std::string percorso = !opzioni.uscita.empty()
+                                     ? opzioni.uscita
+                                     : (std::filesystem::path(opzioni.cartella) /
+                                        (opzioni.csv ? "pronunce.csv" : "pronunce.tsv"))
+                                           .string();
+    const std::string contenuto =
+        tabella::testo(studio.righe, opzioni.csv ? tabella::Formato::csv : tabella::Formato::tsv);
+    if (const platform::Status fatto = platform::write_file(percorso, contenuto); !fatto) {
+        std::fprintf(err, "vcv tabella: %s\n", fatto.reason().c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %zu pronunce\n", percorso.c_str(), studio.righe.size());
+    return 0;
+}
+
+}  // namespace vcv
