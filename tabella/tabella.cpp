@@ -176,6 +176,11 @@ Studio studio(const corpus::LetturaCorpus& lettura, const corpus::Disegno& diseg
             corpus::scomponi_nome(file.nome, disegno);
         if (parti && corpus::analizza_tipo(parti->tipo)) {
             s.righe.push_back(riga_di(lettura, file, *parti));
+            for (const platform::Entry* voce : {file.key, file.sig, file.fft}) {
+                if (voce != nullptr) {
+                    s.letti.push_back(voce->name);
+                }
+            }
             s.righe.back().problemi = std::move(problemi[platform::to_lower_ascii(file.nome)]);
         } else if (corpus::scomponi_nome(file.nome)) {
             fuori.push_back(file.nome);

@@ -29,6 +29,7 @@ struct Riga {
 
 struct Studio {
     std::vector<Riga> righe;           // in byte order of the names
+    std::vector<std::string> letti;    // the files read for them, in order
     std::vector<std::string> escluse;  // utterances whose names durate does not build
     corpus::FuoriDisegno fuori;        // those outside the design
 };

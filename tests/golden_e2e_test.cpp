@@ -139,6 +139,45 @@ TEST_F(Golden, TabellaIsOneRowPerUtteranceWithNaWhereNothingIsMeasured) {
     confronta("pronunce.csv", read_file(cartella() + "/pronunce.csv"));
 }
 
+// The value of `chiave` in a provenance file, "" when it has none.
+std::string voce_info(const std::string& info, const std::string& chiave) {
+    const std::size_t dove = info.find("\n" + chiave + ": ");
+    if (dove == std::string::npos) {
+        return "";
+    }
+    const std::size_t da = dove + chiave.size() + 3;
+    return info.substr(da, info.find('\n', da) - da);
+}
+
+TEST_F(Golden, WhatVcvWritesSaysWhichRunAndWhichInputsMadeIt) {
+    ASSERT_EQ(vcv("tabella").status, 0);
+    const std::string info = read_file(cartella() + "/pronunce.tsv.info");
+    EXPECT_TRUE(info.starts_with("versione: vcv ")) << info;
+    EXPECT_EQ(voce_info(info, "comando"), "vcv tabella --parlanti BK,OW --ripetizioni 3 corpus");
+    EXPECT_EQ(voce_info(info, "cartella"), std::filesystem::absolute(cartella()).string());
+    EXPECT_EQ(voce_info(info, "pronunce"), "5");
+    EXPECT_EQ(voce_info(info, "file"), "14");  // five .KEY, five .SIG, four .FFT
+    EXPECT_EQ(voce_info(info, "data").size(), 20U) << info;
+    const std::string impronta = voce_info(info, "impronta");
+    EXPECT_TRUE(impronta.starts_with("fnv1a64:")) << info;
+    // The same inputs give the same fingerprint; one byte changed does not.
+    ASSERT_EQ(vcv("tabella").status, 0);
+    EXPECT_EQ(voce_info(read_file(cartella() + "/pronunce.tsv.info"), "impronta"), impronta);
+    std::string etichetta = read_file(cartella() + "/apa1BK.KEY");
+    etichetta.back() = etichetta.back() == ' ' ? '\t' : ' ';
+    test_support::write_file(cartella() + "/apa1BK.KEY", etichetta);
+    ASSERT_EQ(vcv("tabella").status, 0);
+    EXPECT_NE(voce_info(read_file(cartella() + "/pronunce.tsv.info"), "impronta"), impronta);
+
+    ASSERT_EQ(durate().status, 1);
+    ASSERT_EQ(vcv("riepilogo").status, 0);
+    for (const char* nome : {"/riepilogo.tsv.info", "/riepilogo.svg.info"}) {
+        const std::string r = read_file(cartella() + nome);
+        EXPECT_EQ(voce_info(r, "comando"), "vcv riepilogo --parlanti BK,OW --ripetizioni 3 corpus");
+        EXPECT_EQ(voce_info(r, "file"), "1") << r;  // apa.DUR
+    }
+}
+
 TEST_F(Golden, TabellaNamesWhatItLeavesOutAndRefusesAStudyWithNoUtterance) {
     // A label file of a speaker outside the design, one whose name durate
     // does not build.

@@ -50,6 +50,10 @@ TEST(Mostra, ShowsTheDurationsAndLevelsTheToolsWrite) {
           ">frequenza (Hz)</text>"}) {
         EXPECT_TRUE(contiene(svg, testo)) << testo;
     }
+    // Beside it, which run drew it from which files.
+    const std::string info = read_file("AMA1BK.svg.info");
+    EXPECT_TRUE(contiene(info, "\ncomando: vcv mostra AMA1BK\n")) << info;
+    EXPECT_TRUE(contiene(info, "\npronunce: 1\nfile: 3\n")) << info;
 }
 
 TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {

@@ -1,5 +1,7 @@
 #include "vcv/mostra.hpp"
 
+#include "vcv/provenienza.hpp"
+
 #include "vcv/comando.hpp"
 
 #include "platform/cli.hpp"
@@ -328,6 +330,7 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
     if (opzioni.uscita.empty()) {
         opzioni.uscita = opzioni.nome + ".svg";
     }
+    opzioni.comando = riga_di_comando("mostra", argomenti);
     return opzioni;
 }
 
@@ -350,7 +353,17 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
         }
         p->provenienza = *provenienza;
     }
-    if (const platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*p)); !fatto) {
+    std::vector<std::string> letti;
+    for (const char* estensione : {".KEY", ".SIG", ".FFT"}) {
+        if (const platform::Entry* voce = cartella->resolve_entry(opzioni.nome + estensione)) {
+            letti.push_back(voce->name);
+        }
+    }
+    platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*p));
+    if (fatto) {
+        fatto = scrivi_provenienza(opzioni.uscita, *cartella, ".", {opzioni.comando, 1, letti});
+    }
+    if (!fatto) {
         std::fprintf(err, "vcv mostra: %s\n", fatto.reason().c_str());
         return 1;
     }

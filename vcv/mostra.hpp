@@ -63,6 +63,7 @@ struct OpzioniMostra {
     std::string nome;
     std::string uscita;            // -o; NAME.svg by default
     bool tempo_originale = false;  // --tempo-originale
+    std::string comando;           // the command line, for the picture's provenance
 };
 
 std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::string>& argomenti,

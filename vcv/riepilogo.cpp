@@ -1,5 +1,7 @@
 #include "vcv/riepilogo.hpp"
 
+#include "vcv/provenienza.hpp"
+
 #include "vcv/comando.hpp"
 
 #include "platform/cli.hpp"
@@ -522,7 +524,14 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
     if (energie != nullptr && energie->kind == platform::EntryKind::regular) {
         testi.energie = testo_di(cartella, energie->name);
     }
-    return leggi_testi(testi, disegno);
+    Tabelle tabelle = leggi_testi(testi, disegno);
+    for (const auto& [nome, testo] : testi.durate) {
+        tabelle.file.push_back(nome);
+    }
+    if (testi.energie) {
+        tabelle.file.push_back(energie->name);
+    }
+    return tabelle;
 }
 
 Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
@@ -655,6 +664,7 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
     }
     opzioni.disegno = studio.disegno;
     opzioni.cartella = studio.cartella;
+    opzioni.comando = riga_di_comando("riepilogo", argomenti);
     return opzioni;
 }
 
@@ -708,7 +718,12 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
           std::pair{std::string("riepilogo.svg"),
                     disegna_riepilogo(righe, *disegno, opzioni.per_parlante)}}) {
         const std::string percorso = (uscita / nome).string();
-        if (const platform::Status fatto = platform::write_file(percorso, testo); !fatto) {
+        platform::Status fatto = platform::write_file(percorso, testo);
+        if (fatto) {
+            fatto = scrivi_provenienza(percorso, *cartella, opzioni.cartella,
+                                       {opzioni.comando, righe.size(), tabelle.file});
+        }
+        if (!fatto) {
             std::fprintf(err, "vcv riepilogo: %s\n", fatto.reason().c_str());
             return 1;
         }

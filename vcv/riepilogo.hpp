@@ -44,6 +44,7 @@ struct Tabelle {
     std::vector<std::string> fuori;         // names durate builds, outside the design
     std::vector<std::string> rifiutate;     // rows no tool wrote, each with why
     std::vector<std::string> senza_numeri;  // utterances whose rows hold no number
+    std::vector<std::string> file;          // the tables' files, in the order read
 };
 
 // Reads every *.DUR and Energie.txt of `cartella` (case-blind) into rows
@@ -83,6 +84,7 @@ struct OpzioniRiepilogo {
     std::string uscita;         // -o; the directory read, by default
     bool per_parlante = false;  // --per-parlante
     std::string cartella = ".";
+    std::string comando;  // the command line, for the provenance of what it writes
 };
 
 std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(

@@ -9,6 +9,7 @@
 #include "platform/group_write.hpp"
 #include "platform/lists.hpp"
 #include "tabella/tabella.hpp"
+#include "vcv/provenienza.hpp"
 
 namespace vcv {
 
@@ -57,6 +58,7 @@ std::variant<OpzioniTabella, int> leggi_opzioni_tabella(const std::vector<std::s
     }
     opzioni.disegno = studio.disegno;
     opzioni.cartella = studio.cartella;
+    opzioni.comando = riga_di_comando("tabella", argomenti);
     return opzioni;
 }
 
@@ -88,7 +90,12 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
                                            .string();
     const std::string contenuto =
         tabella::testo(studio.righe, opzioni.csv ? tabella::Formato::csv : tabella::Formato::tsv);
-    if (const platform::Status fatto = platform::write_file(percorso, contenuto); !fatto) {
+    platform::Status fatto = platform::write_file(percorso, contenuto);
+    if (fatto) {
+        fatto = scrivi_provenienza(percorso, letto->lettura.cartella(), opzioni.cartella,
+                                   {opzioni.comando, studio.righe.size(), studio.letti});
+    }
+    if (!fatto) {
         std::fprintf(err, "vcv tabella: %s\n", fatto.reason().c_str());
         return 1;
     }
