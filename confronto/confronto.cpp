@@ -38,6 +38,34 @@ platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte
     return trovate;
 }
 
+platform::Result<std::vector<std::string>> modi_delle_parole(
+    std::string_view byte, const std::string& parole, const std::vector<textgrid::Vcv>& vcv) {
+    using Esito = platform::Result<std::vector<std::string>>;
+    const textgrid::Lettura letta = textgrid::leggi_textgrid(byte);
+    const auto* griglia = std::get_if<textgrid::TextGrid>(&letta);
+    const textgrid::Livello* livello =
+        griglia != nullptr ? textgrid::livello_di_nome(*griglia, parole) : nullptr;
+    if (livello == nullptr) {
+        return Esito::failure("manca il livello delle parole '" + parole + "'");
+    }
+    std::vector<std::string> modi;
+    for (const textgrid::Vcv& v : vcv) {
+        std::string modo = "sconosciuto";
+        for (const textgrid::Intervallo& parola : livello->intervalli) {
+            if (parola.xmin <= v[0].xmin && v[0].xmin < parola.xmax) {
+                const std::optional<corpus::Tipo> tipo = corpus::analizza_tipo(
+                    corpus::tipo_di_parola(textgrid::piega_parola(parola.testo)));
+                if (tipo) {
+                    modo = corpus::nome_modo(tipo->modo);
+                }
+                break;
+            }
+        }
+        modi.push_back(modo);
+    }
+    return modi;
+}
+
 platform::Result<std::vector<std::array<double, 4>>> scarti(
     const std::vector<textgrid::Vcv>& riferimento, const std::vector<textgrid::Vcv>& automatica) {
     using Esito = platform::Result<std::vector<std::array<double, 4>>>;

@@ -33,6 +33,14 @@ struct Lettura {
 platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte,
                                                            const Lettura& lettura);
 
+// The manner of the consonant of each of `vcv` (segmentazioni's) from the
+// word tier `parole` of the TextGrid: the label of the word its V1 begins
+// in, a type or its spoken word (az^a or azza); "sconosciuto" where that is
+// no type or there is no word. Why not, when the TextGrid has no such tier.
+platform::Result<std::vector<std::string>> modi_delle_parole(std::string_view byte,
+                                                             const std::string& parole,
+                                                             const std::vector<textgrid::Vcv>& vcv);
+
 // The signed error of each boundary of `automatica` against `riferimento`,
 // in seconds; why not, with both counts, when they hold different numbers
 // of utterances.

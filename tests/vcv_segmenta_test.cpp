@@ -205,6 +205,22 @@ TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
     EXPECT_NE(confronto.output.find("\ntutti\ttutti\t132\t"), std::string::npos)
         << confronto.output;
     EXPECT_TRUE(confronto.output.ends_with("\t100.0\t100.0\n")) << confronto.output;
+    // The session's name says no manner; its word tier says each word's.
+    EXPECT_NE(confronto.output.find("\ntutti\tsconosciuto\t132\t"), std::string::npos);
+    const RunResult per_modo =
+        run_vcv({"confronta", "--tsv", "--parole", "words", "verita/sessione_BK.TextGrid",
+                 "suoni/sessione_BK.TextGrid"});
+    ASSERT_EQ(per_modo.status, 0) << per_modo.errors;
+    EXPECT_EQ(per_modo.output.find("sconosciuto"), std::string::npos) << per_modo.output;
+    for (const char* riga : {"\ntutti\tocclusiva\t48\t", "\ntutti\tfricativa\t48\t",
+                             "\ntutti\taffricata\t12\t", "\ntutti\tnasale\t24\t"}) {
+        EXPECT_NE(per_modo.output.find(riga), std::string::npos) << riga << per_modo.output;
+    }
+    const RunResult senza = run_vcv({"confronta", "--parole", "nessuno",
+                                     "verita/sessione_BK.TextGrid", "suoni/sessione_BK.TextGrid"});
+    EXPECT_EQ(senza.status, 1);
+    EXPECT_NE(senza.errors.find("manca il livello delle parole 'nessuno'"), std::string::npos)
+        << senza.errors;
     run = run_vcv({"importa", "--parole", "parole", "--parlante", "BK", "--tipi",
                    "apa,appa,ata,atta,asa,assa,ama,amma,ascia,esce,azza", "-o", "corpus", "suoni"});
     EXPECT_EQ(run.status, 0) << run.errors;

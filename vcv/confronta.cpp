@@ -17,7 +17,8 @@
 namespace vcv {
 
 const char* const uso_confronta =
-    "Uso: vcv confronta [--tsv] [--livello NOME] [--vocali LETTERE] RIFERIMENTO AUTOMATICA\n"
+    "Uso: vcv confronta [--tsv] [--livello NOME] [--vocali LETTERE] [--parole LIVELLO]\n"
+    "                   RIFERIMENTO AUTOMATICA\n"
     "\n"
     "Confronta due segmentazioni delle stesse registrazioni: due TextGrid, o due\n"
     "cartelle i cui TextGrid si accoppiano per nome. V1, C e V2 si leggono come li\n"
@@ -29,6 +30,8 @@ const char* const uso_confronta =
     "  --tsv              la tabella in valori separati da tabulazioni, per R e pandas\n"
     "  --livello NOME     livello dei segmenti, come in vcv importa\n"
     "  --vocali LETTERE   lettere che iniziano una vocale, come in vcv importa\n"
+    "  --parole LIVELLO   sessioni: il modo di ogni parola dal LIVELLO delle parole\n"
+    "                     del riferimento (tipi o parole: az^a o azza), non dal nome\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 tutto confrontato, 1 qualche TextGrid senza coppia o non\n"
@@ -71,9 +74,9 @@ platform::Result<std::map<std::string, Griglia>> griglie_di(const std::string& c
     return griglie;
 }
 
-platform::Result<std::vector<textgrid::Vcv>> leggi(const Griglia& griglia,
-                                                   const confronto::Lettura& lettura) {
-    using Esito = platform::Result<std::vector<textgrid::Vcv>>;
+// A TextGrid's bytes; why not.
+platform::Result<std::string> byte_di(const Griglia& griglia) {
+    using Esito = platform::Result<std::string>;
     const platform::Result<platform::Directory> cartella =
         platform::Directory::read(griglia.cartella);
     const platform::InputFile file =
@@ -81,11 +84,19 @@ platform::Result<std::vector<textgrid::Vcv>> leggi(const Griglia& griglia,
     if (!file) {
         return Esito::failure("non leggibile");
     }
-    const platform::Bytes byte = platform::read_bytes(file.get(), SIZE_MAX);
+    platform::Bytes byte = platform::read_bytes(file.get(), SIZE_MAX);
     if (byte.failed) {
         return Esito::failure("non leggibile");
     }
-    return confronto::segmentazioni(byte.bytes, lettura);
+    return std::move(byte.bytes);
+}
+
+platform::Result<std::vector<textgrid::Vcv>> leggi(const platform::Result<std::string>& byte,
+                                                   const confronto::Lettura& lettura) {
+    if (!byte) {
+        return platform::Result<std::vector<textgrid::Vcv>>::failure(byte.reason());
+    }
+    return confronto::segmentazioni(*byte, lettura);
 }
 
 // What the comparison of the pairs gave.
@@ -102,11 +113,12 @@ void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferiment
                      motivo.c_str());
         ++raccolta.mancate;
     };
-    const auto r = leggi(riferimento, opzioni.lettura);
+    const platform::Result<std::string> byte_riferimento = byte_di(riferimento);
+    const auto r = leggi(byte_riferimento, opzioni.lettura);
     if (!r) {
         return rifiuta(riferimento, r.reason());
     }
-    const auto a = leggi(automatica, opzioni.lettura);
+    const auto a = leggi(byte_di(automatica), opzioni.lettura);
     if (!a) {
         return rifiuta(automatica, a.reason());
     }
@@ -114,10 +126,20 @@ void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferiment
     if (!differenze) {
         return rifiuta(automatica, differenze.reason());
     }
-    const std::string modo = modo_di(base(riferimento.nome));
-    for (const std::array<double, 4>& d : *differenze) {
+    // The manners: of each word from the word tier, or of all from the name.
+    std::vector<std::string> modi(differenze->size(), modo_di(base(riferimento.nome)));
+    if (!opzioni.parole.empty()) {
+        const auto delle_parole =
+            confronto::modi_delle_parole(*byte_riferimento, opzioni.parole, *r);
+        if (!delle_parole) {
+            return rifiuta(riferimento, delle_parole.reason());
+        }
+        modi = *delle_parole;
+    }
+    for (std::size_t k = 0; k < differenze->size(); ++k) {
+        const std::array<double, 4>& d = (*differenze)[k];
         for (std::size_t c = 0; c < d.size(); ++c) {
-            raccolta.scarti.push_back({c, modo, d[c]});
+            raccolta.scarti.push_back({c, modi[k], d[c]});
         }
     }
     ++raccolta.confrontate;
@@ -176,12 +198,14 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
             opzioni.lettura.livello = argomenti[++i];
         } else if (arg == "--vocali" && con_valore) {
             opzioni.lettura.vocali = textgrid::Vocali(argomenti[++i]);
+        } else if (arg == "--parole" && con_valore) {
+            opzioni.parole = argomenti[++i];
         } else if (!arg.starts_with('-')) {
             percorsi.push_back(arg);
         } else {
-            return uso.errato(
-                "argomento non valido: " + arg +
-                platform::suggestion(arg, {"--tsv", "--livello", "--vocali", "--help"}));
+            return uso.errato("argomento non valido: " + arg +
+                              platform::suggestion(
+                                  arg, {"--tsv", "--livello", "--vocali", "--parole", "--help"}));
         }
     }
     if (percorsi.size() != 2) {

@@ -16,6 +16,7 @@ struct OpzioniConfronta {
     std::string automatica;      // the same kind as riferimento
     confronto::Lettura lettura;  // --livello, --vocali
     bool tsv = false;            // --tsv
+    std::string parole;          // --parole: the word tier of a session's reference
 };
 
 extern const char* const uso_confronta;
