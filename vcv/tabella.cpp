@@ -87,6 +87,7 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
                                      ? opzioni.uscita
                                      : (std::filesystem::path(opzioni.cartella) /
                                         (opzioni.csv ? "pronunce.csv" : "pronunce.tsv"))
+                                           .lexically_normal()
                                            .string();
     const std::string contenuto =
         tabella::testo(studio.righe, opzioni.csv ? tabella::Formato::csv : tabella::Formato::tsv);
