@@ -1,8 +1,11 @@
 #include "platform/interruption.hpp"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <string>
 
 namespace platform {
 
@@ -33,6 +36,24 @@ bool interrupted() {
 
 int interrupted_status() {
     return interrupted() ? 128 + arrived.load() : 0;
+}
+
+bool print_whole_line(std::FILE* out, std::string_view line) {
+    if (std::fflush(out) != 0) {
+        return false;
+    }
+    const std::string whole = std::string(line) + "\n";
+    if (fileno(out) < 0) {  // a stream in memory: no signal cuts its writes
+        return std::fputs(whole.c_str(), out) >= 0 && std::fflush(out) == 0;
+    }
+    for (std::size_t done = 0; done < whole.size();) {
+        const ssize_t written = write(fileno(out), whole.data() + done, whole.size() - done);
+        if (written < 0 && errno != EINTR) {
+            return false;
+        }
+        done += written > 0 ? static_cast<std::size_t>(written) : 0;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 // new work starts; a second one ends the program as usual.
 #pragma once
 
+#include <cstdio>
+#include <string_view>
+
 namespace platform {
 
 // Starts watching for the signals.
@@ -16,5 +19,11 @@ bool interrupted();
 // gives it to one the signal ended: 128 + its number (130 for Ctrl-C, 143
 // for SIGTERM, 129 for SIGHUP); 0 when none has come.
 int interrupted_status();
+
+// Writes `line` and a line end on `out`, after what it holds already, and
+// true when all of it went out. A write the signal cuts short is taken up
+// where it stopped: stdio alone would drop a line whose write the signal
+// interrupted, and a report must not lose a line of work that was done.
+bool print_whole_line(std::FILE* out, std::string_view line);
 
 }  // namespace platform

@@ -310,8 +310,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 return;  // not begun: an interruption came first
             }
             if (esito.motivo.empty()) {
-                std::fprintf(out, "%s\n", esito.riga.c_str());
-                std::fflush(out);
+                platform::print_whole_line(out, esito.riga);
                 ++fatte;
                 dubbi += esito.dubbi;
             } else {
