@@ -17,7 +17,13 @@ namespace {
 
 // One frame every millisecond: 10 samples at 10 kHz.
 constexpr std::size_t passo = 10;
-constexpr double secondi_per_frame = 0.001;
+
+// Frames as seconds from the recording's start: divided, not multiplied by
+// a millisecond, so that the end of the last frame is the recording's own
+// length to the last bit.
+double secondi(double frame) {
+    return frame * static_cast<double>(passo) / pronuncia::frequenza_hz;
+}
 
 // The cues of one frame.
 struct Indizi {
@@ -103,8 +109,11 @@ VCV_PER_OGNI_PROCESSORE void somma_prodotti(PerRitardo& xy, double a, const doub
 // How periodic the 32 ms around each frame of [da, a) are: the highest
 // normalised autocorrelation at a lag of 2.5 to 12.5 ms (400 to 80 Hz), 0
 // where the 32 ms do not fit in the recording. The sums of products are
-// kept running from frame to frame, in integers, so each frame costs the
-// samples that enter and leave its window rather than the whole window.
+// kept running from frame to frame, so each frame costs the samples that
+// enter and leave its window rather than the whole window. Samples and
+// products are whole numbers well within a double's exact range, so the
+// running sums are exact; doubles let the loop over the lags run several
+// lags at once.
 std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::size_t a) {
     const std::vector<std::int16_t>& x = segnale.campioni;
     constexpr std::size_t meta = 160;
@@ -124,10 +133,6 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
         return migliore;
     }
     const auto inizio = [&](std::size_t t) { return t * passo + passo / 2 - meta; };
-    // xy[lag - lag_min]: the products of the window with itself `lag` on.
-    // Samples and products are whole numbers well within a double's exact
-    // range, so the running sums are exact; doubles let the loop over the
-    // lags run several lags at once.
     // y: the samples the windows and their lags reach, from inizio(primo).
     const std::size_t base = inizio(primo);
     const std::vector<double> y(
@@ -138,6 +143,7 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
     for (std::size_t k = 0; k < finestre.size(); ++k) {
         finestre[k] = segnale.energia(base + k, base + k + n);
     }
+    // xy[lag - lag_min]: the products of the window with itself `lag` on.
     PerRitardo xy{};
     const auto aggiungi = [&](std::size_t k, double segno) {
         somma_prodotti(xy, segno * y[k - base], y.data() + (k - base) + lag_min);
@@ -681,11 +687,6 @@ platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::ve
         }
     }
     t2 = std::clamp(t2, t1 + 5, fine - 5);
-    // Divided, not multiplied by a millisecond: the end of the last frame
-    // is then the recording's own length to the last bit.
-    const auto secondi = [](double frame) {
-        return frame * static_cast<double>(passo) / pronuncia::frequenza_hz;
-    };
     return Confini{Confine{secondi(static_cast<double>(inizio)), secondi(e.incertezza_inizio)},
                    Confine{secondi(static_cast<double>(t1)), secondi(incertezza1)},
                    Confine{secondi(static_cast<double>(t2)), secondi(incertezza2)},
@@ -776,7 +777,7 @@ platform::Result<std::vector<Confini>> segmenta_sessione(std::span<const std::in
         for (std::size_t k = 0; k < parole.size() && k < 20; ++k) {
             char testo[32];
             std::snprintf(testo, sizeof testo, "%s%.2f s", k == 0 ? "" : ", ",
-                          static_cast<double>(parole[k].first.inizio) * secondi_per_frame);
+                          secondi(static_cast<double>(parole[k].first.inizio)));
             tempi += testo;
         }
         return Esito::failure("--tipi elenca " + std::to_string(tipi.size()) +
