@@ -196,7 +196,9 @@ TEST_F(Golden, TabellaNamesWhatItLeavesOutAndRefusesAStudyWithNoUtterance) {
     // Only speakers outside the design: nothing is written.
     run = vcv("tabella", {"--parlanti", "XY"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("vcv tabella: nessuna pronuncia dello studio in corpus\n"),
+    EXPECT_NE(run.errors.find(
+                  "vcv tabella: nessuna pronuncia dello studio in corpus: nessun file .KEY o .SIG "
+                  "con un nome del disegno"),
               std::string::npos)
         << run.errors;
 }

@@ -79,7 +79,10 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
                      platform::join(studio.escluse, ", ").c_str());
     }
     if (studio.righe.empty()) {
-        std::fprintf(err, "vcv tabella: nessuna pronuncia dello studio in %s\n",
+        std::fprintf(err,
+                     "vcv tabella: nessuna pronuncia dello studio in %s: nessun file .KEY o .SIG "
+                     "con un nome del disegno (e' la cartella che vcv importa scrive? "
+                     "--parlanti e --ripetizioni danno il disegno)\n",
                      opzioni.cartella.c_str());
         return 1;
     }
