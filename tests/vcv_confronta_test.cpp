@@ -17,11 +17,14 @@ using test_support::run_vcv;
 using test_support::RunResult;
 using test_support::TempDir;
 
-// A TextGrid of one utterance with V1 C V2 at the four boundaries given.
-void scrivi(const std::string& percorso, const std::vector<double>& confini) {
+// A TextGrid of one utterance with V1 C V2 at the four boundaries given, on
+// a segment tier named `livello` after a tier of other labels.
+void scrivi(const std::string& percorso, const std::vector<double>& confini,
+            const std::string& livello = "phones") {
     test_support::write_textgrid(
         percorso, 1.0,
-        {test_support::tier("phones", {0, confini[0], confini[1], confini[2], confini[3], 1.0},
+        {test_support::tier("note", {0, 1.0}, {"x"}),
+         test_support::tier(livello, {0, confini[0], confini[1], confini[2], confini[3], 1.0},
                             {"", "a", "p", "a", ""})});
 }
 
@@ -107,6 +110,26 @@ TEST(Confronta, WhatHasNoPairOrCannotBeComparedIsNamedAndTheRestIsCompared) {
     run = run_vcv({"confronta", "vuota", "vuota"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "vcv confronta: nessuna coppia di TextGrid confrontata\n");
+}
+
+TEST(Confronta, EachSideIsReadOnItsOwnTier) {
+    TempDir dir;
+    std::filesystem::create_directories("rif");
+    std::filesystem::create_directories("auto");
+    // A phoneme tier against vcv segmenta's tier, one boundary 3 ms off.
+    scrivi("rif/apa1BK.TextGrid", {0.2, 0.3, 0.4, 0.5}, "phones");
+    scrivi("auto/apa1BK.TextGrid", {0.2, 0.303, 0.4, 0.5}, "VCV");
+    RunResult run = run_vcv({"confronta", "--tsv", "--livello", "phones", "--livello-automatica",
+                             "VCV", "rif", "auto"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("V1/C\ttutti\t1\t3.0\t3.0\t100.0"), std::string::npos) << run.output;
+    // --livello alone names the tier of both sides, as it always did.
+    run = run_vcv({"confronta", "--livello", "phones", "rif", "auto"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("auto/apa1BK.TextGrid: "), std::string::npos) << run.errors;
+    run = run_vcv({"confronta", "--livello-automatic", "VCV", "rif", "auto"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("(forse --livello-automatica?)"), std::string::npos) << run.errors;
 }
 
 }  // namespace

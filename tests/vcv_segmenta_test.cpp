@@ -119,7 +119,8 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
               std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("canto.wav: 'canto' non e' un nome che durate costruisce (tipo, "
-                              "ripetizione, parlante): indica il tipo con --tipo"),
+                              "ripetizione, parlante): indica il tipo con --tipo, o le "
+                              "parole di una sessione con --tipi"),
               std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("ama1BK.wav: la registrazione dura 0 ms: troppo poco per tre "
@@ -131,6 +132,41 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
                              "segmentate\n"))
         << run.output;
     EXPECT_TRUE(fs::is_empty("fuori"));
+}
+
+// Two inputs that would write one TextGrid: the second is refused before any
+// work, whatever the jobs, and the first's TextGrid is the one a run of it
+// alone writes. A TextGrid in another letter case is the same one.
+TEST(Segmenta, OneTextGridPerNameWhateverTheLetterCase) {
+    TempDir dir;
+    scrivi_registrazioni();
+    fs::create_directories("altri");
+    fs::copy_file("suoni/amma1BK.wav", "altri/APA1BK.wav");
+    ASSERT_EQ(run_vcv({"segmenta", "-o", "solo", "suoni/apa1BK.wav"}).status, 0);
+    for (int volta = 0; volta < 3; ++volta) {
+        fs::remove_all("fuori");
+        const RunResult run =
+            run_vcv({"segmenta", "--lavori", "8", "-o", "fuori", "suoni", "altri"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.starts_with(
+            "altri/APA1BK.wav: ha lo stesso nome di suoni/apa1BK.wav (APA1BK.TextGrid): non "
+            "segmentato; dagli un nome suo\n"))
+            << run.errors;
+        EXPECT_FALSE(fs::exists("fuori/APA1BK.TextGrid"));
+        EXPECT_EQ(read_file("fuori/apa1BK.TextGrid"), read_file("solo/apa1BK.TextGrid"));
+    }
+    fs::create_directories("minuscole");
+    test_support::write_file("minuscole/apa1bk.textgrid", "vecchio");
+    RunResult run = run_vcv({"segmenta", "-o", "minuscole", "suoni/apa1BK.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.errors.find("minuscole/apa1bk.textgrid esiste gia' (--sovrascrivi lo sostituisce)"),
+        std::string::npos)
+        << run.errors;
+    run = run_vcv({"segmenta", "--sovrascrivi", "-o", "minuscole", "suoni/apa1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(read_file("minuscole/apa1bk.textgrid"), read_file("solo/apa1BK.TextGrid"));
+    EXPECT_FALSE(fs::exists("minuscole/apa1BK.TextGrid"));
 }
 
 TEST(Segmenta, AClippedRecordingIsSegmentedAndItsClippingReported) {

@@ -17,8 +17,8 @@
 namespace vcv {
 
 const char* const uso_confronta =
-    "Uso: vcv confronta [--tsv] [--livello NOME] [--vocali LETTERE] [--parole LIVELLO]\n"
-    "                   RIFERIMENTO AUTOMATICA\n"
+    "Uso: vcv confronta [--tsv] [--livello NOME] [--livello-automatica NOME]\n"
+    "                   [--vocali LETTERE] [--parole LIVELLO] RIFERIMENTO AUTOMATICA\n"
     "\n"
     "Confronta due segmentazioni delle stesse registrazioni: due TextGrid, o due\n"
     "cartelle i cui TextGrid si accoppiano per nome. V1, C e V2 si leggono come li\n"
@@ -28,7 +28,11 @@ const char* const uso_confronta =
     "percentuale entro 5, 10, 20 e 50 ms.\n"
     "\n"
     "  --tsv              la tabella in valori separati da tabulazioni, per R e pandas\n"
-    "  --livello NOME     livello dei segmenti, come in vcv importa\n"
+    "  --livello NOME     livello dei segmenti, come in vcv importa (di tutti e due,\n"
+    "                     o del riferimento con --livello-automatica)\n"
+    "  --livello-automatica NOME\n"
+    "                     livello dei segmenti della segmentazione automatica, per\n"
+    "                     confrontare livelli di nome diverso (phones e VCV)\n"
     "  --vocali LETTERE   lettere che iniziano una vocale, come in vcv importa\n"
     "  --parole LIVELLO   sessioni: il modo di ogni parola dal LIVELLO delle parole\n"
     "                     del riferimento (tipi o parole: az^a o azza), non dal nome\n"
@@ -118,7 +122,7 @@ void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferiment
     if (!r) {
         return rifiuta(riferimento, r.reason());
     }
-    const auto a = leggi(byte_di(automatica), opzioni.lettura);
+    const auto a = leggi(byte_di(automatica), opzioni.lettura_automatica);
     if (!a) {
         return rifiuta(automatica, a.reason());
     }
@@ -186,6 +190,7 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
     OpzioniConfronta opzioni;
     const Uso uso{"confronta", uso_confronta, out, err};
     std::vector<std::string> percorsi;
+    std::optional<std::string> livello_automatica;
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         const bool con_valore = i + 1 < argomenti.size() && !argomenti[i + 1].empty();
@@ -196,6 +201,8 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
             opzioni.tsv = true;
         } else if (arg == "--livello" && con_valore) {
             opzioni.lettura.livello = argomenti[++i];
+        } else if (arg == "--livello-automatica" && con_valore) {
+            livello_automatica = argomenti[++i];
         } else if (arg == "--vocali" && con_valore) {
             opzioni.lettura.vocali = textgrid::Vocali(argomenti[++i]);
         } else if (arg == "--parole" && con_valore) {
@@ -203,9 +210,10 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
         } else if (!arg.starts_with('-')) {
             percorsi.push_back(arg);
         } else {
-            return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(
-                                  arg, {"--tsv", "--livello", "--vocali", "--parole", "--help"}));
+            return uso.errato(
+                "argomento non valido: " + arg +
+                platform::suggestion(arg, {"--tsv", "--livello", "--livello-automatica", "--vocali",
+                                           "--parole", "--help"}));
         }
     }
     if (percorsi.size() != 2) {
@@ -224,6 +232,11 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
     }
     opzioni.riferimento = percorsi[0];
     opzioni.automatica = percorsi[1];
+    // The automatic side is read as the reference is, but for its own tier.
+    opzioni.lettura_automatica = opzioni.lettura;
+    if (livello_automatica) {
+        opzioni.lettura_automatica.livello = livello_automatica;
+    }
     return opzioni;
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "corpus/nomi.hpp"
 #include "corpus/tipi.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
@@ -84,6 +86,27 @@ std::vector<std::string> suoni_di(const std::vector<std::string>& ingressi,
         }
     }
     return suoni;
+}
+
+// The sound files without a second one of the same base name, in any
+// letter case: both would write one TextGrid. The second is refused before
+// any work, with the first's name.
+std::vector<std::string> un_suono_per_nome(
+    const std::vector<std::string>& suoni,
+    std::vector<std::pair<std::string, std::string>>& rifiutati) {
+    std::map<std::string, std::string> primi;  // base name in small letters -> its sound file
+    std::vector<std::string> tenuti;
+    for (const std::string& suono : suoni) {
+        const auto [primo, nuovo] = primi.emplace(platform::to_lower_ascii(base(suono)), suono);
+        if (nuovo) {
+            tenuti.push_back(suono);
+        } else {
+            rifiutati.emplace_back(suono, "ha lo stesso nome di " + primo->second + " (" +
+                                              base(suono) +
+                                              ".TextGrid): non segmentato; dagli un nome suo");
+        }
+    }
+    return tenuti;
 }
 
 // What became of one recording.
@@ -172,17 +195,20 @@ platform::Result<std::vector<segmentazione::Confini>> confini_di(
     return una ? Esito(std::vector<segmentazione::Confini>{*una}) : Esito::failure(una.reason());
 }
 
-Esito segmenta_uno(const OpzioniSegmenta& opzioni, const std::string& suono) {
+Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& uscite,
+                   const std::string& suono) {
     const std::string nome = base(suono);
     const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
     if (!tipi) {
         return {"", "'" + nome +
                         "' non e' un nome che durate costruisce (tipo, ripetizione, parlante): "
-                        "indica il tipo con --tipo"};
+                        "indica il tipo con --tipo, o le parole di una sessione con --tipi"};
     }
-    const std::string uscita = (fs::path(opzioni.uscita) / (nome + ".TextGrid")).string();
-    std::error_code errore;
-    if (!opzioni.sovrascrivi && fs::exists(fs::symlink_status(uscita, errore))) {
+    // A TextGrid of the same name in another letter case is the same
+    // utterance's: it exists, and --sovrascrivi replaces it under its name.
+    const std::string nome_griglia = nome + ".TextGrid";
+    const std::string uscita = uscite.path_of(uscite.resolve(nome_griglia));
+    if (!opzioni.sovrascrivi && uscite.resolve_entry(nome_griglia) != nullptr) {
         return {"", uscita + " esiste gia' (--sovrascrivi lo sostituisce)"};
     }
     const platform::Result<suono::Info> info = suono::leggi_info(suono, opzioni.mp3);
@@ -281,7 +307,15 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     std::vector<std::pair<std::string, std::string>> rifiutati;
-    const std::vector<std::string> suoni = suoni_di(opzioni.ingressi, rifiutati);
+    const std::vector<std::string> suoni =
+        un_suono_per_nome(suoni_di(opzioni.ingressi, rifiutati), rifiutati);
+    // What the output directory holds before the run: the names written
+    // here are all different, so none of them is met again.
+    const platform::Result<platform::Directory> uscite = platform::Directory::read(opzioni.uscita);
+    if (!uscite) {
+        std::fprintf(err, "vcv segmenta: %s\n", uscite.reason().c_str());
+        return 1;
+    }
     for (const auto& [ingresso, motivo] : rifiutati) {
         std::fprintf(err, "%s: %s\n", ingresso.c_str(), motivo.c_str());
     }
@@ -300,7 +334,8 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     platform::in_order<Esito>(
         suoni.size(), lavori,
         [&](std::size_t k) {
-            return platform::interrupted() ? Esito{"", "", 0} : segmenta_uno(opzioni, suoni[k]);
+            return platform::interrupted() ? Esito{"", "", 0}
+                                           : segmenta_uno(opzioni, *uscite, suoni[k]);
         },
         [](std::size_t, const std::string& motivo) {
             return Esito{"", motivo, 0};
