@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t parole = data[0] / 64;  // 0: one recording, 1 to 3: a session
     if (parole == 0) {
         if (const auto c = segmentazione::segmenta(campioni, *tipo)) {
-            controlla(*c, durata);
+            controlla(c->confini, durata);
         }
     } else if (const auto tutte = segmentazione::segmenta_sessione(
                    campioni, std::vector<corpus::Tipo>(parole, *tipo))) {
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::fail("a session with another number of words than its list");
         }
         for (std::size_t k = 0; k < tutte->size(); ++k) {
-            controlla((*tutte)[k], durata);
-            if (k > 0 && !((*tutte)[k - 1][3].tempo <= (*tutte)[k][0].tempo)) {
+            controlla((*tutte)[k].confini, durata);
+            if (k > 0 && !((*tutte)[k - 1].confini[3].tempo <= (*tutte)[k].confini[0].tempo)) {
                 fuzz::fail("the words of a session out of order");
             }
         }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,7 @@ struct Indizi {
     double bassa = 0.0;    // dB, 80-470 Hz: voicing
     double media = 0.0;    // dB, 500-2500 Hz: the vowels' formants
     double alta = 0.0;     // dB, 2500-5000 Hz: frication
+    double acuta = 0.0;    // dB, 1000-5000 Hz: what a nasal or a lateral takes away
     double periodo = 0.0;  // the peak of the normalised autocorrelation, 80-400 Hz
 };
 
@@ -200,6 +203,7 @@ void indizi_della_parola(const Campioni& x, std::vector<Indizi>& f, std::size_t 
         f[t].bassa = banda(potenze, 2, 13);
         f[t].media = banda(potenze, 13, 64);
         f[t].alta = banda(potenze, 64, 128);
+        f[t].acuta = banda(potenze, 26, 128);
     };
     constexpr std::size_t passo_bande = 4;
     if (a <= da) {
@@ -214,6 +218,7 @@ void indizi_della_parola(const Campioni& x, std::vector<Indizi>& f, std::size_t 
             f[t].bassa = (1.0 - w) * f[prima].bassa + w * f[dopo].bassa;
             f[t].media = (1.0 - w) * f[prima].media + w * f[dopo].media;
             f[t].alta = (1.0 - w) * f[prima].alta + w * f[dopo].alta;
+            f[t].acuta = (1.0 - w) * f[prima].acuta + w * f[dopo].acuta;
         }
         prima = dopo;
     }
@@ -454,17 +459,17 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     return migliori;
 }
 
-// Where the energy falls most steeply within `raggio` frames of `t`, and
-// within frames [da, a).
-std::size_t caduta(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio, std::size_t da,
-                   std::size_t a) {
+// Where the cue `indizio` changes most steeply (falls, or rises with
+// `salendo`) within `raggio` frames of `t`, and within frames [da, a).
+std::size_t gradino(const std::vector<Indizi>& f, double Indizi::*indizio, bool salendo,
+                    std::size_t t, std::size_t raggio, std::size_t da, std::size_t a) {
     std::size_t migliore = t;
     double piu_ripida = -std::numeric_limits<double>::infinity();
     const std::size_t primo = std::max({da, t > raggio ? t - raggio : 0, std::size_t{3}});
     for (std::size_t u = primo; u <= t + raggio && u < a && u + 3 < f.size(); ++u) {
-        const double pendenza = f[u - 3].energia - f[u + 3].energia;
-        if (pendenza > piu_ripida) {
-            piu_ripida = pendenza;
+        const double pendenza = f[u - 3].*indizio - f[u + 3].*indizio;
+        if ((salendo ? -pendenza : pendenza) > piu_ripida) {
+            piu_ripida = salendo ? -pendenza : pendenza;
             migliore = u;
         }
     }
@@ -644,53 +649,311 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, const Nucleo
     return e;
 }
 
+// The four boundaries of a word in frames, each with its error in frames.
+struct Posti {
+    std::array<std::size_t, 4> t{};
+    std::array<double, 4> incertezza{};
+};
+
+// The loudest level of the cue `indizio` over frames [da, a), in dB.
+double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,
+                  std::size_t a) {
+    double massimo = -std::numeric_limits<double>::infinity();
+    for (std::size_t t = da; t < a; ++t) {
+        massimo = std::max(massimo, f[t].*indizio);
+    }
+    return massimo;
+}
+
+// The consonant's landmarks, from the fit's stretch [t1, t2) of the word
+// [inizio, fine): each manner has its own.
+// - A stop or the affricate: the closure is where the energy falls; the
+//   release's burst and aspiration belong to C, so V2 begins with its
+//   first loud period whose formant band is near V2's (a voice bar in the
+//   closure is periodic and can be loud, but has no formants).
+// - A fricative: the fit's boundaries, where its noise and the vowels'
+//   formants meet.
+// - A nasal or a lateral takes away most of what lies above 1 kHz, and
+//   does it abruptly at both edges.
+// - A trill: its closures are dips of the whole energy; C runs from the
+//   first one's fall to the last one's rise.
+// Each is as sure as the step it sits on is steep. V1 and C keep 5 frames
+// each at least.
+void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
+                          const corpus::Tipo& tipo, Posti& p) {
+    const std::size_t inizio = p.t[0];
+    const std::size_t fine = p.t[3];
+    std::size_t& t1 = p.t[1];
+    std::size_t& t2 = p.t[2];
+    double Indizi::*indizio = &Indizi::energia;
+    switch (tipo.modo) {
+        case corpus::Modo::occlusiva:
+        case corpus::Modo::affricata: {
+            t1 = gradino(f, &Indizi::energia, false, t1, 15, inizio + 5, fine - 10);
+            p.incertezza[1] = salita(f, t1, 15);
+            const double formanti = massimo_di(f, &Indizi::media, t2, fine);
+            for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40);
+                 ++t) {
+                if (periodico(f[t]) && f[t].energia > parola.picco - 20.0 &&
+                    f[t].media > formanti - 15.0) {
+                    t2 = t;
+                    p.incertezza[2] = salita(f, t2, 15);
+                    break;
+                }
+            }
+            return;
+        }
+        case corpus::Modo::fricativa:
+            return;  // the fit's own boundaries
+        case corpus::Modo::nasale:
+        case corpus::Modo::laterale:
+            indizio = &Indizi::acuta;
+            break;
+        case corpus::Modo::vibrante:
+            break;
+    }
+    t1 = gradino(f, indizio, false, t1, 20, inizio + 5, t2 - 5);
+    t2 = gradino(f, indizio, true, t2, 20, t1 + 5, fine - 5);
+}
+
+// A second estimate of each boundary, by cues the first did not use where
+// it can: the vowels' formant band (500-2500 Hz) against its level in the
+// nearer vowel.
+// - V1 begins where the band first reaches 25 dB under V1's peak, and V2
+//   ends where it last does under V2's.
+// - A stop's or the affricate's V1/C is where the band falls 20 dB under
+//   V1's peak, and C/V2 where it last rises from 15 dB under V2's.
+// - A fricative's V1/C and C/V2 are where the formant band falls and
+//   rises most steeply near the fit's.
+// - For the sonorants the landmark was sought near the fit's boundary:
+//   the fit is the second estimate.
+std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
+                                         const corpus::Tipo& tipo, const Posti& p,
+                                         const Interni& adattati) {
+    const std::size_t inizio = p.t[0];
+    const std::size_t fine = p.t[3];
+    const double picco1 = massimo_di(f, &Indizi::media, inizio, p.t[1]);
+    const double picco2 = massimo_di(f, &Indizi::media, p.t[2], fine);
+    std::array<std::size_t, 4> s{inizio, inizio + adattati.t1, inizio + adattati.t2, fine};
+    for (std::size_t t = nucleo.prima; t < p.t[1]; ++t) {
+        if (f[t].media >= picco1 - 25.0) {
+            s[0] = t;
+            break;
+        }
+    }
+    for (std::size_t t = nucleo.dopo; t > p.t[2]; --t) {
+        if (f[t - 1].media >= picco2 - 25.0) {
+            s[3] = t;
+            break;
+        }
+    }
+    if (tipo.modo == corpus::Modo::fricativa) {
+        s[1] = gradino(f, &Indizi::media, false, p.t[1], 20, inizio + 5, p.t[2]);
+        s[2] = gradino(f, &Indizi::media, true, p.t[2], 20, s[1] + 5, fine - 5);
+    }
+    if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
+        std::size_t dove1 = inizio;
+        for (std::size_t t = inizio; t < p.t[1]; ++t) {
+            dove1 = f[t].media >= picco1 ? t : dove1;
+        }
+        std::size_t dove2 = fine - 1;
+        for (std::size_t t = fine; t > p.t[2]; --t) {
+            dove2 = f[t - 1].media >= picco2 ? t - 1 : dove2;
+        }
+        for (std::size_t t = dove1; t < dove2; ++t) {
+            if (f[t].media < picco1 - 20.0) {
+                s[1] = t;
+                break;
+            }
+        }
+        for (std::size_t t = dove2; t > s[1]; --t) {
+            if (f[t - 1].media < picco2 - 15.0) {
+                s[2] = t;
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+// The mean energy of frames [da, a), in dB.
+double energia_media(const std::vector<Indizi>& f, std::size_t da, std::size_t a) {
+    double somma = 0.0;
+    for (std::size_t t = da; t < a; ++t) {
+        somma += std::pow(10.0, f[t].energia / 10.0);
+    }
+    return 10.0 * std::log10(somma / static_cast<double>(std::max<std::size_t>(a - da, 1)));
+}
+
+// The shortest segment a careful segmentation gives, in frames (ms).
+constexpr std::size_t segmento_plausibile = 30;
+
+// What makes a word's segmentation unlikely for its type, each with the
+// boundaries it involves marked in `sospetti`: a segment under 30 ms, a
+// consonant out of proportion to V1 or to the word, a V2 more than 20 dB
+// weaker than V1.
+std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
+                                      const Posti& p, std::array<bool, 4>& sospetti) {
+    std::vector<std::string> note;
+    const auto nota = [&](std::string testo, std::initializer_list<std::size_t> confini) {
+        note.push_back(std::move(testo));
+        for (const std::size_t k : confini) {
+            sospetti[k] = true;
+        }
+    };
+    const std::array<std::size_t, 3> durate = {p.t[1] - p.t[0], p.t[2] - p.t[1], p.t[3] - p.t[2]};
+    const std::array<const char*, 3> nomi = {"V1", "C", "V2"};
+    const std::array<const char*, 3> dove = {"controlla l'inizio", "controlla V1/C e C/V2",
+                                             "controlla la fine"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (durate[k] < segmento_plausibile) {
+            nota(std::string(nomi[k]) + " " + std::to_string(durate[k]) + " ms: troppo breve per " +
+                     (k == 1 ? "una consonante; " : "una vocale; ") + dove[k],
+                 {k, k + 1});
+        }
+    }
+    // C/V1 beyond what Italian gives a singleton or a geminate by a wide
+    // margin, or a consonant that fills most of the word.
+    const double rapporto =
+        static_cast<double>(durate[1]) / static_cast<double>(std::max<std::size_t>(durate[0], 1));
+    const double massimo = tipo.geminata ? 6.0 : 3.5;
+    if (rapporto > massimo || rapporto < 0.15) {
+        char testo[160];
+        std::snprintf(testo, sizeof testo,
+                      "C/V1 %.1f: fuori da cio' che '%s' ammette; controlla V1", rapporto,
+                      tipo.nome.c_str());
+        nota(testo, {0, 1, 2});
+    }
+    const std::size_t parola = p.t[3] - p.t[0];
+    if (static_cast<double>(durate[1]) >
+        (tipo.geminata ? 0.7 : 0.6) * static_cast<double>(parola)) {
+        nota("C " + std::to_string(100 * durate[1] / parola) +
+                 "% della parola: troppo per una consonante; controlla V1/C e C/V2",
+             {1, 2});
+    }
+    const double piu_debole = energia_media(f, p.t[0], p.t[1]) - energia_media(f, p.t[2], p.t[3]);
+    if (piu_debole > 20.0) {
+        nota("V2 " + std::to_string(static_cast<int>(std::lround(piu_debole))) +
+                 " dB piu' debole di V1: controlla C/V2 e la fine",
+             {2, 3});
+    }
+    return note;
+}
+
+// The mean of the cue `indizio` over the middle half of frames [da, a).
+double al_centro(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,
+                 std::size_t a) {
+    const std::size_t quarto = (a - da) / 4;
+    double somma = 0.0;
+    for (std::size_t t = da + quarto; t < a - quarto; ++t) {
+        somma += f[t].*indizio;
+    }
+    return somma / static_cast<double>(std::max<std::size_t>(a - da - 2 * quarto, 1));
+}
+
+// What a word's consonant sounds like, from its stretch against the
+// middle of the vowels either side: a closure (the energy more than 30 dB
+// down for 35 ms or more on end, with no more frication than the vowels
+// have: a nasal's murmur is far louder), a noise (the frication band 6 dB over the
+// vowels', over 40 % of the stretch) or a murmur (periodic, the formant
+// band within 25 dB of the vowels' and no noise, over 80 % of the stretch,
+// and no silence of 15 ms). Nothing when it is none of these clearly.
+enum class Suono { chiusura, fruscio, mormorio };
+
+std::optional<Suono> suono_della_consonante(const std::vector<Indizi>& f, const Posti& p) {
+    const double formanti = std::min(al_centro(f, &Indizi::media, p.t[0], p.t[1]),
+                                     al_centro(f, &Indizi::media, p.t[2], p.t[3]));
+    const double frizione = std::max(al_centro(f, &Indizi::alta, p.t[0], p.t[1]),
+                                     al_centro(f, &Indizi::alta, p.t[2], p.t[3]));
+    const double livello = std::min(al_centro(f, &Indizi::energia, p.t[0], p.t[1]),
+                                    al_centro(f, &Indizi::energia, p.t[2], p.t[3]));
+    std::size_t quiete = 0, piu_lunga = 0, rumore = 0, mormorio = 0;
+    for (std::size_t t = p.t[1]; t < p.t[2]; ++t) {
+        const bool fruscia = f[t].alta > frizione + 6.0;
+        quiete = f[t].energia < livello - 30.0 && f[t].alta < frizione + 3.0 ? quiete + 1 : 0;
+        piu_lunga = std::max(piu_lunga, quiete);
+        rumore += fruscia;
+        mormorio += periodico(f[t]) && f[t].media >= formanti - 25.0 && !fruscia;
+    }
+    const double n = static_cast<double>(p.t[2] - p.t[1]);
+    if (piu_lunga >= 35) {
+        return Suono::chiusura;
+    }
+    if (static_cast<double>(rumore) > 0.4 * n) {
+        return Suono::fruscio;
+    }
+    if (static_cast<double>(mormorio) > 0.8 * n && piu_lunga < 15) {
+        return Suono::mormorio;
+    }
+    return std::nullopt;
+}
+
+// What the consonant sounds like when that cannot be the consonant of
+// `tipo` ("un'occlusiva"): a closure or a noise where a nasal, a lateral or
+// a trill should murmur, or a murmur where a voiceless stop or fricative
+// should be (a voiced stop or fricative can murmur). Nothing when it fits
+// or is not clear.
+std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const Posti& p,
+                                            const corpus::Tipo& tipo) {
+    const std::optional<Suono> suono = suono_della_consonante(f, p);
+    const bool sonorante = tipo.modo == corpus::Modo::nasale ||
+                           tipo.modo == corpus::Modo::laterale ||
+                           tipo.modo == corpus::Modo::vibrante;
+    const std::string c = corpus::consonante_di(tipo);
+    const bool sorda = c == "p" || c == "t" || c == "k" || c == "c" || c == "f" || c == "sc";
+    if (sonorante && suono == Suono::chiusura) {
+        return "un'occlusiva";
+    }
+    if (sonorante && suono == Suono::fruscio) {
+        return "una fricativa";
+    }
+    if (sorda && suono == Suono::mormorio) {
+        return "una sonorante";
+    }
+    return std::nullopt;
+}
+
 // The boundaries of the word `parola` of type `tipo`.
-platform::Result<Confini> confini_della_parola(const Campioni& campioni, std::vector<Indizi>& f,
-                                               const Parola& parola, const corpus::Tipo& tipo) {
-    using Esito = platform::Result<Confini>;
+platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
+                                                        std::vector<Indizi>& f,
+                                                        const Parola& parola,
+                                                        const corpus::Tipo& tipo) {
+    using Esito = platform::Result<ParolaSegmentata>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
     const Nucleo nucleo = nucleo_di(f, parola, da, a);
     indizi_della_parola(campioni, f, nucleo.prima, nucleo.dopo);
     const Estremi e = estremi(f, parola, nucleo);
-    const std::size_t inizio = e.inizio;
-    const std::size_t fine = e.fine;
-    if (fine < inizio + 60) {
-        return Esito::failure("la parola dura " + std::to_string(fine - inizio) +
+    if (e.fine < e.inizio + 60) {
+        return Esito::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
                               " ms: troppo poco per tre segmenti");
     }
-    const Interni dentro = interni(caratteristiche(f, inizio, fine));
-    std::size_t t1 = inizio + dentro.t1;
-    std::size_t t2 = inizio + dentro.t2;
-    double incertezza1 = dentro.incertezza1;
-    double incertezza2 = dentro.incertezza2;
-    if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
-        // The closure: where the energy falls; the release's burst and
-        // aspiration belong to C, so V2 begins with its first loud period.
-        // Each is as sure as the energy's step there is steep.
-        // V1 and C keep 5 frames each at least.
-        t1 = caduta(f, t1, 15, inizio + 5, fine - 10);
-        incertezza1 = salita(f, t1, 15);
-        // A voice bar in the closure is periodic and can be loud, but it has
-        // no formants: V2's first period has its formant band near V2's.
-        double formanti = -std::numeric_limits<double>::infinity();
-        for (std::size_t t = t2; t < fine; ++t) {
-            formanti = std::max(formanti, f[t].media);
-        }
-        for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40); ++t) {
-            if (periodico(f[t]) && f[t].energia > parola.picco - 20.0 &&
-                f[t].media > formanti - 15.0) {
-                t2 = t;
-                incertezza2 = salita(f, t2, 15);
-                break;
-            }
-        }
+    const Interni adattati = interni(caratteristiche(f, e.inizio, e.fine));
+    Posti p{{e.inizio, e.inizio + adattati.t1, e.inizio + adattati.t2, e.fine},
+            {e.incertezza_inizio, adattati.incertezza1, adattati.incertezza2, e.incertezza_fine}};
+    punti_di_riferimento(f, parola, tipo, p);
+    p.t[2] = std::clamp(p.t[2], p.t[1] + 5, p.t[3] - 5);
+    // Where a second estimate lies farther from a boundary than its own
+    // error says, the distance is its error.
+    const std::array<std::size_t, 4> seconde = seconde_stime(f, nucleo, tipo, p, adattati);
+    for (std::size_t k = 0; k < 4; ++k) {
+        p.incertezza[k] = std::max(p.incertezza[k], std::abs(static_cast<double>(seconde[k]) -
+                                                             static_cast<double>(p.t[k])));
     }
-    t2 = std::clamp(t2, t1 + 5, fine - 5);
-    return Confini{Confine{secondi(static_cast<double>(inizio)), secondi(e.incertezza_inizio)},
-                   Confine{secondi(static_cast<double>(t1)), secondi(incertezza1)},
-                   Confine{secondi(static_cast<double>(t2)), secondi(incertezza2)},
-                   Confine{secondi(static_cast<double>(fine)), secondi(e.incertezza_fine)}};
+    ParolaSegmentata risultato;
+    std::array<bool, 4> sospetti{};
+    risultato.note = implausibile(f, tipo, p, sospetti);
+    if (const std::optional<std::string> altro = non_come_il_tipo(f, p, tipo)) {
+        risultato.sentito = *altro;
+        risultato.note.push_back("C ha " + *altro + ", non la consonante di '" + tipo.nome +
+                                 "'; controlla il tipo, V1/C e C/V2");
+        sospetti[1] = sospetti[2] = true;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        risultato.confini[k] =
+            Confine{secondi(static_cast<double>(p.t[k])), secondi(p.incertezza[k]), sospetti[k]};
+    }
+    return risultato;
 }
 
 // A recording ready for its words to be found: high-passed, the energy of
@@ -724,11 +987,95 @@ platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
     return Analisi{std::move(campioni), std::move(f), *livelli};
 }
 
+// When the words begin, for a message: "0.52 s, 1.40 s", the first 20.
+std::string tempi_di(const std::vector<Parola>& parole) {
+    std::string tempi;
+    for (std::size_t k = 0; k < parole.size() && k < 20; ++k) {
+        char testo[32];
+        std::snprintf(testo, sizeof testo, "%s%.2f s", k == 0 ? "" : ", ",
+                      secondi(static_cast<double>(parole[k].inizio)));
+        tempi += testo;
+    }
+    return tempi + (parole.size() > 20 ? ", ..." : "");
+}
+
+// The stretches of `trovati` that sound like words, with `voce` telling
+// which frames are voice: 80 ms of voice or more, and within 10 dB of the
+// strongest. A click, a breath or a cough has less voice than a word, or is
+// far weaker than it.
+std::vector<Parola> simili_a_parole(const std::vector<std::pair<Parola, double>>& trovati,
+                                    const std::vector<bool>& voce) {
+    double piu_forte = 0.0;
+    for (const auto& [parola, energia] : trovati) {
+        piu_forte = std::max(piu_forte, energia);
+    }
+    std::vector<Parola> parole;
+    for (const auto& [parola, energia] : trovati) {
+        const auto quanta =
+            std::count(voce.begin() + static_cast<std::ptrdiff_t>(parola.inizio),
+                       voce.begin() + static_cast<std::ptrdiff_t>(parola.fine), true);
+        if (quanta >= 80 && energia >= 0.1 * piu_forte) {
+            parole.push_back(parola);
+        }
+    }
+    return parole;
+}
+
+// The longest a recording of one word lasts from its first sound to its
+// last, in frames (ms): a slow VCV word with a long geminate takes about a
+// second.
+constexpr std::size_t parola_massima = 2000;
+
+// Why a recording given as one word is not one: it holds several stretches
+// that sound like words, or one sound far longer than a word. The words it
+// seems to hold are counted as a session would count them: over every
+// longest gap within a word that leaves no stretch longer than a word, the
+// count most of them give. Nothing when it holds one word.
+std::optional<std::string> piu_parole(const Analisi& analisi,
+                                      const std::vector<std::pair<Parola, double>>& trovati,
+                                      const Parola& scelta) {
+    if (trovati.size() < 2 && scelta.fine - scelta.inizio <= parola_massima) {
+        return std::nullopt;
+    }
+    const std::vector<Indizi>& f = analisi.f;
+    const std::vector<double> periodo = periodicita(analisi.campioni, 0, f.size());
+    std::vector<bool> voce(f.size());
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        voce[t] = periodo[t] > 0.5 && f[t].energia > livello_voce(analisi.livelli);
+    }
+    if (simili_a_parole(trovati, voce).size() < 2 &&
+        scelta.fine - scelta.inizio <= parola_massima) {
+        return std::nullopt;
+    }
+    std::map<std::size_t, std::pair<std::size_t, std::vector<Parola>>> per_numero;
+    for (std::size_t pausa = 400; pausa >= 60; pausa -= 10) {
+        std::vector<Parola> parole = simili_a_parole(tratti(f, analisi.livelli, pausa), voce);
+        if (std::any_of(parole.begin(), parole.end(),
+                        [](const Parola& p) { return p.fine - p.inizio > parola_massima; }) &&
+            pausa > 60) {
+            continue;  // a stretch longer than a word holds several
+        }
+        auto& [volte, prime] = per_numero[parole.size()];
+        if (volte++ == 0) {
+            prime = std::move(parole);
+        }
+    }
+    const auto piu_spesso = std::max_element(
+        per_numero.begin(), per_numero.end(),
+        [](const auto& x, const auto& y) { return x.second.first < y.second.first; });
+    const std::vector<Parola>& parole = piu_spesso->second.second;
+    if (parole.size() < 2) {
+        return std::nullopt;
+    }
+    return "la registrazione sembra avere " + std::to_string(parole.size()) + " parole (da " +
+           tempi_di(parole) + "): e' una sessione? elenca le sue parole in ordine con --tipi";
+}
+
 }  // namespace
 
-platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
-                                   const corpus::Tipo& tipo) {
-    using Esito = platform::Result<Confini>;
+platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> registrati,
+                                            const corpus::Tipo& tipo) {
+    using Esito = platform::Result<ParolaSegmentata>;
     platform::Result<Analisi> analisi = analizza(registrati);
     if (!analisi) {
         return Esito::failure(analisi.reason());
@@ -742,12 +1089,16 @@ platform::Result<Confini> segmenta(std::span<const std::int16_t> registrati,
     const auto piu_forte =
         std::max_element(trovati.begin(), trovati.end(),
                          [](const auto& x, const auto& y) { return x.second < y.second; });
+    if (const std::optional<std::string> sessione =
+            piu_parole(*analisi, trovati, piu_forte->first)) {
+        return Esito::failure(*sessione);
+    }
     return confini_della_parola(analisi->campioni, analisi->f, piu_forte->first, tipo);
 }
 
-platform::Result<std::vector<Confini>> segmenta_sessione(std::span<const std::int16_t> registrati,
-                                                         const std::vector<corpus::Tipo>& tipi) {
-    using Esito = platform::Result<std::vector<Confini>>;
+platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
+    std::span<const std::int16_t> registrati, const std::vector<corpus::Tipo>& tipi) {
+    using Esito = platform::Result<std::vector<ParolaSegmentata>>;
     platform::Result<Analisi> analisi = analizza(registrati);
     if (!analisi) {
         return Esito::failure(analisi.reason());
@@ -773,28 +1124,33 @@ platform::Result<std::vector<Confini>> segmenta_sessione(std::span<const std::in
                                                    return std::pair(distanza(x.size()), y.size()) <
                                                           std::pair(distanza(y.size()), x.size());
                                                });
-        std::string tempi;
-        for (std::size_t k = 0; k < parole.size() && k < 20; ++k) {
-            char testo[32];
-            std::snprintf(testo, sizeof testo, "%s%.2f s", k == 0 ? "" : ", ",
-                          secondi(static_cast<double>(parole[k].first.inizio)));
-            tempi += testo;
+        std::vector<Parola> trovate;
+        for (const auto& [parola, energia] : parole) {
+            trovate.push_back(parola);
         }
         return Esito::failure("--tipi elenca " + std::to_string(tipi.size()) +
                               " parole, la registrazione ne ha " + std::to_string(parole.size()) +
-                              (parole.empty()
-                                   ? std::string()
-                                   : " (da " + tempi + (parole.size() > 20 ? ", ..." : "") + ")") +
+                              (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
                               ": nessuna parola si indovina; correggi l'elenco");
     }
     const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
-    std::vector<Confini> tutti;
+    std::vector<ParolaSegmentata> tutti;
     for (std::size_t k = 0; k < parole.size(); ++k) {
-        const platform::Result<Confini> c =
+        const platform::Result<ParolaSegmentata> c =
             confini_della_parola(analisi->campioni, analisi->f, parole[k].first, tipi[k]);
         if (!c) {
             return Esito::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
                                   "'): " + c.reason());
+        }
+        // A word that does not sound like its type: the list is in another
+        // order, or a word is missing and another said in its place.
+        if (c->sentito) {
+            char dove[32];
+            std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
+            return Esito::failure("la parola " + std::to_string(k + 1) + " (" + dove + ") ha " +
+                                  *c->sentito + ", l'elenco dice '" +
+                                  corpus::parola_di(tipi[k].nome) +
+                                  "': correggi l'ordine di --tipi");
         }
         tutti.push_back(*c);
     }

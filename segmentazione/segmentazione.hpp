@@ -14,7 +14,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "corpus/tipi.hpp"
@@ -23,24 +25,36 @@
 namespace segmentazione {
 
 struct Confine {
-    double tempo = 0.0;       // seconds from the recording's start
-    double incertezza = 0.0;  // its estimated error, in seconds
+    double tempo = 0.0;         // seconds from the recording's start
+    double incertezza = 0.0;    // its estimated error, in seconds
+    bool implausibile = false;  // the word's segmentation is unlikely here, whatever the error
 };
 
 // V1 start, V1/C, C/V2 and V2 end, in order.
 using Confini = std::array<Confine, 4>;
 
+// A word's boundaries, and what makes its segmentation unlikely for its
+// type, one note each ("V1 16 ms: troppo breve per una vocale; controlla
+// l'inizio"), marked on the boundaries it involves.
+struct ParolaSegmentata {
+    Confini confini;
+    std::vector<std::string> note;
+    // What the consonant sounds like ("un'occlusiva"), when that cannot be
+    // the type's consonant.
+    std::optional<std::string> sentito;
+};
+
 // The boundaries of the word of type `tipo` in `campioni` (10 kHz, the
 // corpus's signal), or why there are none: digital silence, no word above
 // the background, or a word too short for three segments.
-platform::Result<Confini> segmenta(std::span<const std::int16_t> campioni,
-                                   const corpus::Tipo& tipo);
+platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> campioni,
+                                            const corpus::Tipo& tipo);
 
 // The boundaries of every word of a session, in order of speech, whose
 // words are those of `tipi` in that order; why not when the recording
 // holds another number of words (both counts and the words' times) or a
 // word cannot be segmented. Nothing is guessed.
-platform::Result<std::vector<Confini>> segmenta_sessione(std::span<const std::int16_t> campioni,
-                                                         const std::vector<corpus::Tipo>& tipi);
+platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
+    std::span<const std::int16_t> campioni, const std::vector<corpus::Tipo>& tipi);
 
 }  // namespace segmentazione

@@ -132,12 +132,18 @@ std::optional<std::vector<corpus::Tipo>> tipi_di(const OpzioniSegmenta& opzioni,
     return tipo ? std::optional(std::vector<corpus::Tipo>{*tipo}) : std::nullopt;
 }
 
+// A boundary gets a point when its error is over --dubbio, or when its
+// word's segmentation is unlikely there, whatever the error.
+bool da_rivedere(const segmentazione::Confine& confine, double dubbio_s) {
+    return confine.incertezza > dubbio_s || confine.implausibile;
+}
+
 // The TextGrid of the words' boundaries over a recording of `durata`
 // seconds: V1, C and V2 of every word, their doubtful boundaries, and for a
 // session the words, in the layout vcv importa --parole reads.
-textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
+textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>& parole,
                               const std::vector<corpus::Tipo>& tipi, bool sessione, double durata,
-                              double dubbio_s, std::size_t& dubbi) {
+                              double dubbio_s) {
     textgrid::TextGrid griglia;
     griglia.xmax = durata;
     textgrid::Livello vcv{"VCV", true, {}, {}};
@@ -155,7 +161,7 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
     for (std::size_t k = 0; k < parole.size(); ++k) {
         // The 10 kHz signal can outlast the file's own length by less than a
         // sample: no boundary goes past the grid.
-        segmentazione::Confini c = parole[k];
+        segmentazione::Confini c = parole[k].confini;
         for (segmentazione::Confine& confine : c) {
             confine.tempo = std::min(confine.tempo, durata);
         }
@@ -164,7 +170,7 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
         aggiungi(vcv, c[2].tempo, c[3].tempo, "V2");
         aggiungi(parola, c[0].tempo, c[3].tempo, corpus::parola_di(tipi[k].nome));
         for (const segmentazione::Confine& confine : c) {
-            if (confine.incertezza > dubbio_s) {
+            if (da_rivedere(confine, dubbio_s)) {
                 punti.punti.push_back(
                     {confine.tempo,
                      "\u00b1" +
@@ -175,7 +181,6 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
     }
     aggiungi(vcv, durata, durata, "");
     aggiungi(parola, durata, durata, "");
-    dubbi = punti.punti.size();
     // The segment tier is the last interval tier, the one vcv importa takes
     // when no tier is named.
     griglia.livelli = sessione ? std::vector<textgrid::Livello>{parola, vcv, punti}
@@ -185,14 +190,37 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::Confini>& parole,
 
 // The boundaries of the recording's words: its one word, or, with --tipi,
 // every word of the session.
-platform::Result<std::vector<segmentazione::Confini>> confini_di(
+platform::Result<std::vector<segmentazione::ParolaSegmentata>> confini_di(
     std::span<const std::int16_t> campioni, const std::vector<corpus::Tipo>& tipi, bool sessione) {
-    using Esito = platform::Result<std::vector<segmentazione::Confini>>;
+    using Esito = platform::Result<std::vector<segmentazione::ParolaSegmentata>>;
     if (sessione) {
         return segmentazione::segmenta_sessione(campioni, tipi);
     }
-    const platform::Result<segmentazione::Confini> una = segmentazione::segmenta(campioni, tipi[0]);
-    return una ? Esito(std::vector<segmentazione::Confini>{*una}) : Esito::failure(una.reason());
+    const platform::Result<segmentazione::ParolaSegmentata> una =
+        segmentazione::segmenta(campioni, tipi[0]);
+    return una ? Esito(std::vector<segmentazione::ParolaSegmentata>{*una})
+               : Esito::failure(una.reason());
+}
+
+// The report line of one word: its name (and type, in a session), its
+// four boundaries, how many of them to review and why its segmentation is
+// unlikely, when it is.
+std::string riga_di(const std::string& nome, const std::string* tipo,
+                    const segmentazione::ParolaSegmentata& parola, double dubbio_s,
+                    std::size_t& dubbi) {
+    const segmentazione::Confini& c = parola.confini;
+    char riga[256];
+    std::snprintf(riga, sizeof riga, "%s%s%s\t%.4f\t%.4f\t%.4f\t%.4f s", nome.c_str(),
+                  tipo != nullptr ? "\t" : "", tipo != nullptr ? tipo->c_str() : "", c[0].tempo,
+                  c[1].tempo, c[2].tempo, c[3].tempo);
+    const auto quanti = static_cast<std::size_t>(std::count_if(
+        c.begin(), c.end(), [&](const auto& confine) { return da_rivedere(confine, dubbio_s); }));
+    dubbi += quanti;
+    std::string testo = std::string(riga) + "\t" + std::to_string(quanti) + " da rivedere";
+    if (!parola.note.empty()) {
+        testo += "\t" + platform::join(parola.note, "; ");
+    }
+    return testo;
 }
 
 Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& uscite,
@@ -230,21 +258,17 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     Esito esito;
     const textgrid::TextGrid griglia =
         griglia_di(*parole, *tipi, sessione, static_cast<double>(info->frame) / info->frequenza,
-                   opzioni.dubbio_ms / 1000.0, esito.dubbi);
+                   opzioni.dubbio_ms / 1000.0);
     if (const platform::Status scritto =
             platform::write_file(uscita, textgrid::scrivi_textgrid(griglia));
         !scritto) {
         return {"", scritto.reason()};
     }
     for (std::size_t k = 0; k < parole->size(); ++k) {
-        const segmentazione::Confini& c = (*parole)[k];
-        char riga[256];
-        std::snprintf(riga, sizeof riga, "%s%s%s\t%.4f\t%.4f\t%.4f\t%.4f s", nome.c_str(),
-                      sessione ? "\t" : "", sessione ? (*tipi)[k].nome.c_str() : "", c[0].tempo,
-                      c[1].tempo, c[2].tempo, c[3].tempo);
-        esito.riga += (k == 0 ? "" : "\n") + std::string(riga);
+        esito.riga +=
+            (k == 0 ? "" : "\n") + riga_di(nome, sessione ? &(*tipi)[k].nome : nullptr,
+                                           (*parole)[k], opzioni.dubbio_ms / 1000.0, esito.dubbi);
     }
-    esito.riga += "\t" + std::to_string(esito.dubbi) + " da rivedere";
     // A clipped recording is segmented all the same; its boundaries near
     // the clipped stretches deserve a look.
     if (const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni); saturati > 0) {
