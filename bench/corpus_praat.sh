@@ -4,7 +4,11 @@
 # held-out set (riserva: voices and speaking rates that sviluppo never
 # uses) and degraded copies of each (white and speech-shaped noise at 30 and
 # 20 dB SNR, a DC offset, a 50 Hz hum: rumore_bianco_30 and so on for
-# sviluppo, riserva_rumore_bianco_30 and so on for riserva). Every word is NAME.wav with
+# sviluppo, riserva_rumore_bianco_30 and so on for riserva), and the copies
+# of bench/condizioni.py under recording conditions (room noise, a click, a
+# cough, pre-voicing, a breathy or creaky V2 tail, low levels, reverberation,
+# telephone band, MP3, long silences: stanza, tosse and so on for sviluppo,
+# riserva_stanza and so on for riserva). Every word is NAME.wav with
 # NAME.TextGrid (tier "phones": "", V1, C, V2, ""; tier "sintesi": the
 # synthesizer's phonemes) and each set has riferimento.csv with the
 # synthesizer's and the reference times of the four boundaries.
@@ -34,7 +38,8 @@ source "$(dirname "$0")/common.sh"
 need_packages "command -v praat:praat" \
     "/usr/bin/python3 -c 'import numpy':python3-numpy" \
     "/usr/bin/python3 -c 'import soundfile':python3-soundfile" \
-    "/usr/bin/python3 -c 'import scipy':python3-scipy"
+    "/usr/bin/python3 -c 'import scipy':python3-scipy" \
+    "command -v lame:lame"
 output=${1:-$root/bench/dati/praat}
 make_work
 start=$(date +%s)
@@ -50,9 +55,16 @@ rm -rf "$output"
 mkdir -p "$output"
 /usr/bin/python3 "$root/bench/corpus_praat.py" costruisci "$work/piano.tsv" "$work/grezzi" "$output"
 
+echo "Writing the copies under recording conditions"
+conditions=$(/usr/bin/python3 -c "import sys; sys.path.insert(0, '$root/bench'); import condizioni; print(' '.join(condizioni.CONDITIONS))")
+for set in sviluppo riserva; do
+    # shellcheck disable=SC2086  # one argument per condition
+    /usr/bin/python3 "$root/bench/condizioni.py" "$output/$set" "$output" $conditions
+done
+
 echo
-printf '%-20s %6s\n' set words
+printf '%-28s %6s\n' set words
 for set in "$output"/*/; do
-    printf '%-20s %6d\n' "$(basename "$set")" "$(find "$set" -name '*.wav' | wc -l)"
+    printf '%-28s %6d\n' "$(basename "$set")" "$(find "$set" -name '*.wav' | wc -l)"
 done
 echo "Done in $(($(date +%s) - start)) s"

@@ -1,23 +1,45 @@
 #!/usr/bin/env bash
 # Accuracy and speed of vcv segmenta on speech it was not written against:
-# the sets of bench/corpus_praat.sh (made first when they are missing). For
-# each set it segments the sound files alone, then prints vcv confronta's
-# rows over all manners and over all boundaries against the reference
-# TextGrids, the share of boundaries over 20 ms off that carry a dubbi
-# point and the share of all boundaries that do; last, the time of
+# the sets of bench/corpus_praat.sh and bench/corpus_festival.sh (made first
+# when they are missing), their degraded copies and their copies under
+# recording conditions (bench/condizioni.py). For each set of each corpus it
+# segments the sound files alone, then prints vcv confronta's rows over all
+# manners and over all boundaries against the reference TextGrids, the
+# share of boundaries over 20 ms off that carry a dubbi point and the share
+# of all boundaries that do, and the share of segments (V1, C, V2) found
+# shorter than 30 ms with how many of those carry no dubbi point (at either
+# of their boundaries or inside them); last, on the first corpus, the time of
 # segmenting the development set beside the time of vcv importa of the same
 # recordings with their reference TextGrids, one at a time and with a job per
 # processor, and the instructions each takes (callgrind). The held-out set
 # (riserva) is never used for tuning: while tuning, name the other sets.
-# Usage: bench/segmenta.sh [CORPUS [SET...]]    # default bench/dati/praat, every set
+# Usage: bench/segmenta.sh [CORPUS...] [-- SET...]
+#   default: bench/dati/praat and bench/dati/festival, every set
+# VCV_BIN names the directory of the vcv to measure (default build/bin,
+# built first); a corpus directory whose name holds "festival" is made by
+# bench/corpus_festival.sh when missing, any other by bench/corpus_praat.sh.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-need_vcv_packages
 need_packages "test -x /usr/bin/time:time"
-build_project
-dati=${1:-$root/bench/dati/praat}
-[ -d "$dati/riserva" ] || bash "$root/bench/corpus_praat.sh" "$dati"
-dati=$(cd "$dati" && pwd)  # the links made below point here
+if [ -n "${VCV_BIN:-}" ]; then
+    bin=$(cd "$VCV_BIN" && pwd)
+else
+    need_vcv_packages
+    build_project
+fi
+corpora=() insiemi=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do corpora+=("$1"); shift; done
+[ $# -gt 0 ] && shift && insiemi=("$@")
+[ ${#corpora[@]} -gt 0 ] || corpora=("$root/bench/dati/praat" "$root/bench/dati/festival")
+for k in "${!corpora[@]}"; do
+    if [ ! -d "${corpora[$k]}/riserva" ]; then
+        case $(basename "${corpora[$k]}") in
+            *festival*) bash "$root/bench/corpus_festival.sh" "${corpora[$k]}" ;;
+            *) bash "$root/bench/corpus_praat.sh" "${corpora[$k]}" ;;
+        esac
+    fi
+    corpora[$k]=$(cd "${corpora[$k]}" && pwd)  # the links made below point here
+done
 make_work
 
 # The goals' figures, over the boundaries the reference places by the
@@ -40,6 +62,7 @@ with open(os.path.join(rif, "riferimento.csv"), newline="") as f:
     for riga in csv.DictReader(f):
         stati[riga["file"]] = [riga[k] for k in ("v1_inizio_stato", "v1_c_stato", "c_v2_stato", "v2_fine_stato")]
 n = entro10 = entro20 = bordi = bordi20 = lontani = segnati_lontani = segnati = tutti = 0
+segmenti = corti = corti_muti = 0
 for nome in sorted(os.listdir(aut)):
     if not nome.endswith(".TextGrid"):
         continue
@@ -48,6 +71,14 @@ for nome in sorted(os.listdir(aut)):
     r = confini(leggi(os.path.join(rif, nome)).split('name = "sintesi"')[0])
     c = confini(a.split('name = "dubbi"')[0])
     punti = [float(x) for x in re.findall(r"number = ([-\d.e]+)", a)]
+    if c:
+        # V1, C, V2 as found: a short one is suspect unless a dubbi point
+        # sits at one of its boundaries or inside it.
+        for a, b in zip(c[:3], c[1:]):
+            segmenti += 1
+            if b - a < 0.030:
+                corti += 1
+                corti_muti += not any(a - 1e-6 <= p <= b + 1e-6 for p in punti)
     if not r or not c or base not in stati:
         continue
     for k, (vero, trovato) in enumerate(zip(r, c)):
@@ -71,22 +102,34 @@ print(f"  by the conventions ({n} boundaries, {tutti - n} apart): {pc(entro10, n
       f"{pc(entro20, n):.1f} % within 20 ms; word start and end {pc(bordi20, bordi):.1f} % within 20 ms")
 print(f"  dubbi: {segnati_lontani} of {lontani} boundaries over 20 ms off are marked "
       f"({pc(segnati_lontani, lontani):.1f} %); {pc(segnati, tutti):.1f} % of all boundaries carry a point")
+print(f"  short: {pc(corti, segmenti):.1f} % of {segmenti} segments (V1, C, V2) found shorter than 30 ms, "
+      f"{corti_muti} of those {corti} with no dubbi point")
 PY
 }
 
-copie=(rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 rumore_parlato_20 dc ronzio)
-insiemi=("${@:2}")
+# The degraded copies of bench/corpus_praat.py and the copies under
+# recording conditions of bench/condizioni.py; a set a corpus lacks is skipped.
+copie=(rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 rumore_parlato_20 dc ronzio
+    stanza stanza_25 clic schiocco respiro tosse prevoce coda_soffiata coda_cricchiata
+    livello_40 livello_50 riverbero telefono mp3_64 silenzio)
 [ ${#insiemi[@]} -gt 0 ] || insiemi=(riserva "${copie[@]/#/riserva_}" sviluppo "${copie[@]}")
-for insieme in "${insiemi[@]}"; do
-    [ -d "$dati/$insieme" ] || continue
-    mkdir -p "$work/$insieme"
-    for f in "$dati/$insieme"/*.wav; do ln -s "$f" "$work/$insieme/"; done
-    "$bin/vcv" segmenta -o "$work/auto_$insieme" "$work/$insieme" >"$work/$insieme.log" 2>&1 || true
-    echo "== $insieme: $(tail -n 1 "$work/$insieme.log")"
-    { "$bin/vcv" confronta "$dati/$insieme" "$work/auto_$insieme" 2>/dev/null || true; } |
-        awk 'NR == 1 || / tutti / || /^tutti /' | sed 's/^/  /'
-    punteggio "$dati/$insieme" "$work/auto_$insieme"
+for dati in "${corpora[@]}"; do
+    corpus=$(basename "$dati")
+    echo "==== corpus $corpus ($dati)"
+    for insieme in "${insiemi[@]}"; do
+        [ -d "$dati/$insieme" ] || continue
+        mkdir -p "$work/$corpus/$insieme"
+        for f in "$dati/$insieme"/*.wav; do ln -s "$f" "$work/$corpus/$insieme/"; done
+        "$bin/vcv" segmenta -o "$work/$corpus/auto_$insieme" "$work/$corpus/$insieme" \
+            >"$work/$corpus/$insieme.log" 2>&1 || true
+        echo "== $insieme: $(tail -n 1 "$work/$corpus/$insieme.log")"
+        { "$bin/vcv" confronta "$dati/$insieme" "$work/$corpus/auto_$insieme" 2>/dev/null || true; } |
+            awk 'NR == 1 || / tutti / || /^tutti /' | sed 's/^/  /'
+        punteggio "$dati/$insieme" "$work/$corpus/auto_$insieme"
+    done
 done
+
+dati=${corpora[0]}
 
 echo "== speed on sviluppo ($(find "$dati/sviluppo" -name '*.wav' | wc -l) recordings, median of three runs)"
 mkdir -p "$work/solo_suoni"

@@ -480,10 +480,12 @@ bool periodico(const Indizi& i) {
     return i.periodo > 0.5;
 }
 
-// The samples without what lies below the voice: a second-order high-pass
-// at 100 Hz (Butterworth, by the bilinear transform) takes away a DC
-// offset and most of a mains hum, which would otherwise lift the
-// background to the word's level.
+// The samples without what lies below the voice, at full level: a
+// second-order high-pass at 100 Hz (Butterworth, by the bilinear
+// transform) takes away a DC offset and most of a mains hum, which would
+// otherwise lift the background to the word's level; then a quiet
+// recording is raised until its peak is near full scale, so that its cues
+// keep their range above the spectra's floor, as a loud one's do.
 std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     constexpr double taglio_hz = 100.0;
     const double w = 2.0 * 3.14159265358979323846 * taglio_hz / pronuncia::frequenza_hz;
@@ -493,7 +495,7 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     const double b1 = -(1.0 + std::cos(w)) / a0;
     const double a1 = -2.0 * std::cos(w) / a0;
     const double a2 = (1.0 - alfa) / a0;
-    std::vector<std::int16_t> y(x.size());
+    std::vector<double> filtrati(x.size());
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     // The first sample is taken as the level before the recording, so that
     // an offset does not ring at the start.
@@ -507,7 +509,18 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
         x1 = v;
         y2 = y1;
         y1 = u;
-        y[n] = static_cast<std::int16_t>(std::clamp(std::round(u), -32768.0, 32767.0));
+        filtrati[n] = u;
+    }
+    double picco = 0.0;
+    for (const double u : filtrati) {
+        picco = std::max(picco, std::abs(u));
+    }
+    constexpr double pieno = 30000.0;
+    const double guadagno = picco > 0.0 && picco < pieno / 2.0 ? pieno / picco : 1.0;
+    std::vector<std::int16_t> y(x.size());
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        y[n] = static_cast<std::int16_t>(
+            std::clamp(std::round(guadagno * filtrati[n]), -32768.0, 32767.0));
     }
     return y;
 }
@@ -599,6 +612,16 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, std::size_t
     return n;
 }
 
+// The loudest level of the cue `indizio` over frames [da, a), in dB.
+double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,
+                  std::size_t a) {
+    double massimo = -std::numeric_limits<double>::infinity();
+    for (std::size_t t = da; t < a; ++t) {
+        massimo = std::max(massimo, f[t].*indizio);
+    }
+    return massimo;
+}
+
 // A word's ends between the silences of its core `n`. V1 begins at the
 // first period loud enough to be voice. V2 ends at its last such period,
 // and then runs on while its level stays within 15 dB and its spectrum
@@ -606,24 +629,36 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, std::size_t
 // word has periods the periodicity measure misses. Each end is as unsure as
 // the energy's step there is gradual, or as half of what that run adds (at
 // the start: the gap between the periods and the stretch's energy).
+// How far under its vowel's peak the formant band is where the vowel
+// begins and ends, in dB: a weak voice before V1 (pre-voicing) or after V2
+// (a fading buzz, an echo, a breathy tail) has periods but not the
+// vowel's formants.
+constexpr double inizio_vocale_db = 25.0;
+constexpr double fine_vocale_db = 15.0;
+
 Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, const Nucleo& n) {
-    const double voce = livello_voce(parola);
     const std::size_t primo_forte = n.primo_forte;
     const std::size_t ultimo_forte = n.ultimo_forte;
     const std::size_t prima = n.prima;
     const std::size_t dopo = n.dopo;
-    const auto voce_in = [&](std::size_t t) { return periodico(f[t]) && f[t].energia > voce; };
+    // Each vowel's formant peak, over the first and the last 80 ms of the
+    // loud core.
+    const std::size_t tratto = std::min<std::size_t>(80, (ultimo_forte - primo_forte) / 2 + 1);
+    const double soglia1 =
+        massimo_di(f, &Indizi::media, primo_forte, primo_forte + tratto) - inizio_vocale_db;
+    const double soglia2 =
+        massimo_di(f, &Indizi::media, ultimo_forte + 1 - tratto, ultimo_forte + 1) - fine_vocale_db;
     Estremi e;
     e.inizio = primo_forte;
     for (std::size_t t = prima; t <= primo_forte; ++t) {
-        if (voce_in(t)) {
+        if (periodico(f[t]) && f[t].media >= soglia1) {
             e.inizio = t;
             break;
         }
     }
     e.fine = ultimo_forte + 1;
     for (std::size_t t = dopo; t > ultimo_forte; --t) {
-        if (voce_in(t - 1)) {
+        if (periodico(f[t - 1]) && f[t - 1].media >= soglia2) {
             e.fine = t;
             break;
         }
@@ -636,7 +671,7 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, const Nucleo
         livello = std::max(livello, f[t].energia);
         bilancio += (f[t].alta - f[t].bassa) / static_cast<double>(coda);
     }
-    while (e.fine < dopo && f[e.fine].energia >= livello - 15.0 &&
+    while (e.fine < dopo && f[e.fine].energia >= livello - 15.0 && f[e.fine].media >= soglia2 &&
            f[e.fine].alta - f[e.fine].bassa <= bilancio + 6.0) {
         ++e.fine;
     }
@@ -654,16 +689,6 @@ struct Posti {
     std::array<std::size_t, 4> t{};
     std::array<double, 4> incertezza{};
 };
-
-// The loudest level of the cue `indizio` over frames [da, a), in dB.
-double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,
-                  std::size_t a) {
-    double massimo = -std::numeric_limits<double>::infinity();
-    for (std::size_t t = da; t < a; ++t) {
-        massimo = std::max(massimo, f[t].*indizio);
-    }
-    return massimo;
-}
 
 // The consonant's landmarks, from the fit's stretch [t1, t2) of the word
 // [inizio, fine): each manner has its own.
