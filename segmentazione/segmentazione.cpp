@@ -636,7 +636,7 @@ double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::si
 constexpr double inizio_vocale_db = 25.0;
 constexpr double fine_vocale_db = 15.0;
 
-Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, const Nucleo& n) {
+Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
     const std::size_t primo_forte = n.primo_forte;
     const std::size_t ultimo_forte = n.ultimo_forte;
     const std::size_t prima = n.prima;
@@ -678,8 +678,7 @@ Estremi estremi(const std::vector<Indizi>& f, const Parola& parola, const Nucleo
     const auto meta_di = [](std::size_t x, std::size_t y) {
         return std::max(2.0, std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
     };
-    e.incertezza_inizio =
-        std::max(meta_di(e.inizio, std::max(parola.inizio, prima)), salita(f, e.inizio, 15));
+    e.incertezza_inizio = salita(f, e.inizio, 15);
     e.incertezza_fine = std::max(meta_di(e.fine, periodi_fino), salita(f, e.fine, 15));
     return e;
 }
@@ -690,9 +689,28 @@ struct Posti {
     std::array<double, 4> incertezza{};
 };
 
+// Where V1's formants end before a closure: the first frame after V1's
+// formant peak (sought over [inizio, t1), the fit's V1) at which the
+// formant band is 20 dB under that peak, sought up to the fit's C/V2 `t2`;
+// the fit's `t1` when there is none. A vowel that fades into the closure
+// in weak, formantless periods has ended where its formants went.
+std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio, std::size_t t1,
+                                std::size_t t2) {
+    std::size_t picco = inizio;
+    for (std::size_t t = inizio; t < std::max(t1, inizio + 1); ++t) {
+        picco = f[t].media > f[picco].media ? t : picco;
+    }
+    for (std::size_t t = picco; t < t2; ++t) {
+        if (f[t].media < f[picco].media - 20.0) {
+            return std::max(t, inizio + 5);
+        }
+    }
+    return t1;
+}
+
 // The consonant's landmarks, from the fit's stretch [t1, t2) of the word
 // [inizio, fine): each manner has its own.
-// - A stop or the affricate: the closure is where the energy falls; the
+// - A stop or the affricate: the closure is where V1's formants fall; the
 //   release's burst and aspiration belong to C, so V2 begins with its
 //   first loud period whose formant band is near V2's (a voice bar in the
 //   closure is periodic and can be loud, but has no formants).
@@ -714,7 +732,7 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
     switch (tipo.modo) {
         case corpus::Modo::occlusiva:
         case corpus::Modo::affricata: {
-            t1 = gradino(f, &Indizi::energia, false, t1, 15, inizio + 5, fine - 10);
+            t1 = caduta_dei_formanti(f, inizio, t1, t2);
             p.incertezza[1] = salita(f, t1, 15);
             const double formanti = massimo_di(f, &Indizi::media, t2, fine);
             for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40);
@@ -741,13 +759,12 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
     t2 = gradino(f, indizio, true, t2, 20, t1 + 5, fine - 5);
 }
 
-// A second estimate of each boundary, by cues the first did not use where
-// it can: the vowels' formant band (500-2500 Hz) against its level in the
-// nearer vowel.
-// - V1 begins where the band first reaches 25 dB under V1's peak, and V2
-//   ends where it last does under V2's.
-// - A stop's or the affricate's V1/C is where the band falls 20 dB under
-//   V1's peak, and C/V2 where it last rises from 15 dB under V2's.
+// A second estimate of each boundary, by cues or a method the first did
+// not use:
+// - V1 begins where the energy rises most steeply, and V2 ends where the
+//   vowels' formant band (500-2500 Hz) falls most steeply, within 30 ms.
+// - A stop's or the affricate's V1/C is where the energy falls most
+//   steeply, and C/V2 where the band last rises from 15 dB under V2's.
 // - A fricative's V1/C and C/V2 are where the formant band falls and
 //   rises most steeply near the fit's.
 // - For the sonorants the landmark was sought near the fit's boundary:
@@ -757,41 +774,21 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
                                          const Interni& adattati) {
     const std::size_t inizio = p.t[0];
     const std::size_t fine = p.t[3];
-    const double picco1 = massimo_di(f, &Indizi::media, inizio, p.t[1]);
     const double picco2 = massimo_di(f, &Indizi::media, p.t[2], fine);
-    std::array<std::size_t, 4> s{inizio, inizio + adattati.t1, inizio + adattati.t2, fine};
-    for (std::size_t t = nucleo.prima; t < p.t[1]; ++t) {
-        if (f[t].media >= picco1 - 25.0) {
-            s[0] = t;
-            break;
-        }
-    }
-    for (std::size_t t = nucleo.dopo; t > p.t[2]; --t) {
-        if (f[t - 1].media >= picco2 - 25.0) {
-            s[3] = t;
-            break;
-        }
-    }
+    std::array<std::size_t, 4> s{
+        gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
+        inizio + adattati.t2, gradino(f, &Indizi::media, false, fine, 30, p.t[2], nucleo.dopo)};
     if (tipo.modo == corpus::Modo::fricativa) {
         s[1] = gradino(f, &Indizi::media, false, p.t[1], 20, inizio + 5, p.t[2]);
         s[2] = gradino(f, &Indizi::media, true, p.t[2], 20, s[1] + 5, fine - 5);
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
-        std::size_t dove1 = inizio;
-        for (std::size_t t = inizio; t < p.t[1]; ++t) {
-            dove1 = f[t].media >= picco1 ? t : dove1;
-        }
+        s[1] = gradino(f, &Indizi::energia, false, p.t[1], 15, inizio + 5, p.t[2]);
         std::size_t dove2 = fine - 1;
         for (std::size_t t = fine; t > p.t[2]; --t) {
             dove2 = f[t - 1].media >= picco2 ? t - 1 : dove2;
         }
-        for (std::size_t t = dove1; t < dove2; ++t) {
-            if (f[t].media < picco1 - 20.0) {
-                s[1] = t;
-                break;
-            }
-        }
-        for (std::size_t t = dove2; t > s[1]; --t) {
+        for (std::size_t t = dove2; t > p.t[1]; --t) {
             if (f[t - 1].media < picco2 - 15.0) {
                 s[2] = t;
                 break;
@@ -948,7 +945,7 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     const std::size_t a = std::min(f.size(), parola.fine + 60);
     const Nucleo nucleo = nucleo_di(f, parola, da, a);
     indizi_della_parola(campioni, f, nucleo.prima, nucleo.dopo);
-    const Estremi e = estremi(f, parola, nucleo);
+    const Estremi e = estremi(f, nucleo);
     if (e.fine < e.inizio + 60) {
         return Esito::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
                               " ms: troppo poco per tre segmenti");
