@@ -34,7 +34,7 @@ struct Indizi {
     double media = 0.0;    // dB, 500-2500 Hz: the vowels' formants
     double alta = 0.0;     // dB, 2500-5000 Hz: frication
     double acuta = 0.0;    // dB, 1000-5000 Hz: what a nasal or a lateral takes away
-    double periodo = 0.0;  // the peak of the normalised autocorrelation, 80-400 Hz
+    double periodo = 0.0;  // the peak of the normalised autocorrelation, 50-400 Hz
 };
 
 double decibel(double potenza) {
@@ -83,9 +83,10 @@ double banda(const std::array<double, pronuncia::byte_fetta>& potenze, std::size
     return decibel(somma / static_cast<double>(a - da));
 }
 
-// The lags of the periodicity: 2.5 to 12.5 ms (400 to 80 Hz).
+// The lags of the periodicity: 2.5 to 20 ms (400 to 50 Hz): a creaky or
+// low voice at a word's end goes down to 50 Hz.
 constexpr std::size_t lag_min = 25;
-constexpr std::size_t lag_max = 125;
+constexpr std::size_t lag_max = 200;
 using PerRitardo = std::array<double, lag_max - lag_min + 1>;
 
 // The wider vector units too, where the processor has them: a copy of the
@@ -109,9 +110,9 @@ VCV_PER_OGNI_PROCESSORE void somma_prodotti(PerRitardo& xy, double a, const doub
     }
 }
 
-// How periodic the 32 ms around each frame of [da, a) are: the highest
-// normalised autocorrelation at a lag of 2.5 to 12.5 ms (400 to 80 Hz), 0
-// where the 32 ms do not fit in the recording. The sums of products are
+// How periodic the 40 ms around each frame of [da, a) are: the highest
+// normalised autocorrelation at a lag of 2.5 to 20 ms (400 to 50 Hz), 0
+// where the 40 ms do not fit in the recording. The sums of products are
 // kept running from frame to frame, so each frame costs the samples that
 // enter and leave its window rather than the whole window. Samples and
 // products are whole numbers well within a double's exact range, so the
@@ -119,7 +120,7 @@ VCV_PER_OGNI_PROCESSORE void somma_prodotti(PerRitardo& xy, double a, const doub
 // lags at once.
 std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::size_t a) {
     const std::vector<std::int16_t>& x = segnale.campioni;
-    constexpr std::size_t meta = 160;
+    constexpr std::size_t meta = 198;
     constexpr std::size_t n = 2 * meta - lag_max;
     std::vector<double> migliore(a - da, 0.0);
     // The frames whose window fits: centre t * passo + passo / 2 at least
@@ -186,15 +187,19 @@ std::vector<Indizi> energie(const Campioni& x) {
     return frame;
 }
 
-// The bands and the periodicity of frames [da, a), within a word. The
-// spectra's window is 25.6 ms long, so the bands change little within a few
-// milliseconds: they are computed every `passo_bande` frames and on the
-// last, and the frames between are interpolated.
-void indizi_della_parola(const Campioni& x, std::vector<Indizi>& f, std::size_t da, std::size_t a) {
+// The periodicity of frames [da, a), around a word.
+void periodicita_in(const Campioni& x, std::vector<Indizi>& f, std::size_t da, std::size_t a) {
     const std::vector<double> periodo = periodicita(x, da, a);
     for (std::size_t t = da; t < a; ++t) {
         f[t].periodo = periodo[t - da];
     }
+}
+
+// The bands of frames [da, a), within a word. The spectra's window is 25.6
+// ms long, so the bands change little within a few milliseconds: they are
+// computed every `passo_bande` frames and on the last, and the frames
+// between are interpolated.
+void bande_in(const Campioni& x, std::vector<Indizi>& f, std::size_t da, std::size_t a) {
     const auto bande = [&](std::size_t t) {
         const std::size_t centro = t * passo + passo / 2;
         const std::size_t finestra = pronuncia::campioni_finestra;
@@ -562,13 +567,36 @@ struct Estremi {
     double incertezza_fine = 0.0;
 };
 
+// The loudest level of the cue `indizio` over frames [da, a), in dB.
+double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,
+                  std::size_t a) {
+    double massimo = -std::numeric_limits<double>::infinity();
+    for (std::size_t t = da; t < a; ++t) {
+        massimo = std::max(massimo, f[t].*indizio);
+    }
+    return massimo;
+}
+
 // A word's loud core and the silences either side of it, within frames
-// [da, a) around the stretch `parola`, found on the energy alone. The word
-// is its loud core (frames within 20 dB of its peak: a V2 weaker than that
-// would be no vowel) and what joins that core with no silence between: a
-// quieter sound after 20 ms under the voice's level (an echo, a breath, a
-// click, a burst of the background) is not the word. The other cues are
-// needed only between those silences.
+// [da, a) around the stretch `parola`. The core is made of islands of
+// voice: frames within 25 dB of the stretch's peak, runs less than 40 ms
+// apart joined (a trill's closures are shorter), each as strong as its
+// periodic frames are loud; an island with none (a click, a breath, a
+// burst) is no vowel. A VCV word holds one
+// island, or two around a consonant that breaks its voice; so of more than
+// two, the word is the loudest and the strongest other within reach, and
+// a cough's
+// voiced part or an echo beside it is left out (an island between the two,
+// a stop's burst, is kept). A nasal, a lateral or a
+// trill is voiced: a silence of 40 ms between two islands is no such
+// consonant, and the word is then the louder island alone; so it is when
+// that island holds a whole word by itself. The core runs
+// from the first to the last frame of those islands (of the whole stretch,
+// where there is no island) within 20 dB of the peak. The word is
+// its core and what joins that core with no silence between: a quieter
+// sound after 20 ms under the voice's level (an echo, a breath, a click, a
+// burst of the background) is not the word. The bands are needed only
+// between those silences.
 struct Nucleo {
     std::size_t primo_forte = 0;
     std::size_t ultimo_forte = 0;
@@ -576,8 +604,76 @@ struct Nucleo {
     std::size_t dopo = 0;   // where the silence after it begins
 };
 
-Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, std::size_t da,
-                 std::size_t a) {
+struct Isola {
+    std::size_t inizio = 0;
+    std::size_t fine = 0;  // past its last frame
+    double energia = 0.0;  // the sum of its periodic frames' powers
+};
+
+std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& parola,
+                                 double massimo) {
+    constexpr std::size_t unite = 40;  // frames: runs closer than this are one island
+    std::vector<Isola> isole;
+    for (std::size_t t = parola.inizio; t < parola.fine; ++t) {
+        if (f[t].energia < massimo - 25.0) {
+            continue;
+        }
+        if (isole.empty() || t >= isole.back().fine + unite) {
+            isole.push_back({t, t, 0.0});
+        }
+        isole.back().fine = t + 1;
+        if (periodico(f[t])) {
+            isole.back().energia += std::pow(10.0, f[t].energia / 10.0);
+        }
+    }
+    std::erase_if(isole, [](const Isola& i) { return i.energia == 0.0; });
+    return isole;
+}
+
+// True when frames [da, a) hold a silence of 40 ms: 40 frames on end
+// under the voice's level.
+bool silenzio_in(const std::vector<Indizi>& f, std::size_t da, std::size_t a, double voce) {
+    for (std::size_t t = da, quiete = 0; t < a; ++t) {
+        quiete = f[t].energia < voce ? quiete + 1 : 0;
+        if (quiete == 40) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when the island already holds a whole word: a dip 15 dB under its
+// peak for 15 ms or more, with 25 ms of vowel on either side (within 10 dB
+// of the peak before it, within 20 dB after it). A consonant that keeps
+// the voice going (a voiced stop or fricative, a weak f) leaves one island
+// for the whole word.
+bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
+    const double picco = massimo_di(f, &Indizi::energia, isola.inizio, isola.fine);
+    const auto forti = [&](std::size_t da, std::size_t a, double sotto) {
+        return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(da),
+                             f.begin() + static_cast<std::ptrdiff_t>(a),
+                             [&](const Indizi& i) { return i.energia >= picco - sotto; });
+    };
+    for (std::size_t t = isola.inizio; t < isola.fine;) {
+        if (f[t].energia >= picco - 15.0) {
+            ++t;
+            continue;
+        }
+        std::size_t fine = t;
+        while (fine < isola.fine && f[fine].energia < picco - 15.0) {
+            ++fine;
+        }
+        if (fine - t >= 15 && forti(isola.inizio, t, 10.0) >= 25 &&
+            forti(fine, isola.fine, 20.0) >= 25) {
+            return true;
+        }
+        t = fine;
+    }
+    return false;
+}
+
+Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
+                 std::size_t da, std::size_t a) {
     constexpr std::size_t silenzio = 20;
     const double voce = livello_voce(parola);
     double massimo = -std::numeric_limits<double>::infinity();
@@ -585,12 +681,45 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, std::size_t
         massimo = std::max(massimo, f[t].energia);
     }
     Nucleo n;
-    n.primo_forte = parola.inizio;
-    while (f[n.primo_forte].energia < massimo - 20.0) {
+    std::size_t da_isole = parola.inizio;
+    std::size_t a_isole = parola.fine;
+    const std::vector<Isola> isole = isole_di_voce(f, parola, massimo);
+    if (!isole.empty()) {
+        const auto forte = static_cast<std::size_t>(
+            std::max_element(isole.begin(), isole.end(),
+                             [](const Isola& x, const Isola& y) { return x.energia < y.energia; }) -
+            isole.begin());
+        const bool sonora = tipo.modo == corpus::Modo::nasale ||
+                            tipo.modo == corpus::Modo::laterale ||
+                            tipo.modo == corpus::Modo::vibrante;
+        // The island that can be the word's other vowel: the strongest of
+        // those within a consonant's reach, with no silence between for a
+        // voiced consonant. The word holds the two and what lies between.
+        const auto compagna = [&](std::size_t k) {
+            const Isola& prima = isole[std::min(k, forte)];
+            const Isola& dopo = isole[std::max(k, forte)];
+            return dopo.inizio - prima.fine <= pausa_nella_parola &&
+                   !(sonora && silenzio_in(f, prima.fine, dopo.inizio, voce));
+        };
+        std::size_t primo = forte;
+        std::size_t ultimo = forte;
+        double migliore = 0.0;
+        for (std::size_t k = 0; k < isole.size() && !parola_intera(f, isole[forte]); ++k) {
+            if (k != forte && isole[k].energia > migliore && compagna(k)) {
+                migliore = isole[k].energia;
+                primo = std::min(k, forte);
+                ultimo = std::max(k, forte);
+            }
+        }
+        da_isole = isole[primo].inizio;
+        a_isole = isole[ultimo].fine;
+    }
+    n.primo_forte = da_isole;
+    while (n.primo_forte + 1 < a_isole && f[n.primo_forte].energia < massimo - 20.0) {
         ++n.primo_forte;
     }
-    n.ultimo_forte = parola.fine - 1;
-    while (f[n.ultimo_forte].energia < massimo - 20.0) {
+    n.ultimo_forte = a_isole - 1;
+    while (n.ultimo_forte > n.primo_forte && f[n.ultimo_forte].energia < massimo - 20.0) {
         --n.ultimo_forte;
     }
     n.prima = da;
@@ -610,16 +739,6 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, std::size_t
         }
     }
     return n;
-}
-
-// The loudest level of the cue `indizio` over frames [da, a), in dB.
-double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,
-                  std::size_t a) {
-    double massimo = -std::numeric_limits<double>::infinity();
-    for (std::size_t t = da; t < a; ++t) {
-        massimo = std::max(massimo, f[t].*indizio);
-    }
-    return massimo;
 }
 
 // A word's ends between the silences of its core `n`. V1 begins at the
@@ -943,8 +1062,9 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     using Esito = platform::Result<ParolaSegmentata>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
-    const Nucleo nucleo = nucleo_di(f, parola, da, a);
-    indizi_della_parola(campioni, f, nucleo.prima, nucleo.dopo);
+    periodicita_in(campioni, f, da, a);
+    const Nucleo nucleo = nucleo_di(f, parola, tipo, da, a);
+    bande_in(campioni, f, nucleo.prima, nucleo.dopo);
     const Estremi e = estremi(f, nucleo);
     if (e.fine < e.inizio + 60) {
         return Esito::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
