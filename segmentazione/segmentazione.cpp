@@ -530,23 +530,25 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     return y;
 }
 
-// How unsure a boundary on a step of the energy at `t` is, in frames: half
+// How unsure a boundary on a step of the energy (or of another cue) at `t`
+// is, in frames: half
 // the frames the step takes to go from a fifth to four fifths of its height
 // within `raggio` frames either side, at least 2.
-double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio) {
+double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio,
+              double Indizi::*indizio = &Indizi::energia) {
     const std::size_t da = t > raggio ? t - raggio : 0;
     const std::size_t a = std::min(f.size(), t + raggio + 1);
     double basso = std::numeric_limits<double>::infinity();
     double alto = -std::numeric_limits<double>::infinity();
     for (std::size_t u = da; u < a; ++u) {
-        basso = std::min(basso, f[u].energia);
-        alto = std::max(alto, f[u].energia);
+        basso = std::min(basso, f[u].*indizio);
+        alto = std::max(alto, f[u].*indizio);
     }
     const double quinto = basso + 0.2 * (alto - basso);
     const double quattro_quinti = basso + 0.8 * (alto - basso);
     std::size_t intermedi = 0;
     for (std::size_t u = da; u < a; ++u) {
-        intermedi += f[u].energia > quinto && f[u].energia < quattro_quinti;
+        intermedi += f[u].*indizio > quinto && f[u].*indizio < quattro_quinti;
     }
     return std::max(2.0, static_cast<double>(intermedi) / 2.0);
 }
@@ -827,6 +829,64 @@ std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio
     return t1;
 }
 
+// A trill's closures in the word [inizio, fine): dips of the energy 6 dB
+// or more under the louder level 30 ms either side, within the word's
+// middle (a fifth of it from each end). The deepest is a closure, and so
+// is every dip half as deep or more less than 30 ms from the next closure.
+// C runs from where the first falls 3 dB under the level before it to
+// where the last rises back within 3 dB of the level after it. Nothing
+// when there is no dip.
+std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
+    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine) {
+    const std::size_t quinto = (fine - inizio) / 5;
+    const auto livello = [&](std::size_t da, std::size_t a) {
+        return massimo_di(f, &Indizi::energia, std::max(da, inizio), std::min(a, fine));
+    };
+    std::size_t piu_profonda = 0;
+    double profondita = 6.0;
+    for (std::size_t t = inizio + quinto; t + quinto < fine; ++t) {
+        const double sotto =
+            std::min(livello(t - std::min<std::size_t>(t, 30), t), livello(t + 1, t + 31)) -
+            f[t].energia;
+        if (sotto >= profondita) {
+            profondita = sotto;
+            piu_profonda = t;
+        }
+    }
+    if (piu_profonda == 0) {
+        return std::nullopt;
+    }
+    // The dips either side of the deepest that belong to the same trill.
+    const auto e_una_chiusura = [&](std::size_t t) {
+        return std::min(livello(t - std::min<std::size_t>(t, 30), t), livello(t + 1, t + 31)) -
+                   f[t].energia >=
+               std::max(6.0, profondita / 2.0);
+    };
+    std::size_t primo = piu_profonda;
+    for (std::size_t t = piu_profonda; t > inizio + quinto && primo - (t - 1) < 30; --t) {
+        if (e_una_chiusura(t - 1)) {
+            primo = t - 1;
+        }
+    }
+    std::size_t ultimo = piu_profonda;
+    for (std::size_t t = piu_profonda + 1; t + quinto < fine && t - ultimo < 30; ++t) {
+        if (e_una_chiusura(t)) {
+            ultimo = t;
+        }
+    }
+    const double prima = livello(primo - std::min<std::size_t>(primo, 30), primo);
+    std::size_t t1 = primo;
+    while (t1 > inizio + 5 && f[t1 - 1].energia < prima - 3.0) {
+        --t1;
+    }
+    const double dopo = livello(ultimo + 1, ultimo + 31);
+    std::size_t t2 = ultimo + 1;
+    while (t2 + 5 < fine && f[t2].energia < dopo - 3.0) {
+        ++t2;
+    }
+    return std::pair(t1, t2);
+}
+
 // The consonant's landmarks, from the fit's stretch [t1, t2) of the word
 // [inizio, fine): each manner has its own.
 // - A stop or the affricate: the closure is where V1's formants fall; the
@@ -852,7 +912,7 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
         case corpus::Modo::occlusiva:
         case corpus::Modo::affricata: {
             t1 = caduta_dei_formanti(f, inizio, t1, t2);
-            p.incertezza[1] = salita(f, t1, 15);
+            p.incertezza[1] = salita(f, t1, 15, &Indizi::media);
             const double formanti = massimo_di(f, &Indizi::media, t2, fine);
             for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40);
                  ++t) {
@@ -872,10 +932,20 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
             indizio = &Indizi::acuta;
             break;
         case corpus::Modo::vibrante:
+            if (const std::optional<std::pair<std::size_t, std::size_t>> c =
+                    chiusure_della_vibrante(f, inizio, fine)) {
+                t1 = c->first;
+                t2 = c->second;
+                p.incertezza[1] = salita(f, t1, 10);
+                p.incertezza[2] = salita(f, t2, 10);
+                return;
+            }
             break;
     }
     t1 = gradino(f, indizio, false, t1, 20, inizio + 5, t2 - 5);
     t2 = gradino(f, indizio, true, t2, 20, t1 + 5, fine - 5);
+    p.incertezza[1] = salita(f, t1, 15, indizio);
+    p.incertezza[2] = salita(f, t2, 15, indizio);
 }
 
 // A second estimate of each boundary, by cues or a method the first did
@@ -896,7 +966,7 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
     const double picco2 = massimo_di(f, &Indizi::media, p.t[2], fine);
     std::array<std::size_t, 4> s{
         gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
-        inizio + adattati.t2, gradino(f, &Indizi::media, false, fine, 30, p.t[2], nucleo.dopo)};
+        inizio + adattati.t2, fine};
     if (tipo.modo == corpus::Modo::fricativa) {
         s[1] = gradino(f, &Indizi::media, false, p.t[1], 20, inizio + 5, p.t[2]);
         s[2] = gradino(f, &Indizi::media, true, p.t[2], 20, s[1] + 5, fine - 5);
@@ -1030,8 +1100,9 @@ std::optional<Suono> suono_della_consonante(const std::vector<Indizi>& f, const 
 }
 
 // What the consonant sounds like when that cannot be the consonant of
-// `tipo` ("un'occlusiva"): a closure or a noise where a nasal, a lateral or
-// a trill should murmur, or a murmur where a voiceless stop or fricative
+// `tipo` ("un'occlusiva"): a closure where a nasal, a lateral or a trill
+// should murmur, a noise where a nasal or a lateral should (a trill is
+// often fricated), or a murmur where a voiceless stop or fricative
 // should be (a voiced stop or fricative can murmur). Nothing when it fits
 // or is not clear.
 std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const Posti& p,
@@ -1045,7 +1116,7 @@ std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const 
     if (sonorante && suono == Suono::chiusura) {
         return "un'occlusiva";
     }
-    if (sonorante && suono == Suono::fruscio) {
+    if (sonorante && tipo.modo != corpus::Modo::vibrante && suono == Suono::fruscio) {
         return "una fricativa";
     }
     if (sorda && suono == Suono::mormorio) {
