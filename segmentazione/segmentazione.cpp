@@ -829,62 +829,67 @@ std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio
     return t1;
 }
 
-// A trill's closures in the word [inizio, fine): dips of the energy 6 dB
-// or more under the louder level 30 ms either side, within the word's
-// middle (a fifth of it from each end). The deepest is a closure, and so
-// is every dip half as deep or more less than 30 ms from the next closure.
-// C runs from where the first falls 3 dB under the level before it to
-// where the last rises back within 3 dB of the level after it. Nothing
-// when there is no dip.
+// A trill's closures in the word [inizio, fine): the deepest dip of the
+// energy over 11 ms, 6 dB or more under the louder level 30 ms either
+// side, within the word's middle (a fifth of it from each end), and the
+// stretch around it that stays 4 dB under the quieter vowel's peak (the
+// other closures and the weaker voice between them), up to its steepest
+// rise. Nothing when there is no dip.
 std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
     const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine) {
-    const std::size_t quinto = (fine - inizio) / 5;
+    // The energy over 11 ms: a low voice's single periods do not dip.
+    std::vector<double> e(fine - inizio);
+    for (std::size_t t = inizio; t < fine; ++t) {
+        const std::size_t da = std::max(inizio, t > 5 ? t - 5 : 0);
+        const std::size_t a = std::min(fine, t + 6);
+        double somma = 0.0;
+        for (std::size_t u = da; u < a; ++u) {
+            somma += std::pow(10.0, f[u].energia / 10.0);
+        }
+        e[t - inizio] = 10.0 * std::log10(somma / static_cast<double>(a - da));
+    }
+    const std::size_t n = e.size();
+    const std::size_t quinto = n / 5;
     const auto livello = [&](std::size_t da, std::size_t a) {
-        return massimo_di(f, &Indizi::energia, std::max(da, inizio), std::min(a, fine));
+        return *std::max_element(e.begin() + static_cast<std::ptrdiff_t>(da),
+                                 e.begin() + static_cast<std::ptrdiff_t>(std::min(a, n)));
+    };
+    const auto sotto = [&](std::size_t t) {
+        return std::min(livello(t - std::min<std::size_t>(t, 30), t + 1), livello(t, t + 31)) -
+               e[t];
     };
     std::size_t piu_profonda = 0;
     double profondita = 6.0;
-    for (std::size_t t = inizio + quinto; t + quinto < fine; ++t) {
-        const double sotto =
-            std::min(livello(t - std::min<std::size_t>(t, 30), t), livello(t + 1, t + 31)) -
-            f[t].energia;
-        if (sotto >= profondita) {
-            profondita = sotto;
+    for (std::size_t t = quinto; t + quinto < n; ++t) {
+        if (sotto(t) >= profondita) {
+            profondita = sotto(t);
             piu_profonda = t;
         }
     }
     if (piu_profonda == 0) {
         return std::nullopt;
     }
-    // The dips either side of the deepest that belong to the same trill.
-    const auto e_una_chiusura = [&](std::size_t t) {
-        return std::min(livello(t - std::min<std::size_t>(t, 30), t), livello(t + 1, t + 31)) -
-                   f[t].energia >=
-               std::max(6.0, profondita / 2.0);
-    };
-    std::size_t primo = piu_profonda;
-    for (std::size_t t = piu_profonda; t > inizio + quinto && primo - (t - 1) < 30; --t) {
-        if (e_una_chiusura(t - 1)) {
-            primo = t - 1;
-        }
-    }
-    std::size_t ultimo = piu_profonda;
-    for (std::size_t t = piu_profonda + 1; t + quinto < fine && t - ultimo < 30; ++t) {
-        if (e_una_chiusura(t)) {
-            ultimo = t;
-        }
-    }
-    const double prima = livello(primo - std::min<std::size_t>(primo, 30), primo);
-    std::size_t t1 = primo;
-    while (t1 > inizio + 5 && f[t1 - 1].energia < prima - 3.0) {
+    // C: the stretch around it that stays 4 dB under the quieter vowel's
+    // peak, the weaker voice between closures with it.
+    const double vocali = std::min(livello(0, piu_profonda), livello(piu_profonda, n)) - 4.0;
+    std::size_t t1 = piu_profonda;
+    while (t1 > 5 && e[t1 - 1] < vocali) {
         --t1;
     }
-    const double dopo = livello(ultimo + 1, ultimo + 31);
-    std::size_t t2 = ultimo + 1;
-    while (t2 + 5 < fine && f[t2].energia < dopo - 3.0) {
+    std::size_t t2 = piu_profonda + 1;
+    while (t2 + 5 < n && e[t2] < vocali) {
         ++t2;
     }
-    return std::pair(t1, t2);
+    // V2 begins within it where the energy rises most steeply.
+    const auto pendenza = [&](std::size_t u) {
+        return e[std::min(u + 2, n - 1)] - e[u >= 2 ? u - 2 : 0];
+    };
+    std::size_t risalita = t2;
+    for (std::size_t u = piu_profonda; u <= t2; ++u) {
+        risalita = pendenza(u) > pendenza(risalita) ? u : risalita;
+    }
+    t2 = risalita;
+    return std::pair(inizio + t1, inizio + t2);
 }
 
 // The consonant's landmarks, from the fit's stretch [t1, t2) of the word
@@ -934,7 +939,9 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
         case corpus::Modo::vibrante:
             if (const std::optional<std::pair<std::size_t, std::size_t>> c =
                     chiusure_della_vibrante(f, inizio, fine)) {
-                t1 = c->first;
+                // The fit errs early when V1 grows louder in steps, the
+                // closures when V1 fades into the trill: the later of each.
+                t1 = std::max(t1, c->first);
                 t2 = c->second;
                 p.incertezza[1] = salita(f, t1, 10);
                 p.incertezza[2] = salita(f, t2, 10);
