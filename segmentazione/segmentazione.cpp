@@ -580,30 +580,35 @@ double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::si
 }
 
 // A word's loud core and the silences either side of it, within frames
-// [da, a) around the stretch `parola`. The core is made of islands of
-// voice: frames within 25 dB of the stretch's peak, runs less than 40 ms
-// apart joined (a trill's closures are shorter), each as strong as its
-// periodic frames are loud; an island with none (a click, a breath, a
-// burst) is no vowel. A VCV word holds one
-// island, or two around a consonant that breaks its voice; so of more than
-// two, the word is the loudest and the strongest other within reach, and
-// a cough's
-// voiced part or an echo beside it is left out (an island between the two,
-// a stop's burst, is kept). A nasal, a lateral or a
-// trill is voiced: a silence of 40 ms between two islands is no such
-// consonant, and the word is then the louder island alone; so it is when
-// that island holds a whole word by itself. The core runs
-// from the first to the last frame of those islands (of the whole stretch,
-// where there is no island) within 20 dB of the peak. The word is
-// its core and what joins that core with no silence between: a quieter
-// sound after 20 ms under the voice's level (an echo, a breath, a click, a
-// burst of the background) is not the word. The bands are needed only
-// between those silences.
+// [da, a) around the stretch `parola`.
+// - The core is made of islands of voice: frames within 25 dB of the
+//   stretch's peak, runs less than 40 ms apart joined (a trill's closures
+//   are shorter), each as strong as its periodic frames are loud; an
+//   island with none (a click, a breath, a burst) is no vowel.
+// - A VCV word holds one island, or two around a consonant that breaks
+//   its voice. The word is the strongest island and the strongest other
+//   within a consonant's reach with nothing between but much weaker
+//   islands (a stop's burst), so a cough's voiced part or an echo beside
+//   it is left out.
+// - A nasal, a lateral or a trill is voiced: 40 ms without voice between
+//   two islands is no such consonant, so its word is the strongest island
+//   alone; so is a word whose strongest island holds it whole.
+// - The core runs from the first to the last frame of those islands (of
+//   the whole stretch, where there is no island) within 20 dB of the peak.
+// The word is its core and what joins that core with no silence between:
+// a quieter sound after 20 ms under the voice's level (an echo, a breath,
+// a click, a burst of the background) is not the word. The bands are
+// needed only between those silences.
 struct Nucleo {
     std::size_t primo_forte = 0;
     std::size_t ultimo_forte = 0;
     std::size_t prima = 0;  // where the silence before the core ends
     std::size_t dopo = 0;   // where the silence after it begins
+    // Where an island of voice left out of the word begins, less than 80
+    // ms before or after it: a sound that touches the word and may belong
+    // to it.
+    std::optional<std::size_t> escluso_prima;
+    std::optional<std::size_t> escluso_dopo;
 };
 
 struct Isola {
@@ -630,18 +635,6 @@ std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& par
     }
     std::erase_if(isole, [](const Isola& i) { return i.energia == 0.0; });
     return isole;
-}
-
-// True when frames [da, a) hold a silence of 40 ms: 40 frames on end
-// under the voice's level.
-bool silenzio_in(const std::vector<Indizi>& f, std::size_t da, std::size_t a, double voce) {
-    for (std::size_t t = da, quiete = 0; t < a; ++t) {
-        quiete = f[t].energia < voce ? quiete + 1 : 0;
-        if (quiete == 40) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // True when the island already holds a whole word: a dip 15 dB under its
@@ -695,13 +688,18 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
                             tipo.modo == corpus::Modo::laterale ||
                             tipo.modo == corpus::Modo::vibrante;
         // The island that can be the word's other vowel: the strongest of
-        // those within a consonant's reach, with no silence between for a
-        // voiced consonant. The word holds the two and what lies between.
+        // those within a consonant's reach, with nothing between but
+        // islands 10 dB weaker (a stop's burst), and none for a voiced
+        // consonant. The word holds the two and what lies between.
         const auto compagna = [&](std::size_t k) {
-            const Isola& prima = isole[std::min(k, forte)];
-            const Isola& dopo = isole[std::max(k, forte)];
-            return dopo.inizio - prima.fine <= pausa_nella_parola &&
-                   !(sonora && silenzio_in(f, prima.fine, dopo.inizio, voce));
+            const std::size_t da = std::min(k, forte);
+            const std::size_t a = std::max(k, forte);
+            for (std::size_t j = da + 1; j < a; ++j) {
+                if (isole[j].energia > 0.1 * isole[k].energia) {
+                    return false;  // a vowel between: k is beyond the word
+                }
+            }
+            return isole[a].inizio - isole[da].fine <= pausa_nella_parola && !sonora;
         };
         std::size_t primo = forte;
         std::size_t ultimo = forte;
@@ -715,6 +713,13 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
         }
         da_isole = isole[primo].inizio;
         a_isole = isole[ultimo].fine;
+        constexpr std::size_t accanto = 80;  // frames: a gap this short touches the word
+        if (primo > 0 && isole[primo].inizio - isole[primo - 1].fine < accanto) {
+            n.escluso_prima = isole[primo - 1].inizio;
+        }
+        if (ultimo + 1 < isole.size() && isole[ultimo + 1].inizio - isole[ultimo].fine < accanto) {
+            n.escluso_dopo = isole[ultimo + 1].inizio;
+        }
     }
     n.primo_forte = da_isole;
     while (n.primo_forte + 1 < a_isole && f[n.primo_forte].energia < massimo - 20.0) {
@@ -769,19 +774,21 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
         massimo_di(f, &Indizi::media, primo_forte, primo_forte + tratto) - inizio_vocale_db;
     const double soglia2 =
         massimo_di(f, &Indizi::media, ultimo_forte + 1 - tratto, ultimo_forte + 1) - fine_vocale_db;
+    // Each vowel is followed outwards from the core for as long as its
+    // frames hold, across gaps of under 20 ms: a voiced sound beyond a
+    // longer gap is not the vowel.
+    constexpr std::size_t lacuna = 20;
     Estremi e;
     e.inizio = primo_forte;
-    for (std::size_t t = prima; t <= primo_forte; ++t) {
-        if (periodico(f[t]) && f[t].media >= soglia1) {
-            e.inizio = t;
-            break;
+    for (std::size_t t = primo_forte; t > prima && e.inizio - t < lacuna; --t) {
+        if (periodico(f[t - 1]) && f[t - 1].media >= soglia1) {
+            e.inizio = t - 1;
         }
     }
     e.fine = ultimo_forte + 1;
-    for (std::size_t t = dopo; t > ultimo_forte; --t) {
-        if (periodico(f[t - 1]) && f[t - 1].media >= soglia2) {
-            e.fine = t;
-            break;
+    for (std::size_t t = ultimo_forte + 1; t < dopo && t - e.fine < lacuna; ++t) {
+        if (periodico(f[t]) && f[t].media >= soglia2) {
+            e.fine = t + 1;
         }
     }
     const std::size_t periodi_fino = e.fine;
@@ -1008,10 +1015,12 @@ constexpr std::size_t segmento_plausibile = 30;
 
 // What makes a word's segmentation unlikely for its type, each with the
 // boundaries it involves marked in `sospetti`: a segment under 30 ms, a
-// consonant out of proportion to V1 or to the word, a V2 more than 20 dB
+// consonant out of proportion to V1 or to the word, a silence of 20 ms in a
+// vowel, a sound of voice left out beside the word, a V2 more than 20 dB
 // weaker than V1.
 std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
-                                      const Posti& p, std::array<bool, 4>& sospetti) {
+                                      const Posti& p, const Nucleo& nucleo, double voce,
+                                      std::array<bool, 4>& sospetti) {
     std::vector<std::string> note;
     const auto nota = [&](std::string testo, std::initializer_list<std::size_t> confini) {
         note.push_back(std::move(testo));
@@ -1049,6 +1058,34 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
                  "% della parola: troppo per una consonante; controlla V1/C e C/V2",
              {1, 2});
     }
+    // A vowel has no silence in it: another sound has been joined to it.
+    for (std::size_t k : {std::size_t{0}, std::size_t{2}}) {
+        for (std::size_t t = p.t[k], quiete = 0; t < p.t[k + 1]; ++t) {
+            quiete = f[t].energia < voce ? quiete + 1 : 0;
+            if (quiete == 20) {
+                char testo[160];
+                std::snprintf(testo, sizeof testo,
+                              "%s ha un silenzio a %.2f s: vi si e' unito un altro suono; %s",
+                              nomi[k], secondi(static_cast<double>(t + 1 - quiete)), dove[k]);
+                nota(testo, {k, k + 1});
+                break;
+            }
+        }
+    }
+    // A sound of voice beside the word that was left out of it.
+    const auto escluso = [&](const std::optional<std::size_t>& dove_inizia, const char* lato,
+                             std::size_t confine) {
+        if (dove_inizia) {
+            char testo[160];
+            std::snprintf(testo, sizeof testo,
+                          "un suono a %.2f s, %s la parola, non e' preso come sua parte; %s",
+                          secondi(static_cast<double>(*dove_inizia)), lato,
+                          confine == 0 ? "controlla l'inizio" : "controlla la fine");
+            nota(testo, {confine});
+        }
+    };
+    escluso(nucleo.escluso_prima, "prima del", 0);
+    escluso(nucleo.escluso_dopo, "dopo", 3);
     const double piu_debole = energia_media(f, p.t[0], p.t[1]) - energia_media(f, p.t[2], p.t[3]);
     if (piu_debole > 20.0) {
         nota("V2 " + std::to_string(static_cast<int>(std::lround(piu_debole))) +
@@ -1162,7 +1199,7 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     }
     ParolaSegmentata risultato;
     std::array<bool, 4> sospetti{};
-    risultato.note = implausibile(f, tipo, p, sospetti);
+    risultato.note = implausibile(f, tipo, p, nucleo, livello_voce(parola), sospetti);
     if (const std::optional<std::string> altro = non_come_il_tipo(f, p, tipo)) {
         risultato.sentito = *altro;
         risultato.note.push_back("C ha " + *altro + ", non la consonante di '" + tipo.nome +
