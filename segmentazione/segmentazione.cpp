@@ -588,7 +588,7 @@ double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::si
 // - A VCV word holds one island, or two around a consonant that breaks
 //   its voice. The word is the strongest island and the strongest other
 //   within a consonant's reach with nothing between but much weaker
-//   islands (a stop's burst), so a cough's voiced part or an echo beside
+//   islands (a stop's burst): so a cough's voiced part or an echo beside
 //   it is left out.
 // - A nasal, a lateral or a trill is voiced: 40 ms without voice between
 //   two islands is no such consonant, so its word is the strongest island
@@ -638,31 +638,40 @@ std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& par
 }
 
 // True when the island already holds a whole word: a dip 15 dB under its
-// peak for 15 ms or more, with 25 ms of vowel on either side (within 10 dB
-// of the peak before it, within 20 dB after it). A consonant that keeps
-// the voice going (a voiced stop or fricative, a weak f) leaves one island
-// for the whole word.
+// peak for 15 ms or more, or 30 ms without periods, with 25 ms of vowel on
+// either side (periodic, within 10 dB of the peak before it, within 20 dB
+// after it). A consonant that keeps the voice going (a voiced stop or
+// fricative, a weak f) or that is loud (a voiceless fricative) leaves one
+// island for the whole word.
 bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
     const double picco = massimo_di(f, &Indizi::energia, isola.inizio, isola.fine);
     const auto forti = [&](std::size_t da, std::size_t a, double sotto) {
-        return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(da),
-                             f.begin() + static_cast<std::ptrdiff_t>(a),
-                             [&](const Indizi& i) { return i.energia >= picco - sotto; });
+        return std::count_if(
+            f.begin() + static_cast<std::ptrdiff_t>(da), f.begin() + static_cast<std::ptrdiff_t>(a),
+            [&](const Indizi& i) { return periodico(i) && i.energia >= picco - sotto; });
     };
-    for (std::size_t t = isola.inizio; t < isola.fine;) {
-        if (f[t].energia >= picco - 15.0) {
-            ++t;
-            continue;
+    // A consonant in the island: a dip of the energy, or a stretch without
+    // periods (a loud voiceless fricative).
+    const auto consonante = [&](const Indizi& i, bool in_una_caduta) {
+        return in_una_caduta ? i.energia < picco - 15.0 : !periodico(i);
+    };
+    for (const bool in_una_caduta : {true, false}) {
+        const std::size_t minimo = in_una_caduta ? 15 : 30;
+        for (std::size_t t = isola.inizio; t < isola.fine;) {
+            if (!consonante(f[t], in_una_caduta)) {
+                ++t;
+                continue;
+            }
+            std::size_t fine = t;
+            while (fine < isola.fine && consonante(f[fine], in_una_caduta)) {
+                ++fine;
+            }
+            if (fine - t >= minimo && forti(isola.inizio, t, 10.0) >= 25 &&
+                forti(fine, isola.fine, 20.0) >= 25) {
+                return true;
+            }
+            t = fine;
         }
-        std::size_t fine = t;
-        while (fine < isola.fine && f[fine].energia < picco - 15.0) {
-            ++fine;
-        }
-        if (fine - t >= 15 && forti(isola.inizio, t, 10.0) >= 25 &&
-            forti(fine, isola.fine, 20.0) >= 25) {
-            return true;
-        }
-        t = fine;
     }
     return false;
 }
@@ -701,16 +710,20 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
             }
             return isole[a].inizio - isole[da].fine <= pausa_nella_parola && !sonora;
         };
-        std::size_t primo = forte;
-        std::size_t ultimo = forte;
-        double migliore = 0.0;
+        // Of one candidate on each side, the stronger.
+        std::optional<std::size_t> sinistra;
+        std::optional<std::size_t> destra;
         for (std::size_t k = 0; k < isole.size() && !parola_intera(f, isole[forte]); ++k) {
-            if (k != forte && isole[k].energia > migliore && compagna(k)) {
-                migliore = isole[k].energia;
-                primo = std::min(k, forte);
-                ultimo = std::max(k, forte);
+            std::optional<std::size_t>& lato = k < forte ? sinistra : destra;
+            if (k != forte && compagna(k) && (!lato || isole[k].energia > isole[*lato].energia)) {
+                lato = k;
             }
         }
+        if (sinistra && destra) {
+            (isole[*sinistra].energia >= isole[*destra].energia ? destra : sinistra).reset();
+        }
+        const std::size_t primo = sinistra.value_or(forte);
+        const std::size_t ultimo = destra.value_or(forte);
         da_isole = isole[primo].inizio;
         a_isole = isole[ultimo].fine;
         constexpr std::size_t accanto = 80;  // frames: a gap this short touches the word

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,6 +194,171 @@ TEST(Segmenta, AClippedRecordingIsSegmentedAndItsClippingReported) {
     const std::string linea =
         confronto.output.substr(dove + 1, confronto.output.find('\n', dove + 1) - dove - 1);
     EXPECT_TRUE(linea.ends_with("\t100.0\t100.0")) << linea;
+}
+
+// A tier of a TextGrid on disk.
+textgrid::Livello livello_di(const std::string& griglia, const std::string& nome) {
+    const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));
+    for (const textgrid::Livello& livello : std::get<textgrid::TextGrid>(lettura).livelli) {
+        if (livello.nome == nome) {
+            return livello;
+        }
+    }
+    ADD_FAILURE() << griglia << " has no tier " << nome;
+    return {};
+}
+
+// V1 start, V1/C, C/V2 and V2 end on a tier of V1, C and V2.
+std::array<double, 4> confini_di(const std::string& griglia, const std::string& nome) {
+    std::vector<textgrid::Intervallo> segmenti;
+    for (const textgrid::Intervallo& i : livello_di(griglia, nome).intervalli) {
+        if (!i.testo.empty()) {
+            segmenti.push_back(i);
+        }
+    }
+    if (segmenti.size() != 3) {
+        ADD_FAILURE() << griglia << ": " << segmenti.size() << " segments on " << nome;
+        return {};
+    }
+    return {segmenti[0].xmin, segmenti[0].xmax, segmenti[2].xmin, segmenti[2].xmax};
+}
+
+// The times of the points of the dubbi tier, as written.
+std::vector<double> punti_dubbi(const std::string& griglia) {
+    const std::string testo = read_file(griglia);
+    std::vector<double> punti;
+    for (std::size_t k = testo.find("name = \"dubbi\""); k != std::string::npos;) {
+        k = testo.find("number = ", k);
+        if (k != std::string::npos) {
+            k += 9;
+            punti.push_back(std::stod(testo.substr(k, testo.find(' ', k) - k)));
+        }
+    }
+    return punti;
+}
+
+// Noise of a fixed seed, within ±1.
+std::vector<double> rumore(std::size_t n, unsigned seme) {
+    std::vector<double> x(n);
+    for (double& v : x) {
+        seme = seme * 1103515245u + 12345u;
+        v = static_cast<double>((seme >> 8) % 2001) / 1000.0 - 1.0;
+    }
+    return x;
+}
+
+// A click: 1 ms of alternating full-height samples.
+std::vector<double> clic(int frequenza) {
+    std::vector<double> x(static_cast<std::size_t>(frequenza / 1000));
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        x[k] = k % 2 == 0 ? 1.0 : -1.0;
+    }
+    return x;
+}
+
+// A cough: 80 ms of decaying noise, then 90 ms of a voice at 180 Hz with
+// its harmonics at half the height, faded in and out.
+std::vector<double> tosse(int frequenza) {
+    const auto n = static_cast<std::size_t>(0.08 * frequenza);
+    std::vector<double> x = rumore(n, 7);
+    for (std::size_t k = 0; k < n; ++k) {
+        x[k] *= std::exp(-static_cast<double>(k) / (0.03 * frequenza));
+    }
+    const auto m = static_cast<std::size_t>(0.09 * frequenza);
+    for (std::size_t k = 0; k < m; ++k) {
+        const double t = static_cast<double>(k) / frequenza;
+        double v = 0.0;
+        for (int h = 1; h < 12; ++h) {
+            v += std::sin(2.0 * 3.14159265358979 * 180.0 * h * t) / h;
+        }
+        const double finestra =
+            std::sin(3.14159265358979 * static_cast<double>(k) / static_cast<double>(m));
+        x.push_back(0.3 * v * finestra * finestra);
+    }
+    return x;
+}
+
+// Sounds beside the word are never V1 or V2: a click 80 ms before it, a
+// cough 120 ms before it or 100 ms after it leave every boundary within 20
+// ms of the truth. Half a second of silence is put before the recording, to
+// make room.
+TEST(Segmenta, AClickOrACoughBesideTheWordIsNeitherV1NorV2) {
+    TempDir dir;
+    scrivi_registrazioni();
+    struct Caso {
+        const char* nome;
+        std::vector<double> (*suono)(int);
+        bool prima;
+        double distanza;  // s, from the word's start or end
+    };
+    const std::vector<Caso> casi = {{"clic prima", clic, true, 0.08},
+                                    {"tosse prima", tosse, true, 0.12},
+                                    {"tosse dopo", tosse, false, 0.10}};
+    constexpr double margine = 0.5;
+    for (const Caso& caso : casi) {
+        for (const std::string tipo : {"apa", "assa", "amma", "ala"}) {
+            SCOPED_TRACE(std::string(caso.nome) + " " + tipo);
+            const std::string nome = tipo + "1BK";
+            const std::array<double, 4> vero = confini_di("verita/" + nome + ".TextGrid", "phones");
+            const test_support::Sound pulito = test_support::read_sound("suoni/" + nome + ".wav");
+            test_support::Sound s = pulito;
+            s.frames.assign(static_cast<std::size_t>(margine * s.rate), 0.0);
+            s.frames.insert(s.frames.end(), pulito.frames.begin(), pulito.frames.end());
+            s.frames.resize(s.frames.size() + static_cast<std::size_t>(0.5 * s.rate), 0.0);
+            double picco = 0.0;
+            for (const double v : s.frames) {
+                picco = std::max(picco, std::abs(v));
+            }
+            const std::vector<double> evento = caso.suono(s.rate);
+            const double inizio = caso.prima ? margine + vero[0] - caso.distanza -
+                                                   static_cast<double>(evento.size()) / s.rate
+                                             : margine + vero[3] + caso.distanza;
+            const auto da = static_cast<std::size_t>(inizio * s.rate);
+            for (std::size_t k = 0; k < evento.size(); ++k) {
+                s.frames[da + k] += 0.5 * picco * evento[k];
+            }
+            fs::create_directories("eventi");
+            test_support::write_sound("eventi/" + nome + ".wav", s);
+            const RunResult run =
+                run_vcv({"segmenta", "--sovrascrivi", "-o", "eventi", "eventi/" + nome + ".wav"});
+            ASSERT_EQ(run.status, 0) << run.errors;
+            const std::array<double, 4> trovato = confini_di("eventi/" + nome + ".TextGrid", "VCV");
+            for (std::size_t k = 0; k < 4; ++k) {
+                EXPECT_NEAR(trovato[k], margine + vero[k], 0.020) << "boundary " << k << "\n"
+                                                                  << run.output;
+            }
+        }
+    }
+}
+
+// A word whose segmentation cannot be right for its type gets a point on
+// every boundary involved whatever --dubbio, and its line says why: here
+// V1 cut down to 20 ms.
+TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
+    TempDir dir;
+    scrivi_registrazioni();
+    const std::array<double, 4> vero = confini_di("verita/apa1BK.TextGrid", "phones");
+    test_support::Sound s = test_support::read_sound("suoni/apa1BK.wav");
+    const auto da = static_cast<std::ptrdiff_t>(vero[0] * s.rate);
+    const auto a = static_cast<std::ptrdiff_t>((vero[1] - 0.020) * s.rate);
+    s.frames.erase(s.frames.begin() + da, s.frames.begin() + a);
+    fs::create_directories("corte");
+    test_support::write_sound("corte/apa1BK.wav", s);
+    const RunResult run = run_vcv({"segmenta", "--dubbio", "1000", "-o", "corte", "corte"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find(" ms: troppo breve per una vocale; controlla l'inizio"),
+              std::string::npos)
+        << run.output;
+    const std::array<double, 4> trovato = confini_di("corte/apa1BK.TextGrid", "VCV");
+    const std::vector<double> dubbi = punti_dubbi("corte/apa1BK.TextGrid");
+    for (const double confine : {trovato[0], trovato[1]}) {
+        EXPECT_TRUE(std::any_of(dubbi.begin(), dubbi.end(), [&](double p) {
+            return std::abs(p - confine) < 1e-9;
+        })) << confine;
+    }
+    // The clean recording has no such note.
+    EXPECT_EQ(run_vcv({"segmenta", "-o", "pulite", "suoni/apa1BK.wav"}).output.find("troppo"),
+              std::string::npos);
 }
 
 // The words of the truth's word tier, in order of speech.
