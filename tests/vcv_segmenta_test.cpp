@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lists.hpp"
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/vcv_runner.hpp"
@@ -429,6 +430,50 @@ TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.output.find("Importate 33 pronunce; 0 non importate."), std::string::npos)
         << run.output;
+}
+
+// A session is never named by a list it does not fit: the list in another
+// order is refused at the first word that sounds like another consonant,
+// and the recording given as one word (by --tipo, or by a name that is a
+// type) is refused with how many words it seems to hold and --tipi.
+// Nothing is written.
+TEST(Segmenta, ASessionInAnotherOrderOrWithoutItsListIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(run_program(MKCORPUS_BIN,
+                          {"--registrazioni", "sessioni", "--frequenza", "16000", "--canali", "1",
+                           "verita"},
+                          ".", "")
+                  .status,
+              0);
+    const std::string elenco = parole_della_verita("verita/sessione_BK.TextGrid");
+    std::vector<std::string> parole = platform::split(elenco, ',');
+    std::reverse(parole.begin(), parole.end());
+    std::string rovescio;
+    for (const std::string& parola : parole) {
+        rovescio += (rovescio.empty() ? "" : ",") + parola;
+    }
+    RunResult run =
+        run_vcv({"segmenta", "--tipi", rovescio, "-o", "fuori", "verita/sessione_BK.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("verita/sessione_BK.wav: la parola "), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(", l'elenco dice '"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("': correggi l'ordine di --tipi"), std::string::npos) << run.errors;
+
+    run = run_vcv({"segmenta", "--tipo", "apa", "-o", "fuori", "verita/sessione_BK.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("verita/sessione_BK.wav: la registrazione sembra avere "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("e' una sessione? elenca le sue parole in ordine con --tipi"),
+              std::string::npos)
+        << run.errors;
+    fs::copy_file("verita/sessione_BK.wav", "apa1BK.wav");
+    run = run_vcv({"segmenta", "-o", "fuori", "apa1BK.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("apa1BK.wav: la registrazione sembra avere "), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(fs::is_empty("fuori"));
 }
 
 }  // namespace
