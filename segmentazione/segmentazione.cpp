@@ -590,9 +590,10 @@ double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::si
 //   within a consonant's reach with nothing between but much weaker
 //   islands (a stop's burst): so a cough's voiced part or an echo beside
 //   it is left out.
-// - A nasal, a lateral or a trill is voiced: 40 ms without voice between
-//   two islands is no such consonant, so its word is the strongest island
-//   alone; so is a word whose strongest island holds it whole.
+// - A nasal, a lateral or a trill is voiced: it joins no island more than
+//   200 ms away, nor one with 30 ms of loud noise in it or beside it (a
+//   cough's burst); no word is joined to an island that holds a whole
+//   word by itself.
 // - The core runs from the first to the last frame of those islands (of
 //   the whole stretch, where there is no island) within 20 dB of the peak.
 // The word is its core and what joins that core with no silence between:
@@ -635,6 +636,22 @@ std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& par
     }
     std::erase_if(isole, [](const Isola& i) { return i.energia == 0.0; });
     return isole;
+}
+
+// The longest a nasal, a lateral or a trill lasts between its vowels, in
+// frames (ms): a geminate said slowly.
+constexpr std::size_t sonorante_massima = 200;
+
+// True when an island, or the 100 ms either side of it, holds 30 ms of
+// loud frames without periods: a cough's burst, not a vowel beside a
+// nasal, a lateral or a trill.
+bool rumorosa(const std::vector<Indizi>& f, const Isola& isola, double massimo) {
+    const std::size_t da = isola.inizio > 100 ? isola.inizio - 100 : 0;
+    const std::size_t a = std::min(f.size(), isola.fine + 100);
+    return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(da),
+                         f.begin() + static_cast<std::ptrdiff_t>(a), [&](const Indizi& i) {
+                             return !periodico(i) && i.energia >= massimo - 25.0;
+                         }) >= 30;
 }
 
 // True when the island already holds a whole word: a dip 15 dB under its
@@ -708,7 +725,9 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
                     return false;  // a vowel between: k is beyond the word
                 }
             }
-            return isole[a].inizio - isole[da].fine <= pausa_nella_parola && !sonora;
+            const std::size_t lacuna = isole[a].inizio - isole[da].fine;
+            return lacuna <= pausa_nella_parola &&
+                   !(sonora && (lacuna > sonorante_massima || rumorosa(f, isole[k], massimo)));
         };
         // Of one candidate on each side, the stronger.
         std::optional<std::size_t> sinistra;
