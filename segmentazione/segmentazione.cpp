@@ -937,8 +937,8 @@ std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
 //   release's burst and aspiration belong to C, so V2 begins with its
 //   first loud period whose formant band is near V2's (a voice bar in the
 //   closure is periodic and can be loud, but has no formants).
-// - A fricative: the fit's boundaries, where its noise and the vowels'
-//   formants meet.
+// - A fricative: V1/C where V1's formants fall, as at a closure; C/V2 the
+//   fit's, where its noise and V2's formants meet.
 // - A nasal or a lateral takes away most of what lies above 1 kHz, and
 //   does it abruptly at both edges.
 // - A trill: its closures are dips of the whole energy; C runs from the
@@ -970,7 +970,9 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
             return;
         }
         case corpus::Modo::fricativa:
-            return;  // the fit's own boundaries
+            t1 = caduta_dei_formanti(f, inizio, t1, t2);
+            p.incertezza[1] = salita(f, t1, 15, &Indizi::media);
+            return;
         case corpus::Modo::nasale:
         case corpus::Modo::laterale:
             indizio = &Indizi::acuta;
@@ -996,11 +998,12 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 
 // A second estimate of each boundary, by cues or a method the first did
 // not use:
-// - V1 begins where the energy rises most steeply, and V2 ends where the
-//   vowels' formant band (500-2500 Hz) falls most steeply, within 30 ms.
+// - V1 begins where the energy rises most steeply, within 30 ms; V2's end
+//   has none (its own error stands).
 // - A stop's or the affricate's V1/C is where the energy falls most
-//   steeply, and C/V2 where the band last rises from 15 dB under V2's.
-// - A fricative's V1/C and C/V2 are where the formant band falls and
+//   steeply, and C/V2 where the vowels' formant band (500-2500 Hz) last
+//   rises from 15 dB under V2's.
+// - A fricative's V1/C is the fit's, and its C/V2 where the formant band
 //   rises most steeply near the fit's.
 // - For the sonorants the landmark was sought near the fit's boundary:
 //   the fit is the second estimate.
@@ -1014,7 +1017,7 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
         gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
         inizio + adattati.t2, fine};
     if (tipo.modo == corpus::Modo::fricativa) {
-        s[1] = gradino(f, &Indizi::media, false, p.t[1], 20, inizio + 5, p.t[2]);
+        s[1] = inizio + adattati.t1;
         s[2] = gradino(f, &Indizi::media, true, p.t[2], 20, s[1] + 5, fine - 5);
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
