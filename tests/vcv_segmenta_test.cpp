@@ -362,6 +362,41 @@ TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
               std::string::npos);
 }
 
+// A geminate no longer than the same speaker's singleton would make the
+// contrast vanish: a singleton said where a geminate is named (apa1BK
+// copied as appa1BK) gets points at its V1/C and C/V2, whatever --dubbio,
+// and a line; a true geminate of another speaker does not.
+TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
+    TempDir dir;
+    ASSERT_EQ(run_program(MKCORPUS_BIN,
+                          {"--registrazioni", "pronunce", "--types", "apa,appa", "--frequenza",
+                           "16000", "--canali", "1", "verita"},
+                          ".", "")
+                  .status,
+              0);
+    fs::create_directories("suoni");
+    fs::copy_file("verita/apa1BK.wav", "suoni/apa1BK.wav");
+    fs::copy_file("verita/apa1BK.wav", "suoni/appa1BK.wav");
+    fs::copy_file("verita/apa1FR.wav", "suoni/apa1FR.wav");
+    fs::copy_file("verita/appa1FR.wav", "suoni/appa1FR.wav");
+    const RunResult run = run_vcv({"segmenta", "--dubbio", "1000", "-o", "fuori", "suoni"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("\nappa1BK\tC "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" ms, non piu' lunga di quella di apa1BK ("), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(" ms): per una geminata e' improbabile; controlla V1/C e C/V2\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("\nappa1FR\tC "), std::string::npos) << run.output;
+    EXPECT_TRUE(
+        run.output.ends_with("Segmentate 4 registrazioni; 2 confini da rivedere; 0 non "
+                             "segmentate\n"))
+        << run.output;
+    const std::array<double, 4> trovato = confini_di("fuori/appa1BK.TextGrid", "VCV");
+    EXPECT_EQ(punti_dubbi("fuori/appa1BK.TextGrid"), (std::vector<double>{trovato[1], trovato[2]}));
+    EXPECT_TRUE(punti_dubbi("fuori/appa1FR.TextGrid").empty());
+}
+
 // The words of the truth's word tier, in order of speech.
 std::string parole_della_verita(const std::string& griglia) {
     const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));

@@ -112,11 +112,29 @@ std::vector<std::string> un_suono_per_nome(
 }
 
 // What became of one recording.
+// A recording segmented in this run, kept for the checks across the words
+// of one speaker.
+struct Segmentata {
+    std::string nome;      // the recording's base name
+    std::string uscita;    // its TextGrid
+    std::string parlante;  // the speaker of the name, or the recording of a session
+    bool sessione = false;
+    double durata = 0.0;  // s
+    std::vector<corpus::Tipo> tipi;
+    std::vector<segmentazione::ParolaSegmentata> parole;
+};
+
 struct Esito {
     std::string riga;    // the report line, when it was segmented
     std::string motivo;  // why not, when it was not
     std::size_t dubbi = 0;
+    std::optional<Segmentata> fatta;
 };
+
+// A recording not segmented, and why.
+Esito rifiutata(std::string motivo) {
+    return Esito{"", std::move(motivo), 0, std::nullopt};
+}
 
 // The types of a recording's words: the list of --tipi, or the one of
 // --tipo or of the file's name; nothing when the name is no study name.
@@ -230,41 +248,41 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     const std::string nome = base(suono);
     const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
     if (!tipi) {
-        return {"", "'" + nome +
-                        "' non e' un nome che durate costruisce (tipo, ripetizione, parlante): "
-                        "indica il tipo con --tipo, o le parole di una sessione con --tipi"};
+        return rifiutata("'" + nome +
+                         "' non e' un nome che durate costruisce (tipo, ripetizione, parlante): "
+                         "indica il tipo con --tipo, o le parole di una sessione con --tipi");
     }
     // A TextGrid of the same name in another letter case is the same
     // utterance's: it exists, and --sovrascrivi replaces it under its name.
     const std::string nome_griglia = nome + ".TextGrid";
     const std::string uscita = uscite.path_of(uscite.resolve(nome_griglia));
     if (!opzioni.sovrascrivi && uscite.resolve_entry(nome_griglia) != nullptr) {
-        return {"", uscita + " esiste gia' (--sovrascrivi lo sostituisce)"};
+        return rifiutata(uscita + " esiste gia' (--sovrascrivi lo sostituisce)");
     }
     const platform::Result<suono::Info> info = suono::leggi_info(suono, opzioni.mp3);
     if (!info) {
-        return {"", info.reason()};
+        return rifiutata(info.reason());
     }
     std::vector<std::int16_t> campioni;
     const platform::Status letto = suono::estrai(
         suono, opzioni.canale, opzioni.mp3, {suono::Tratto{0, suono::campioni_corpus(*info)}},
         [&](std::size_t, suono::Estratto&& e) { campioni = std::move(e.campioni); });
     if (!letto) {
-        return {"", letto.reason()};
+        return rifiutata(letto.reason());
     }
     const bool sessione = !opzioni.tipi.empty();
     const auto parole = confini_di(campioni, *tipi, sessione);
     if (!parole) {
-        return {"", parole.reason()};
+        return rifiutata(parole.reason());
     }
     Esito esito;
+    const double durata = static_cast<double>(info->frame) / info->frequenza;
     const textgrid::TextGrid griglia =
-        griglia_di(*parole, *tipi, sessione, static_cast<double>(info->frame) / info->frequenza,
-                   opzioni.dubbio_ms / 1000.0);
+        griglia_di(*parole, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0);
     if (const platform::Status scritto =
             platform::write_file(uscita, textgrid::scrivi_textgrid(griglia));
         !scritto) {
-        return {"", scritto.reason()};
+        return rifiutata(scritto.reason());
     }
     for (std::size_t k = 0; k < parole->size(); ++k) {
         esito.riga +=
@@ -277,7 +295,76 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
         esito.riga += "\t" + std::to_string(saturati) +
                       " campioni al fondo scala: la registrazione e' saturata";
     }
+    const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
+    esito.fatta = Segmentata{nome,     uscita, sessione ? nome : (parti ? parti->parlante : ""),
+                             sessione, durata, *tipi,
+                             *parole};
     return esito;
+}
+
+// The consonant's duration of a word, in ms.
+double durata_c(const segmentazione::ParolaSegmentata& parola) {
+    return 1000.0 * (parola.confini[2].tempo - parola.confini[1].tempo);
+}
+
+// A geminate whose C is no longer than the longest C of the same speaker's
+// singleton of the same consonant (appa1BK against apa1BK, apa2BK, ...):
+// the gemination contrast would vanish from the data. Its V1/C and C/V2
+// get points whatever --dubbio, its TextGrid is written again, and a line
+// says why. The recordings of speakers that hold no singleton, and those
+// whose name gives no speaker, are not compared. Returns the points added;
+// a TextGrid that cannot be written again is named on `err` and counted
+// in `mancate`.
+std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s, std::FILE* out,
+                                 std::FILE* err, std::size_t& mancate) {
+    // For each speaker and singleton type, the longest C and its word.
+    std::map<std::pair<std::string, std::string>, std::pair<double, std::string>> scempie;
+    for (const Segmentata& s : fatte) {
+        for (std::size_t k = 0; k < s.parole.size() && !s.parlante.empty(); ++k) {
+            if (!s.tipi[k].geminata) {
+                auto& [piu_lunga, dove] = scempie[{s.parlante, s.tipi[k].nome}];
+                if (durata_c(s.parole[k]) > piu_lunga) {
+                    piu_lunga = durata_c(s.parole[k]);
+                    dove = s.nome + (s.sessione ? " (" + s.tipi[k].nome + ")" : "");
+                }
+            }
+        }
+    }
+    std::size_t aggiunti = 0;
+    for (Segmentata& s : fatte) {
+        bool cambiata = false;
+        for (std::size_t k = 0; k < s.parole.size(); ++k) {
+            const auto scempia = scempie.find({s.parlante, corpus::forma_scempia(s.tipi[k].nome)});
+            if (!s.tipi[k].geminata || scempia == scempie.end() ||
+                durata_c(s.parole[k]) > scempia->second.first) {
+                continue;
+            }
+            segmentazione::Confini& c = s.parole[k].confini;
+            for (const std::size_t j : {std::size_t{1}, std::size_t{2}}) {
+                aggiunti += !da_rivedere(c[j], dubbio_s);
+                c[j].implausibile = true;
+            }
+            cambiata = true;
+            char riga[512];
+            std::snprintf(riga, sizeof riga,
+                          "%s%s%s\tC %.0f ms, non piu' lunga di quella di %s (%.0f ms): per una "
+                          "geminata e' improbabile; controlla V1/C e C/V2",
+                          s.nome.c_str(), s.sessione ? "\t" : "",
+                          s.sessione ? s.tipi[k].nome.c_str() : "", durata_c(s.parole[k]),
+                          scempia->second.second.c_str(), scempia->second.first);
+            platform::print_whole_line(out, riga);
+        }
+        if (cambiata) {
+            if (const platform::Status scritto = platform::write_file(
+                    s.uscita, textgrid::scrivi_textgrid(
+                                  griglia_di(s.parole, s.tipi, s.sessione, s.durata, dubbio_s)));
+                !scritto) {
+                std::fprintf(err, "%s: %s\n", s.uscita.c_str(), scritto.reason().c_str());
+                ++mancate;
+            }
+        }
+    }
+    return aggiunti;
 }
 
 // The types of --tipi, a type or its spoken word each (az^a or azza);
@@ -354,18 +441,17 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     std::size_t fatte = 0;
     std::size_t dubbi = 0;
     std::size_t mancate = rifiutati.size();
+    std::vector<Segmentata> segmentate;
     // From here on a Ctrl-C or SIGTERM stops the run between two recordings:
     // every TextGrid is written whole or not at all.
     platform::watch_interruptions();
     platform::in_order<Esito>(
         suoni.size(), lavori,
         [&](std::size_t k) {
-            return platform::interrupted() ? Esito{"", "", 0}
+            return platform::interrupted() ? rifiutata("")
                                            : segmenta_uno(opzioni, *uscite, suoni[k]);
         },
-        [](std::size_t, const std::string& motivo) {
-            return Esito{"", motivo, 0};
-        },
+        [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
         [&](std::size_t k, Esito&& esito) {
             if (esito.riga.empty() && esito.motivo.empty()) {
                 return;  // not begun: an interruption came first
@@ -374,6 +460,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 platform::print_whole_line(out, esito.riga);
                 ++fatte;
                 dubbi += esito.dubbi;
+                segmentate.push_back(std::move(*esito.fatta));
             } else {
                 std::fflush(out);
                 std::fprintf(err, "%s: %s\n", suoni[k].c_str(), esito.motivo.c_str());
@@ -389,6 +476,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                      fatte);
         return platform::interrupted_status();
     }
+    dubbi += geminate_improbabili(segmentate, opzioni.dubbio_ms / 1000.0, out, err, mancate);
     std::fprintf(out, "Segmentate %zu registrazioni; %zu confini da rivedere; %zu non segmentate\n",
                  fatte, dubbi, mancate);
     return mancate == 0 ? 0 : 1;
