@@ -382,7 +382,9 @@ TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     const RunResult run = run_vcv({"segmenta", "--dubbio", "1000", "-o", "fuori", "suoni"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.output.find("\nappa1BK\tC "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" ms, non piu' lunga di quella di apa1BK ("), std::string::npos)
+    EXPECT_NE(run.output.find(" ms, non piu' lunga di quella di apa dello stesso parlante "
+                              "(mediana di 1: "),
+              std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find(" ms): per una geminata e' improbabile; controlla V1/C e C/V2\n"),
               std::string::npos)

@@ -307,9 +307,10 @@ double durata_c(const segmentazione::ParolaSegmentata& parola) {
     return 1000.0 * (parola.confini[2].tempo - parola.confini[1].tempo);
 }
 
-// A geminate whose C is no longer than the longest C of the same speaker's
-// singleton of the same consonant (appa1BK against apa1BK, apa2BK, ...):
-// the gemination contrast would vanish from the data. Its V1/C and C/V2
+// A geminate whose C is no longer than the median C of the same speaker's
+// singleton of the same consonant (appa1BK against apa1BK, apa2BK, ...,
+// whatever their rates): the gemination contrast would vanish from the
+// data. Its V1/C and C/V2
 // get points whatever --dubbio, its TextGrid is written again, and a line
 // says why. The recordings of speakers that hold no singleton, and those
 // whose name gives no speaker, are not compared. Returns the points added;
@@ -317,26 +318,29 @@ double durata_c(const segmentazione::ParolaSegmentata& parola) {
 // in `mancate`.
 std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s, std::FILE* out,
                                  std::FILE* err, std::size_t& mancate) {
-    // For each speaker and singleton type, the longest C and its word.
-    std::map<std::pair<std::string, std::string>, std::pair<double, std::string>> scempie;
+    // For each speaker and singleton type, the Cs of its words.
+    std::map<std::pair<std::string, std::string>, std::vector<double>> scempie;
     for (const Segmentata& s : fatte) {
         for (std::size_t k = 0; k < s.parole.size() && !s.parlante.empty(); ++k) {
             if (!s.tipi[k].geminata) {
-                auto& [piu_lunga, dove] = scempie[{s.parlante, s.tipi[k].nome}];
-                if (durata_c(s.parole[k]) > piu_lunga) {
-                    piu_lunga = durata_c(s.parole[k]);
-                    dove = s.nome + (s.sessione ? " (" + s.tipi[k].nome + ")" : "");
-                }
+                scempie[{s.parlante, s.tipi[k].nome}].push_back(durata_c(s.parole[k]));
             }
         }
+    }
+    std::map<std::pair<std::string, std::string>, double> mediane;
+    for (auto& [chi, durate] : scempie) {
+        std::sort(durate.begin(), durate.end());
+        const std::size_t n = durate.size();
+        mediane[chi] = n % 2 == 1 ? durate[n / 2] : (durate[n / 2 - 1] + durate[n / 2]) / 2.0;
     }
     std::size_t aggiunti = 0;
     for (Segmentata& s : fatte) {
         bool cambiata = false;
         for (std::size_t k = 0; k < s.parole.size(); ++k) {
-            const auto scempia = scempie.find({s.parlante, corpus::forma_scempia(s.tipi[k].nome)});
-            if (!s.tipi[k].geminata || scempia == scempie.end() ||
-                durata_c(s.parole[k]) > scempia->second.first) {
+            const std::string singola = corpus::forma_scempia(s.tipi[k].nome);
+            const auto mediana = mediane.find({s.parlante, singola});
+            if (!s.tipi[k].geminata || mediana == mediane.end() ||
+                durata_c(s.parole[k]) > mediana->second) {
                 continue;
             }
             segmentazione::Confini& c = s.parole[k].confini;
@@ -347,11 +351,12 @@ std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s
             cambiata = true;
             char riga[512];
             std::snprintf(riga, sizeof riga,
-                          "%s%s%s\tC %.0f ms, non piu' lunga di quella di %s (%.0f ms): per una "
-                          "geminata e' improbabile; controlla V1/C e C/V2",
+                          "%s%s%s\tC %.0f ms, non piu' lunga di quella di %s dello stesso "
+                          "parlante (mediana di %zu: %.0f ms): per una geminata e' improbabile; "
+                          "controlla V1/C e C/V2",
                           s.nome.c_str(), s.sessione ? "\t" : "",
                           s.sessione ? s.tipi[k].nome.c_str() : "", durata_c(s.parole[k]),
-                          scempia->second.second.c_str(), scempia->second.first);
+                          singola.c_str(), scempie[{s.parlante, singola}].size(), mediana->second);
             platform::print_whole_line(out, riga);
         }
         if (cambiata) {
