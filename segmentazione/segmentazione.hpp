@@ -2,14 +2,16 @@
 // samples alone, with the word's type known: its vowels, its consonant's
 // manner and whether that is geminate. The boundaries follow one convention
 // for every manner:
-// - V1 begins at the first glottal period of the word;
+// - V1 begins at the first glottal period of the word with the vowel's
+//   formants (a weak voice before it is not V1);
 // - V1/C is the end of the last period with vowel structure, at the closure
 //   or constriction;
 // - C/V2 is the first period of V2, so a stop's burst and aspiration belong
 //   to C;
-// - V2 ends at its last period.
-// Each boundary comes with an estimate of its error, so that a user checks
-// the doubtful ones and nothing else.
+// - V2 ends at its last period with the vowel's formants.
+// Each boundary comes with an estimate of its error, and a word whose
+// segmentation is unlikely for its type says why and marks the boundaries
+// involved, so that a user checks the doubtful ones and nothing else.
 #pragma once
 
 #include <array>
@@ -46,14 +48,16 @@ struct ParolaSegmentata {
 
 // The boundaries of the word of type `tipo` in `campioni` (10 kHz, the
 // corpus's signal), or why there are none: digital silence, no word above
-// the background, or a word too short for three segments.
+// the background, a word too short for three segments, or several words
+// (how many, and when they begin).
 platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> campioni,
                                             const corpus::Tipo& tipo);
 
 // The boundaries of every word of a session, in order of speech, whose
 // words are those of `tipi` in that order; why not when the recording
-// holds another number of words (both counts and the words' times) or a
-// word cannot be segmented. Nothing is guessed.
+// holds another number of words (both counts and the words' times), a
+// word cannot be segmented, or a word does not sound like its type (its
+// place, what it sounds like and the list's word). Nothing is guessed.
 platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
     std::span<const std::int16_t> campioni, const std::vector<corpus::Tipo>& tipi);
 
