@@ -1347,9 +1347,10 @@ std::optional<std::string> piu_parole(const Analisi& analisi,
             pausa > 60) {
             continue;  // a stretch longer than a word holds several
         }
-        auto& [volte, prime] = per_numero[parole.size()];
-        if (volte++ == 0) {
-            prime = std::move(parole);
+        // How many gaps give this count, and the words of the first.
+        std::pair<std::size_t, std::vector<Parola>>& conta = per_numero[parole.size()];
+        if (conta.first++ == 0) {
+            conta.second = std::move(parole);
         }
     }
     const auto piu_spesso = std::max_element(

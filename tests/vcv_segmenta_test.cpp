@@ -239,7 +239,7 @@ std::vector<double> punti_dubbi(const std::string& griglia) {
 }
 
 // Noise of a fixed seed, within ±1.
-std::vector<double> rumore(std::size_t n, unsigned seme) {
+std::vector<double> rumore_di(std::size_t n, unsigned seme) {
     std::vector<double> x(n);
     for (double& v : x) {
         seme = seme * 1103515245u + 12345u;
@@ -261,7 +261,7 @@ std::vector<double> clic(int frequenza) {
 // its harmonics at half the height, faded in and out.
 std::vector<double> tosse(int frequenza) {
     const auto n = static_cast<std::size_t>(0.08 * frequenza);
-    std::vector<double> x = rumore(n, 7);
+    std::vector<double> x = rumore_di(n, 7);
     for (std::size_t k = 0; k < n; ++k) {
         x[k] *= std::exp(-static_cast<double>(k) / (0.03 * frequenza));
     }
