@@ -484,6 +484,27 @@ bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisura
     return true;
 }
 
+// V1, C and V2 as durate reads them (lines 8 to 10) against the signal's
+// length: a segment that ends past the signal has a duration that was not
+// recorded, and vcv mostra and vcv esporta refuse the file.
+void controlla_nel_segnale(const Etichetta& e, std::size_t campioni, Raccolta& raccolta) {
+    if (!e.durate.accettata) {
+        return;
+    }
+    const char* nomi[] = {"V1", "C", "V2"};
+    for (std::size_t k = 0; k < e.segmenti.size(); ++k) {
+        if (e.segmenti[k].fine > campioni) {
+            const std::size_t riga = riga_energia(e, pronuncia::campioni, k + 1);
+            raccolta.errore(e.nome, riga != 0 ? riga : 8 + k, "oltre_segnale",
+                            std::string("il segmento ") + nomi[k] + " finisce al campione " +
+                                std::to_string(e.segmenti[k].fine) + ", oltre il segnale (" +
+                                std::to_string(campioni) +
+                                " campioni): durate ne scrive una durata che non e' stata "
+                                "registrata, vcv mostra e vcv esporta rifiutano il file");
+        }
+    }
+}
+
 // The spectrum file against the records the signal needs.
 void controlla_spettro(const platform::Entry& fft, const misure::PronunciaMisurata& p,
                        Raccolta& raccolta) {
@@ -640,6 +661,9 @@ void controlla_pronuncia(const Corpus& corpus, const corpus::FilePronuncia& file
     }
     if (!controlla_segnale(sig, p, raccolta)) {
         return;
+    }
+    if (etichetta) {
+        controlla_nel_segnale(*etichetta, p.campioni.signalvett.size(), raccolta);
     }
     if (regolare(file.fft)) {
         controlla_spettro(*file.fft, p, raccolta);

@@ -155,6 +155,14 @@ const std::vector<Difetto>& difetti() {
          },
          {{"ede1BK.KEY", 8, "misura"},    // field 6: the vowel's middle, sample 75
           {"ede1BK.KEY", 9, "misura"}}},  // field 4: the consonant's start, sample 100
+        // V2 ends at sample 20000 of a signal of 19200, its frames too.
+        {"oltre_segnale",
+         [] {
+             Utterance lunga = pronuncia("odo1BK");
+             lunga.bounds = {0, 4000, 8000, 12000, 20000};
+             lunga.write();
+         },
+         {{"odo1BK.KEY", 10, "oltre_segnale"}}},
         {"misura_silenzio",
          [] {
              Utterance muta = pronuncia("ege1BK");
@@ -276,7 +284,7 @@ TEST(Verifica, ReportsEveryPlantedDefectAndNothingElse) {
     const controlli::Rapporto rapporto =
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     EXPECT_EQ(trovati_in(rapporto), attesi);
-    EXPECT_EQ(rapporto.pronunce, 30u);
+    EXPECT_EQ(rapporto.pronunce, 31u);
 }
 
 TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
@@ -306,6 +314,10 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
                   .find("ANA1BK.KEY, ana1BK.KEY differiscono solo per le "
                         "maiuscole"),
               std::string::npos);
+    EXPECT_EQ(riga("odo1BK.KEY:10"),
+              "odo1BK.KEY:10: errore: il segmento V2 finisce al campione 20000, oltre il segnale "
+              "(19200 campioni): durate ne scrive una durata che non e' stata registrata, vcv "
+              "mostra e vcv esporta rifiutano il file");
     EXPECT_EQ(riga("idi1BK.KEY:"),
               "idi1BK.KEY: avviso: il file va oltre i 65536 byte: durate ed energia ne leggono "
               "solo le prime dieci righe e vcv verifica i primi 65536 byte; togli quello che "
@@ -314,7 +326,7 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
               "ivi1BK.KEY:6: errore: la decima riga non finisce nei primi 65536 byte, i soli "
               "che vcv verifica legge: accorcia le righe che la precedono");
     EXPECT_NE(riga("a\\tb.SIG: errore"), "(missing)");  // the tab is shown, not written
-    EXPECT_TRUE(run.output.ends_with("Controllate 30 pronunce: 24 errori, 21 avvisi.\n"))
+    EXPECT_TRUE(run.output.ends_with("Controllate 31 pronunce: 25 errori, 21 avvisi.\n"))
         << run.output;
 }
 
