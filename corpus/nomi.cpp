@@ -1,6 +1,7 @@
 #include "corpus/nomi.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "corpus/tipi.hpp"
 #include "platform/ascii.hpp"
@@ -30,6 +31,24 @@ std::optional<NomePronuncia> scomponi_nome(const std::string& nome) {
         return std::nullopt;
     }
     return NomePronuncia{tipo, cifra - '0', parlante};
+}
+
+std::optional<std::string> ripetizione_fuori_misura(const std::string& nome) {
+    if (nome.size() < 4 || !codice_parlante(nome.substr(nome.size() - 2))) {
+        return std::nullopt;
+    }
+    std::size_t inizio = nome.size() - 2;
+    while (inizio > 0 && std::isdigit(static_cast<unsigned char>(nome[inizio - 1]))) {
+        --inizio;
+    }
+    const std::string cifre = nome.substr(inizio, nome.size() - 2 - inizio);
+    const bool una_cifra = cifre.size() == 1 && cifre[0] >= '1' &&
+                           cifre[0] <= static_cast<char>('0' + ripetizioni_massime);
+    if (cifre.empty() || una_cifra ||
+        !analizza_tipo(platform::to_lower_ascii(nome.substr(0, inizio)))) {
+        return std::nullopt;
+    }
+    return cifre;
 }
 
 std::optional<NomePronuncia> scomponi_nome(const std::string& nome, const Disegno& disegno) {

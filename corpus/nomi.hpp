@@ -29,6 +29,12 @@ std::string nome_pronuncia(const NomePronuncia& parti);
 // Nothing for any other name.
 std::optional<NomePronuncia> scomponi_nome(const std::string& nome);
 
+// The repetition written in a name that reads as a study type, a number
+// and a speaker code, when that number is not one digit from 1 to 9
+// (apa10BK, apa0BK gives "10", "0"): durate never builds such a name.
+// Nothing for any other name.
+std::optional<std::string> ripetizione_fuori_misura(const std::string& nome);
+
 // The same, within `disegno`: a speaker of the design (given as the design
 // writes it) and a repetition up to its number. Nothing for any other name.
 std::optional<NomePronuncia> scomponi_nome(const std::string& nome, const Disegno& disegno);

@@ -410,6 +410,12 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
                         "spezzerebbe; rinomina la registrazione";
         return piano;
     }
+    if (const std::optional<std::string> cifre = corpus::ripetizione_fuori_misura(nome)) {
+        piano.rifiuto = "il nome '" + nome + "' ha la ripetizione " + *cifre +
+                        ": un nome ha una sola cifra di ripetizione, da 1 a 9, e durate non "
+                        "leggerebbe questo; rinomina la registrazione";
+        return piano;
+    }
     const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
     if (!vcv) {
         piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "' (" +

@@ -92,6 +92,21 @@ TEST(Nomi, BuiltAndTakenApartInOnePlace) {
     }
 }
 
+// A name of a type, a number and a speaker whose number is no repetition
+// digit; every name durate builds, and every other name, is not one.
+TEST(Nomi, ARepetitionOfTwoDigitsOrZeroIsToldApart) {
+    const std::pair<const char*, const char*> fuori[] = {
+        {"apa10BK", "10"}, {"apa0BK", "0"}, {"AZ^A12lp", "12"}, {"appa00PC", "00"}};
+    for (const auto& [nome, cifre] : fuori) {
+        EXPECT_EQ(corpus::ripetizione_fuori_misura(nome), std::optional<std::string>(cifre))
+            << nome;
+    }
+    for (const char* nome :
+         {"apa1BK", "apa103", "apa110", "apaBK", "canto", "sessione_BK", "apo10BK", "10BK", ""}) {
+        EXPECT_FALSE(corpus::ripetizione_fuori_misura(nome)) << nome;
+    }
+}
+
 TEST(Nomi, WithinADesignTheSpeakerIsWrittenAsTheDesignWritesIt) {
     corpus::Disegno disegno;
     disegno.parlanti = {"LP", "PC"};

@@ -226,6 +226,21 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          "r.wav: il livello 'phones' ha piu' di una sequenza V1 C V2 (la seconda da 0.3 s): una "
          "sessione si importa con --parole LIVELLO --parlante XX --tipi ... (livelli del "
          "TextGrid: phones)\n"},
+        // A single recording whose name has no repetition digit 1 to 9.
+        {"tenth_repetition",
+         [] {
+             scrivi_registrazione("apa10BK", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+         },
+         {"apa10BK.wav"},
+         "apa10BK.wav: il nome 'apa10BK' ha la ripetizione 10: un nome ha una sola cifra di "
+         "ripetizione, da 1 a 9, e durate non leggerebbe questo; rinomina la registrazione\n"},
+        {"repetition_zero",
+         [] {
+             scrivi_registrazione("apa0BK", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+         },
+         {"apa0BK.wav"},
+         "apa0BK.wav: il nome 'apa0BK' ha la ripetizione 0: un nome ha una sola cifra di "
+         "ripetizione, da 1 a 9, e durate non leggerebbe questo; rinomina la registrazione\n"},
         {"too_long_after_the_cut",
          [] {
              scrivi_registrazione("r", 9.0, {0, 1.0, 8.0, 8.1, 9.0}, {"", "a", "p", "a"});
