@@ -60,13 +60,16 @@ bool codice_parlante(const std::string& codice) {
     return codice.size() == 2 && alfanumerico(codice[0]) && alfanumerico(codice[1]);
 }
 
+std::string codice_non_valido(const std::string& codice) {
+    return "il codice di parlante '" + codice + "' non e' di due lettere o cifre";
+}
+
 platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& testo) {
     using Esito = platform::Result<std::vector<std::string>>;
     std::vector<std::string> codici;
     for (const std::string& codice : platform::split(testo, ',')) {
         if (!codice_parlante(codice)) {
-            return Esito::failure("il codice di parlante '" + codice +
-                                  "' non e' di due lettere o cifre");
+            return Esito::failure(codice_non_valido(codice));
         }
         if (std::find(codici.begin(), codici.end(), codice) != codici.end()) {
             return Esito::failure("il parlante " + codice + " e' dato due volte");

@@ -46,6 +46,9 @@ std::string uso_del_disegno();
 // True for a speaker code: two letters or digits.
 bool codice_parlante(const std::string& codice);
 
+// Why `codice` is no speaker code, as every command says it.
+std::string codice_non_valido(const std::string& codice);
+
 // The speakers of a list such as "BK,OW,RY": each a speaker code, none given
 // twice; otherwise the reason.
 platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& elenco);

@@ -167,7 +167,11 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
             }
         } else if (arg == "--parole" && !valore.empty()) {
             opzioni.parole = valore;
-        } else if (arg == "--parlante" && corpus::codice_parlante(valore)) {
+        } else if (arg == "--parlante") {
+            if (!corpus::codice_parlante(valore)) {
+                uso.errato(corpus::codice_non_valido(valore));
+                return Presa::rifiutata;
+            }
             opzioni.parlante = valore;
         } else if (arg == "--tipi" && leggi_tipi(valore)) {
             opzioni.tipi = *leggi_tipi(valore);
