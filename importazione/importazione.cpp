@@ -328,6 +328,19 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
     }
     if (piano.pronunce.empty()) {
         piano.rifiuto = "nessuna parola di --tipi nel livello '" + parole->nome + "'";
+        return;
+    }
+    // A word of the tier that --tipi does not list is not imported: it is
+    // named with its time and counted, never skipped without a word.
+    for (const textgrid::Intervallo& intervallo : parole->intervalli) {
+        const std::string parola = textgrid::piega_parola(intervallo.testo);
+        if (!parola.empty() && opzioni.tipi.count(parola) == 0) {
+            Pronuncia p;
+            p.nome = platform::printable(parola);
+            p.rifiuto = "la parola '" + p.nome + "' da " + textgrid::scrivi_tempo(intervallo.xmin) +
+                        " s non e' in --tipi: non importata (aggiungila a --tipi per importarla)";
+            piano.pronunce.push_back(p);
+        }
     }
 }
 

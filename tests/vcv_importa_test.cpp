@@ -104,12 +104,17 @@ TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
               {"", "a", "p", "a", "", "kasa", "", "a", "p", "a", "", "a", "dz", "a", ""})});
     const RunResult run = run_vcv({"importa", "--parole", "words", "--parlante", "BK", "--tipi",
                                    "apa,azza", "--margine", "0.05", "sessione.wav"});
-    EXPECT_EQ(run.status, 0) << run.errors;
+    // casa, which --tipi does not list, is named and counted, never skipped
+    // without a word.
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_EQ(run.errors,
+              "sessione.wav (casa): la parola 'casa' da 0.6 s non e' in --tipi: non importata "
+              "(aggiungila a --tipi per importarla)\n");
     EXPECT_EQ(run.output,
               "apa1BK\tV1 100.0 ms\tC 100.0 ms\tV2 200.0 ms\ttagliata da 0.05 s\n"
               "apa2BK\tV1 100.0 ms\tC 150.0 ms\tV2 150.0 ms\ttagliata da 0.95 s\n"
               "az^a1BK\tV1 100.0 ms\tC 150.0 ms\tV2 150.0 ms\ttagliata da 1.45 s\n"
-              "Importate 3 pronunce; 0 non importate.\n"
+              "Importate 3 pronunce; 1 non importate.\n"
               "Disegno in disegno.txt: parlanti BK, 2 ripetizioni.\n");
     EXPECT_EQ(blocco_campioni("apa1BK.KEY"),
               (std::vector<unsigned>{0, 500, 500, 1500, 1500, 2500, 2500, 4500}));
@@ -131,7 +136,11 @@ TEST(Importa, AWordOfTipiNeverSpokenIsNamedWithTheWordsLeftUnmatched) {
                                    "apa,asssa,atta", "sessione.wav"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors,
-              "sessione.wav: asssa, atta: nessuna parola; non abbinate: assa \u00d72\n");
+              "sessione.wav: asssa, atta: nessuna parola; non abbinate: assa \u00d72\n"
+              "sessione.wav (assa): la parola 'assa' da 0.6 s non e' in --tipi: non importata "
+              "(aggiungila a --tipi per importarla)\n"
+              "sessione.wav (assa): la parola 'assa' da 1 s non e' in --tipi: non importata "
+              "(aggiungila a --tipi per importarla)\n");
     EXPECT_TRUE(file_exists("apa1BK.KEY"));
     EXPECT_TRUE(run.output.starts_with("apa1BK\t")) << run.output;
 }
