@@ -99,8 +99,14 @@ FuoriDisegno fuori_dal_disegno(const std::vector<std::string>& nomi, const Diseg
     std::set<std::string> contati;
     for (const std::string& nome : nomi) {
         const auto parti = scomponi_nome(nome);
-        if (!parti || (tipo && parti->tipo != *tipo) || scomponi_nome(nome, disegno) ||
-            !contati.insert(platform::to_lower_ascii(nome)).second) {
+        if (!parti || (tipo && parti->tipo != *tipo)) {
+            continue;
+        }
+        if (const auto nel_disegno = scomponi_nome(nome, disegno)) {
+            fuori.presenti.insert(nel_disegno->parlante);
+            continue;
+        }
+        if (!contati.insert(platform::to_lower_ascii(nome)).second) {
             continue;
         }
         const bool del_disegno = std::any_of(
@@ -137,7 +143,15 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
     std::string testo = "Fuori dal disegno (parlanti " + platform::join(disegno.parlanti, ",") +
                         ", " + std::to_string(disegno.ripetizioni) + " ripetizioni):";
     if (!fuori.parlanti.empty()) {
-        std::vector<std::string> codici = disegno.parlanti;
+        // The way to include them names only speakers that have utterances:
+        // a speaker of the design with none would stop durate at its first
+        // missing file.
+        std::vector<std::string> codici;
+        for (const std::string& codice : disegno.parlanti) {
+            if (fuori.presenti.count(codice) != 0) {
+                codici.push_back(codice);
+            }
+        }
         std::string quali;
         std::size_t quante = 0;
         for (const auto& [codice, n] : fuori.parlanti) {

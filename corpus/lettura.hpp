@@ -29,6 +29,8 @@ struct FuoriDisegno {
     std::map<std::string, std::size_t> parlanti;  // speaker code -> utterances
     std::size_t oltre_ripetizioni = 0;            // utterances of a repetition past the design's
     int ripetizione_massima = 0;                  // the highest repetition met
+    std::set<std::string>
+        presenti;  // the design's speakers that have utterances, as it writes them
 
     bool vuoto() const { return parlanti.empty() && oltre_ripetizioni == 0; }
 };

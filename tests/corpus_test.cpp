@@ -203,8 +203,8 @@ TEST(LetturaCorpus, OneReadingAnswersWhatTheToolsAsk) {
     EXPECT_EQ(fuori.parlanti.at("LP"), 3u);  // apa1LP, apa2LP (in either case), apa3LP
     EXPECT_EQ(corpus::nota_fuori_disegno(fuori, predefinito),
               "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 3 pronunce del "
-              "parlante LP; per includerle: --parlanti BK,OW,RY,FR,HT,JW,LP o la riga "
-              "'parlanti' di disegno.txt.");
+              "parlante LP; per includerle: --parlanti BK,LP o la riga 'parlanti' di "
+              "disegno.txt.");
     corpus::Disegno lp;
     lp.parlanti = {"LP", "BK"};
     lp.ripetizioni = 2;

@@ -139,8 +139,8 @@ TEST(VcvE2e, AStudyOfOtherSpeakersRunsThroughEveryToolWithNoOption) {
     std::filesystem::remove("corpus/disegno.txt");
     const std::string come =
         "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 12 "
-        "pronunce dei parlanti LP, PC; per includerle: --parlanti "
-        "BK,OW,RY,FR,HT,JW,LP,PC o la riga 'parlanti' di disegno.txt.";
+        "pronunce dei parlanti LP, PC; per includerle: --parlanti LP,PC o la riga "
+        "'parlanti' di disegno.txt.";
     run = run_program(DURATE_BIN, {"--tutti"}, corpus, "");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.errors, come + "\n");
