@@ -1,6 +1,7 @@
 # What the benchmarks share: the project's root and programs, installing the
 # Debian packages they need, building, a scratch directory, timing a command
-# with its peak memory, and reading hyperfine's figures.
+# with its peak memory, reading hyperfine's figures, and the corpora's copies
+# under recording conditions.
 # Sourced by the benchmark scripts, after `set -euo pipefail`.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$root/build/bin
@@ -116,4 +117,25 @@ ratio() {
     else
         awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'
     fi
+}
+
+# Writes the copies of bench/condizioni.py, every condition, of the sets
+# sviluppo and riserva of the corpus in $1.
+write_conditions() {
+    local conditions set
+    conditions=$(/usr/bin/python3 -c "import sys; sys.path.insert(0, '$root/bench'); import condizioni; print(' '.join(condizioni.CONDITIONS))")
+    for set in sviluppo riserva; do
+        # shellcheck disable=SC2086  # one argument per condition
+        /usr/bin/python3 "$root/bench/condizioni.py" "$1/$set" "$1" $conditions
+    done
+}
+
+# Prints how many words each set of the corpus in $1 holds.
+count_words() {
+    local set
+    echo
+    printf '%-28s %6s\n' set words
+    for set in "$1"/*/; do
+        printf '%-28s %6d\n' "$(basename "$set")" "$(find "$set" -name '*.wav' | wc -l)"
+    done
 }

@@ -27,7 +27,8 @@ from scipy.signal import butter, resample_poly, sosfiltfilt
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The word list, the manners, the CSV writer and the report are the Praat corpus's, so that both corpora are scored alike.
 from corpus_praat import (BOUNDARIES, MANNER, OBSTRUENTS, TYPES,  # noqa: E402
-                          fall, report, vcv_labels, write_csv)
+                          boundary_columns, fall, report, seconds, vcv_labels, write_csv,
+                          write_textgrid)
 
 # ---- The design ------------------------------------------------------------
 
@@ -212,10 +213,6 @@ def steepest(level, rate, around, sign):
     return (a + k) / rate, change[k]
 
 
-def seconds(sample, rate):
-    return None if sample is None else sample / rate
-
-
 def place(x, rate, synth, manner):
     """The reference (time, status) of the four boundaries; see
     bench/corpus_festival.sh. Status: corretto (moved to the detector's
@@ -281,29 +278,12 @@ def textgrid(path, duration, ref, tipo, phones):
     write_textgrid(path, duration, tiers)
 
 
-def write_textgrid(path, duration, tiers):
-    lines = ['File type = "ooTextFile"', 'Object class = "TextGrid"', "",
-             "xmin = 0", f"xmax = {duration!r}", "tiers? <exists>", f"size = {len(tiers)}",
-             "item []:"]
-    for n, (name, intervals) in enumerate(tiers, 1):
-        lines += [f"    item [{n}]:", '        class = "IntervalTier"', f'        name = "{name}"',
-                  "        xmin = 0", f"        xmax = {duration!r}",
-                  f"        intervals: size = {len(intervals)}"]
-        for k, (a, b, label) in enumerate(intervals, 1):
-            lines += [f"        intervals [{k}]:", f"            xmin = {a!r}",
-                      f"            xmax = {b!r}", f'            text = "{label}"']
-    with open(path, "w", encoding="utf-8") as out:
-        out.write("\n".join(lines) + "\n")
-
-
 def csv_row(job, manner, level, synth, ref):
     # voce holds the voice, parole_al_minuto Festival's Duration_Stretch.
     row = {"file": job["name"], "origine": job["set"], "voce": job["voice"],
            "parole_al_minuto": job["stretch"], "frequenza": job["rate"], "picco": level,
            "modo": manner}
-    for b, s, (r, status) in zip(BOUNDARIES, synth, ref):
-        row.update({f"{b}_sintesi": f"{PAD + s:.5f}", f"{b}_riferimento": f"{PAD + r:.5f}",
-                    f"{b}_correzione_ms": f"{1000 * (r - s):.1f}", f"{b}_stato": status})
+    row.update(boundary_columns(synth, ref, PAD))
     return row
 
 

@@ -65,15 +65,6 @@ mkdir -p "$output"
 synthesized=$(date +%s)
 
 echo "Writing the copies under recording conditions"
-conditions=$(/usr/bin/python3 -c "import sys; sys.path.insert(0, '$root/bench'); import condizioni; print(' '.join(condizioni.CONDITIONS))")
-for set in sviluppo riserva; do
-    # shellcheck disable=SC2086  # one argument per condition
-    /usr/bin/python3 "$root/bench/condizioni.py" "$output/$set" "$output" $conditions
-done
-
-echo
-printf '%-28s %6s\n' set words
-for set in "$output"/*/; do
-    printf '%-28s %6d\n' "$(basename "$set")" "$(find "$set" -name '*.wav' | wc -l)"
-done
+write_conditions "$output"
+count_words "$output"
 echo "Synthesis and references in $((synthesized - start)) s, copies in $(($(date +%s) - synthesized)) s"

@@ -217,7 +217,11 @@ def textgrid(path, duration, ref, tipo, synth_intervals):
     synth = [(0.0, PAD + synth_intervals[0][0], "")]
     synth += [(PAD + a, PAD + b, c) for a, b, c in synth_intervals]
     synth.append((PAD + synth_intervals[-1][1], duration, ""))
-    tiers = [("phones", phones), ("sintesi", synth)]
+    write_textgrid(path, duration, [("phones", phones), ("sintesi", synth)])
+
+
+def write_textgrid(path, duration, tiers):
+    """A TextGrid of interval tiers: (name, [(start, end, label), ...])."""
     lines = ['File type = "ooTextFile"', 'Object class = "TextGrid"', "",
              "xmin = 0", f"xmax = {duration!r}", "tiers? <exists>", f"size = {len(tiers)}",
              "item []:"]
@@ -279,12 +283,20 @@ CSV_FIELDS = (["file", "origine", "voce", "parole_al_minuto", "frequenza", "picc
               + [f"{b}_{k}" for b in BOUNDARIES for k in ("sintesi", "riferimento", "correzione_ms", "stato")])
 
 
+def boundary_columns(synth, ref, pad):
+    """The CSV columns of the four boundaries: the synthesizer's and the
+    reference time (moved by the padding), the correction and the status."""
+    columns = {}
+    for b, s, (r, status) in zip(BOUNDARIES, synth, ref):
+        columns.update({f"{b}_sintesi": f"{pad + s:.5f}", f"{b}_riferimento": f"{pad + r:.5f}",
+                        f"{b}_correzione_ms": f"{1000 * (r - s):.1f}", f"{b}_stato": status})
+    return columns
+
+
 def csv_row(job, manner, level, synth, ref):
     row = {"file": job["name"], "origine": job["set"], "voce": job["voice"],
            "parole_al_minuto": job["wpm"], "frequenza": job["rate"], "picco": level, "modo": manner}
-    for b, s, (r, status) in zip(BOUNDARIES, synth, ref):
-        row.update({f"{b}_sintesi": f"{PAD + s:.5f}", f"{b}_riferimento": f"{PAD + r:.5f}",
-                    f"{b}_correzione_ms": f"{1000 * (r - s):.1f}", f"{b}_stato": status})
+    row.update(boundary_columns(synth, ref, PAD))
     return row
 
 

@@ -399,6 +399,17 @@ TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     EXPECT_TRUE(punti_dubbi("fuori/appa1FR.TextGrid").empty());
 }
 
+// The generator's sessions, one recording per speaker with its TextGrid
+// (the truth), in verita/.
+void scrivi_sessioni() {
+    ASSERT_EQ(run_program(MKCORPUS_BIN,
+                          {"--registrazioni", "sessioni", "--frequenza", "16000", "--canali", "1",
+                           "verita"},
+                          ".", "")
+                  .status,
+              0);
+}
+
 // The words of the truth's word tier, in order of speech.
 std::string parole_della_verita(const std::string& griglia) {
     const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));
@@ -418,12 +429,7 @@ std::string parole_della_verita(const std::string& griglia) {
 // refused with both counts, and nothing is written.
 TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
     TempDir dir;
-    ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "sessioni", "--frequenza", "16000", "--canali", "1",
-                           "verita"},
-                          ".", "")
-                  .status,
-              0);
+    ASSERT_NO_FATAL_FAILURE(scrivi_sessioni());
     fs::create_directories("suoni");
     fs::rename("verita/sessione_BK.wav", "suoni/sessione_BK.wav");
     const std::string elenco = parole_della_verita("verita/sessione_BK.TextGrid");
@@ -476,12 +482,7 @@ TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
 // Nothing is written.
 TEST(Segmenta, ASessionInAnotherOrderOrWithoutItsListIsRefused) {
     TempDir dir;
-    ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "sessioni", "--frequenza", "16000", "--canali", "1",
-                           "verita"},
-                          ".", "")
-                  .status,
-              0);
+    ASSERT_NO_FATAL_FAILURE(scrivi_sessioni());
     const std::string elenco = parole_della_verita("verita/sessione_BK.TextGrid");
     std::vector<std::string> parole = platform::split(elenco, ',');
     std::reverse(parole.begin(), parole.end());
