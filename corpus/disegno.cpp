@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/ascii.hpp"
 #include "platform/input_file.hpp"
 #include "platform/lists.hpp"
 
@@ -23,22 +24,10 @@ std::string senza_spazi_ai_lati(const std::string& testo) {
     return testo.substr(inizio, testo.find_last_not_of(" \t\r") - inizio + 1);
 }
 
-// The bytes of the design file, or nothing when there is none.
-platform::Result<std::optional<std::string>> leggi_file(const platform::Directory& cartella) {
-    const platform::Entry* voce = cartella.resolve_entry(nome_file_disegno);
-    if (voce == nullptr) {
-        return std::optional<std::string>();
-    }
-    platform::InputFile file = platform::open_input(cartella, voce->name);
-    platform::Bytes letti;
-    if (file) {
-        letti = platform::read_bytes(file.get(), SIZE_MAX);
-    }
-    if (!file || letti.failed) {
-        return platform::Result<std::optional<std::string>>::failure(
-            "il file del disegno " + cartella.path_of(voce->name) + " non si legge");
-    }
-    return std::optional<std::string>(std::move(letti.bytes));
+// The setting a line of the design file names (its first word); empty for
+// a comment.
+std::string chiave_di(const std::string& riga) {
+    return riga.starts_with('#') ? "" : riga.substr(0, riga.find_first_of(" \t"));
 }
 
 }  // namespace
@@ -60,6 +49,14 @@ bool codice_parlante(const std::string& codice) {
     return codice.size() == 2 && alfanumerico(codice[0]) && alfanumerico(codice[1]);
 }
 
+const std::string* parlante_tra(const std::vector<std::string>& parlanti,
+                                const std::string& codice) {
+    const auto trovato = std::find_if(parlanti.begin(), parlanti.end(), [&](const std::string& p) {
+        return platform::equal_ignoring_case(p, codice);
+    });
+    return trovato == parlanti.end() ? nullptr : &*trovato;
+}
+
 std::string codice_non_valido(const std::string& codice) {
     return "il codice di parlante '" + codice + "' non e' di due lettere o cifre";
 }
@@ -71,8 +68,12 @@ platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& tes
         if (!codice_parlante(codice)) {
             return Esito::failure(codice_non_valido(codice));
         }
-        if (std::find(codici.begin(), codici.end(), codice) != codici.end()) {
-            return Esito::failure("il parlante " + codice + " e' dato due volte");
+        if (const std::string* prima = parlante_tra(codici, codice)) {
+            return Esito::failure("il parlante " + codice + " e' dato due volte" +
+                                  (*prima == codice
+                                       ? std::string()
+                                       : " (anche come " + *prima +
+                                             "): un codice e' lo stesso in maiuscole e minuscole"));
         }
         codici.push_back(codice);
     }
@@ -122,7 +123,7 @@ platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo) {
             continue;
         }
         const std::size_t spazio = riga.find_first_of(" \t");
-        const std::string chiave = riga.substr(0, spazio);
+        const std::string chiave = chiave_di(riga);
         const std::string valore =
             spazio == std::string::npos ? "" : senza_spazi_ai_lati(riga.substr(spazio));
         const std::string dove = "riga " + std::to_string(numero) + ": ";
@@ -136,16 +137,57 @@ platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo) {
     return letto;
 }
 
-std::string testo_disegno(const Disegno& disegno) {
-    return "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
-           "# per tipo. Lo scrive vcv importa; si puo' modificare.\n"
-           "parlanti " +
-           platform::join(disegno.parlanti, ",") + "\nripetizioni " +
-           std::to_string(disegno.ripetizioni) + "\n";
+std::string testo_disegno(const Disegno& disegno, const std::optional<std::string>& prima) {
+    const std::string parlanti = "parlanti " + platform::join(disegno.parlanti, ",");
+    const std::string ripetizioni = "ripetizioni " + std::to_string(disegno.ripetizioni);
+    if (!prima) {
+        return "# Disegno dello studio: i parlanti nell'ordine delle righe e le ripetizioni\n"
+               "# per tipo. Lo scrive vcv importa; si puo' modificare.\n" +
+               parlanti + "\n" + ripetizioni + "\n";
+    }
+    std::string testo;
+    bool con_parlanti = false;
+    bool con_ripetizioni = false;
+    std::size_t inizio = 0;
+    while (inizio < prima->size()) {
+        const std::size_t fine = std::min(prima->find('\n', inizio), prima->size());
+        const std::string riga = prima->substr(inizio, fine - inizio);
+        const std::string chiave = chiave_di(senza_spazi_ai_lati(riga));
+        inizio = fine + 1;
+        if (chiave == "parlanti") {
+            testo += parlanti + "\n";
+            con_parlanti = true;
+        } else if (chiave == "ripetizioni") {
+            testo += ripetizioni + "\n";
+            con_ripetizioni = true;
+        } else {
+            testo += riga + "\n";
+        }
+    }
+    return testo + (con_parlanti ? "" : parlanti + "\n") +
+           (con_ripetizioni ? "" : ripetizioni + "\n");
+}
+
+platform::Result<std::optional<std::string>> testo_file_disegno(
+    const platform::Directory& cartella) {
+    const platform::Entry* voce = cartella.resolve_entry(nome_file_disegno);
+    if (voce == nullptr) {
+        return std::optional<std::string>();
+    }
+    platform::InputFile file = platform::open_input(cartella, voce->name);
+    platform::Bytes letti;
+    if (file) {
+        letti = platform::read_bytes(file.get(), SIZE_MAX);
+    }
+    if (!file || letti.failed) {
+        return platform::Result<std::optional<std::string>>::failure(
+            "il file del disegno " + cartella.path_of(voce->name) + " non si legge");
+    }
+    return std::optional<std::string>(std::move(letti.bytes));
 }
 
 platform::Result<OpzioniDisegno> leggi_file_disegno(const platform::Directory& cartella) {
-    const auto testo = leggi_file(cartella);
+    const auto testo = testo_file_disegno(cartella);
     if (!testo) {
         return platform::Result<OpzioniDisegno>::failure(testo.reason());
     }
@@ -179,8 +221,7 @@ Disegno aggiorna_disegno(const OpzioniDisegno& prima, const std::vector<std::str
     disegno.parlanti = prima.parlanti.value_or(std::vector<std::string>{});
     disegno.ripetizioni = std::max(prima.ripetizioni.value_or(1), ripetizione_massima);
     for (const std::string& p : parlanti) {
-        if (std::find(disegno.parlanti.begin(), disegno.parlanti.end(), p) ==
-            disegno.parlanti.end()) {
+        if (parlante_tra(disegno.parlanti, p) == nullptr) {
             disegno.parlanti.push_back(p);
         }
     }

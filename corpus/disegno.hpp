@@ -46,11 +46,16 @@ std::string uso_del_disegno();
 // True for a speaker code: two letters or digits.
 bool codice_parlante(const std::string& codice);
 
+// The code of `parlanti` that is `codice` in any letter case (a speaker is
+// one code whatever its case: MU and mu are one speaker); nullptr when none.
+const std::string* parlante_tra(const std::vector<std::string>& parlanti,
+                                const std::string& codice);
+
 // Why `codice` is no speaker code, as every command says it.
 std::string codice_non_valido(const std::string& codice);
 
 // The speakers of a list such as "BK,OW,RY": each a speaker code, none given
-// twice; otherwise the reason.
+// twice in any letter case; otherwise the reason.
 platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& elenco);
 
 // The repetitions from "1" to "9"; otherwise the reason.
@@ -68,8 +73,16 @@ platform::Status imposta_disegno(const std::string& opzione, const std::string& 
 // line) when a line is not one.
 platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo);
 
-// The design file's text for `disegno`.
-std::string testo_disegno(const Disegno& disegno);
+// The design file's text for `disegno`, written over `prima` (the file's
+// text before, when there was one): its comments and other lines stay, its
+// settings take the new values, and the settings it lacks follow at its end.
+std::string testo_disegno(const Disegno& disegno,
+                          const std::optional<std::string>& prima = std::nullopt);
+
+// The bytes of the design file of `cartella` (found case-blind); none when
+// there is no such file; the reason when it cannot be read.
+platform::Result<std::optional<std::string>> testo_file_disegno(
+    const platform::Directory& cartella);
 
 // The settings of the design file of `cartella` (found case-blind); none
 // when there is no such file. The reason, with the file and the line, when
@@ -84,8 +97,8 @@ platform::Result<Disegno> disegno_dello_studio(const OpzioniDisegno& opzioni,
 
 // The design after importing utterances of `parlanti` (in the order first
 // met) with repetitions up to `ripetizione_massima`: the speakers of `prima`
-// (the design file there before) keep their order and new ones follow; the
-// repetitions are the highest of both.
+// (the design file there before) keep their order and spelling, and new ones
+// (new in any letter case) follow; the repetitions are the highest of both.
 Disegno aggiorna_disegno(const OpzioniDisegno& prima, const std::vector<std::string>& parlanti,
                          int ripetizione_massima);
 

@@ -109,12 +109,14 @@ FuoriDisegno fuori_dal_disegno(const std::vector<std::string>& nomi, const Diseg
         if (!contati.insert(platform::to_lower_ascii(nome)).second) {
             continue;
         }
-        const bool del_disegno = std::any_of(
-            disegno.parlanti.begin(), disegno.parlanti.end(), [&](const std::string& p) {
-                return platform::equal_ignoring_case(p, parti->parlante);
-            });
-        if (!del_disegno) {
-            ++fuori.parlanti[parti->parlante];
+        if (parlante_tra(disegno.parlanti, parti->parlante) == nullptr) {
+            // A speaker is counted under the spelling first met, whatever
+            // the case of the others.
+            const auto stesso =
+                std::find_if(fuori.parlanti.begin(), fuori.parlanti.end(), [&](const auto& voce) {
+                    return platform::equal_ignoring_case(voce.first, parti->parlante);
+                });
+            ++(stesso == fuori.parlanti.end() ? fuori.parlanti[parti->parlante] : stesso->second);
         } else {
             ++fuori.oltre_ripetizioni;
         }

@@ -19,18 +19,66 @@ std::string nome_pronuncia(const NomePronuncia& parti) {
     return parti.tipo + std::to_string(parti.ripetizione) + parti.parlante;
 }
 
+namespace {
+
+struct Parti {
+    std::string tipo;  // as written, in small letters
+    char cifra;
+    std::string parlante;
+};
+
+// A name cut into what would be its type, its repetition digit and its
+// speaker code; nothing when it is too short or has no code at its end.
+std::optional<Parti> parti_scritte(const std::string& nome) {
+    if (nome.size() < 6 || !codice_parlante(nome.substr(nome.size() - 2))) {
+        return std::nullopt;
+    }
+    return Parti{platform::to_lower_ascii(nome.substr(0, nome.size() - 3)), nome[nome.size() - 3],
+                 nome.substr(nome.size() - 2)};
+}
+
+bool cifra_di_ripetizione(char cifra) {
+    return cifra >= '1' && cifra <= static_cast<char>('0' + ripetizioni_massime);
+}
+
+}  // namespace
+
 std::optional<NomePronuncia> scomponi_nome(const std::string& nome) {
-    if (nome.size() < 6) {
+    const std::optional<Parti> parti = parti_scritte(nome);
+    if (!parti || !cifra_di_ripetizione(parti->cifra) || !tipo_costruibile(parti->tipo)) {
         return std::nullopt;
     }
-    const std::string parlante = nome.substr(nome.size() - 2);
-    const char cifra = nome[nome.size() - 3];
-    const std::string tipo = platform::to_lower_ascii(nome.substr(0, nome.size() - 3));
-    if (!codice_parlante(parlante) || cifra < '1' || cifra > '0' + ripetizioni_massime ||
-        !tipo_costruibile(tipo)) {
+    return NomePronuncia{parti->tipo, parti->cifra - '0', parti->parlante};
+}
+
+std::optional<NomePronuncia> nome_di_registrazione(const std::string& nome) {
+    const std::optional<Parti> parti = parti_scritte(nome);
+    const std::optional<Tipo> tipo = parti ? tipo_o_parola(parti->tipo) : std::nullopt;
+    if (!tipo || !cifra_di_ripetizione(parti->cifra)) {
         return std::nullopt;
     }
-    return NomePronuncia{tipo, cifra - '0', parlante};
+    return NomePronuncia{tipo->nome, parti->cifra - '0', parti->parlante};
+}
+
+std::optional<std::string> nome_inteso(const std::string& nome) {
+    const std::optional<Parti> parti = parti_scritte(nome);
+    if (!parti || nome_di_registrazione(nome) || !cifra_di_ripetizione(parti->cifra) ||
+        parti->tipo.size() < 3 || parti->tipo.front() != parti->tipo.back()) {
+        return std::nullopt;
+    }
+    const char vocale = parti->tipo.front();
+    const std::string parte = parti->tipo.substr(1, parti->tipo.size() - 2);
+    std::string giusta;
+    if (parte.find_first_not_of("z^") == std::string::npos) {
+        giusta = parte_consonantica(vocale, 'z', '\0', false);
+    } else if (parte == "sc" || parte == "sci") {
+        giusta = parte_consonantica(vocale, 's', 'c', false);
+    }
+    const std::string tipo = std::string(1, vocale) + giusta + vocale;
+    if (giusta.empty() || giusta == parte || !analizza_tipo(tipo)) {
+        return std::nullopt;
+    }
+    return nome_pronuncia({tipo, parti->cifra - '0', parti->parlante});
 }
 
 std::optional<std::string> ripetizione_fuori_misura(const std::string& nome) {
@@ -42,8 +90,7 @@ std::optional<std::string> ripetizione_fuori_misura(const std::string& nome) {
         --inizio;
     }
     const std::string cifre = nome.substr(inizio, nome.size() - 2 - inizio);
-    const bool una_cifra = cifre.size() == 1 && cifre[0] >= '1' &&
-                           cifre[0] <= static_cast<char>('0' + ripetizioni_massime);
+    const bool una_cifra = cifre.size() == 1 && cifra_di_ripetizione(cifre[0]);
     if (cifre.empty() || una_cifra ||
         !analizza_tipo(platform::to_lower_ascii(nome.substr(0, inizio)))) {
         return std::nullopt;
@@ -56,10 +103,8 @@ std::optional<NomePronuncia> scomponi_nome(const std::string& nome, const Disegn
     if (!parti || parti->ripetizione > disegno.ripetizioni) {
         return std::nullopt;
     }
-    const auto codice = std::find_if(
-        disegno.parlanti.begin(), disegno.parlanti.end(),
-        [&](const std::string& c) { return platform::equal_ignoring_case(c, parti->parlante); });
-    if (codice == disegno.parlanti.end()) {
+    const std::string* codice = parlante_tra(disegno.parlanti, parti->parlante);
+    if (codice == nullptr) {
         return std::nullopt;
     }
     parti->parlante = *codice;

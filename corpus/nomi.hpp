@@ -29,6 +29,18 @@ std::string nome_pronuncia(const NomePronuncia& parti);
 // Nothing for any other name.
 std::optional<NomePronuncia> scomponi_nome(const std::string& nome);
 
+// The utterance of a recording's base name that reads as a study type (the
+// type or its spoken word, in any letter case), one digit from 1 to 9 and a
+// speaker code, with the type as durate builds it: AZZA1AN gives az^a 1 AN.
+// Nothing for any other name.
+std::optional<NomePronuncia> nome_di_registrazione(const std::string& nome);
+
+// The utterance name that a recording's base name means when it writes a
+// study type's consonant in a form durate never builds, the affricate as
+// one z or sc without its i (aza1AN gives az^a1AN, asca2BK gives
+// ascia2BK). Nothing for any other name.
+std::optional<std::string> nome_inteso(const std::string& nome);
+
 // The repetition written in a name that reads as a study type, a number
 // and a speaker code, when that number is not one digit from 1 to 9
 // (apa10BK, apa0BK gives "10", "0"): durate never builds such a name.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ascii.hpp"
+
 namespace corpus {
 
 namespace {
@@ -127,6 +129,12 @@ std::string parola_di(const std::string& tipo) {
 
 std::string tipo_di_parola(const std::string& parola) {
     return sostituisci(parola, "zz", "z^");
+}
+
+std::optional<Tipo> tipo_o_parola(const std::string& testo) {
+    const std::string minuscolo = platform::to_lower_ascii(testo);
+    std::optional<Tipo> tipo = analizza_tipo(minuscolo);
+    return tipo ? tipo : analizza_tipo(tipo_di_parola(minuscolo));
 }
 
 const char* nome_modo(Modo modo) {

@@ -54,4 +54,8 @@ std::string parola_di(const std::string& tipo);
 // The type of a spoken word: zz written as z^ (azza gives az^a).
 std::string tipo_di_parola(const std::string& parola);
 
+// The study type that `testo` names, as the type or as its spoken word, in
+// any letter case (az^a, azza and AZZA give az^a); nothing for any other.
+std::optional<Tipo> tipo_o_parola(const std::string& testo);
+
 }  // namespace corpus

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <set>
 
+#include "corpus/lettura.hpp"
 #include "corpus/nomi.hpp"
+#include "corpus/tipi.hpp"
 #include "misure/durata.hpp"
 #include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
@@ -257,6 +259,16 @@ std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
     return platform::join(nomi, ", ");
 }
 
+// The word tier with each word as it is said, folded as --tipi is: a type
+// written on it (az^a) is its spoken word (azza).
+textgrid::Livello parole_dette(const textgrid::Livello& livello) {
+    textgrid::Livello dette = livello;
+    for (textgrid::Intervallo& intervallo : dette.intervalli) {
+        intervallo.testo = corpus::parola_di(textgrid::piega_parola(intervallo.testo));
+    }
+    return dette;
+}
+
 // The words of --tipi that the word tier never holds, with the words it
 // holds that no type matches and how often: "asssa: nessuna parola; non
 // abbinate: assa ×3". Empty when every word of --tipi is there.
@@ -292,12 +304,14 @@ std::string parole_mancanti(const textgrid::Livello& parole,
 void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& griglia,
                         const textgrid::Livello& segmenti, std::int64_t totale,
                         std::int64_t margine, Piano& piano) {
-    const textgrid::Livello* parole = livello_di_nome(griglia, *opzioni.parole);
-    if (parole == nullptr) {
+    const textgrid::Livello* livello = livello_di_nome(griglia, *opzioni.parole);
+    if (livello == nullptr) {
         piano.rifiuto = "manca il livello delle parole '" + *opzioni.parole +
                         "' (livelli del TextGrid: " + nomi_dei_livelli(griglia) + ")";
         return;
     }
+    const textgrid::Livello detto = parole_dette(*livello);
+    const textgrid::Livello* parole = &detto;
     piano.parole_mancanti = parole_mancanti(*parole, opzioni.tipi);
     std::map<std::string, int> ripetizioni;
     for (const Parola& parola : trova_parole(*parole, opzioni.tipi)) {
@@ -429,6 +443,15 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
                         "leggerebbe questo; rinomina la registrazione";
         return piano;
     }
+    const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
+    if (const std::optional<std::string> inteso = corpus::nome_inteso(nome); !parti && inteso) {
+        piano.rifiuto = "il nome '" + nome +
+                        "' non e' uno che durate costruisce: la pronuncia "
+                        "e' " +
+                        *inteso + "; rinomina la registrazione e il suo TextGrid " +
+                        corpus::parola_di(*inteso) + " o " + *inteso;
+        return piano;
+    }
     const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
     if (!vcv) {
         piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "' (" +
@@ -445,7 +468,11 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
                         nomi_dei_livelli(griglia) + ")";
         return piano;
     }
-    piano.pronunce.push_back(colloca(nome, *vcv, totale, margine, false));
+    // A name that reads as a study utterance is written as durate builds
+    // it: the type in small letters, the affricate as z^ (AZZA1AN gives
+    // az^a1AN). Any other name is kept as it is.
+    piano.pronunce.push_back(
+        colloca(parti ? corpus::nome_pronuncia(*parti) : nome, *vcv, totale, margine, false));
     return piano;
 }
 
@@ -458,6 +485,27 @@ enum class Presenza {
                  // file: an import stopped half way, since it writes the label file last
     presente,    // anything else, in any letter case
 };
+
+// A heading line: where the utterance came from. Control bytes of a name
+// become '?', so the heading stays one line.
+std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia& p) {
+    return pronuncia::intestazione(
+        blocco, {fs::path(piano.registrazione.suono).filename().string(), piano.livello,
+                 static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus});
+}
+
+// The label file an import writes for `p`.
+std::string etichetta_di(const Piano& piano, const Pronuncia& p) {
+    return pronuncia::file_etichetta(intestazione("Frame", piano, p),
+                                     intestazione("Campioni", piano, p), p.confini);
+}
+
+// Why an utterance whose files are there is not written.
+std::string esistono_diversi(const std::string& nome) {
+    return "i file di " + nome +
+           " esistono gia' e non sono quelli che questa importazione scriverebbe "
+           "(--sovrascrivi li sostituisce)";
+}
 
 Presenza presenza(const platform::Directory& uscita, const std::string& nome) {
     if (!uscita.variants(nome + ".KEY").empty()) {
@@ -476,6 +524,61 @@ Presenza presenza(const platform::Directory& uscita, const std::string& nome) {
 }
 
 }  // namespace
+
+namespace {
+
+// The speakers the output directory knows, as it writes them: those of its
+// design file, then those of its utterances, in byte order of the names.
+std::vector<std::string> parlanti_noti(const platform::Directory& uscita) {
+    const auto dal_file = corpus::leggi_file_disegno(uscita);
+    std::vector<std::string> noti =
+        dal_file && dal_file->parlanti ? *dal_file->parlanti : std::vector<std::string>{};
+    for (const platform::Entry& voce : uscita.entries()) {
+        const auto parti = corpus::file_di_pronuncia(voce.name)
+                               ? corpus::scomponi_nome(corpus::base_di(voce.name))
+                               : std::nullopt;
+        if (parti && corpus::parlante_tra(noti, parti->parlante) == nullptr) {
+            noti.push_back(parti->parlante);
+        }
+    }
+    return noti;
+}
+
+}  // namespace
+
+std::vector<std::string> unifica_parlanti(const platform::Directory& uscita,
+                                          std::vector<Piano>& piani) {
+    std::vector<std::string> noti = parlanti_noti(uscita);
+    const std::size_t della_cartella = noti.size();
+    std::vector<std::string> note;
+    std::set<std::string> detti;
+    for (Piano& piano : piani) {
+        for (Pronuncia& p : piano.pronunce) {
+            std::optional<corpus::NomePronuncia> parti =
+                p.rifiuto.empty() ? corpus::scomponi_nome(p.nome) : std::nullopt;
+            if (!parti) {
+                continue;
+            }
+            const std::string* scritto = corpus::parlante_tra(noti, parti->parlante);
+            if (scritto == nullptr) {
+                noti.push_back(parti->parlante);
+                continue;
+            }
+            if (*scritto != parti->parlante && detti.insert(parti->parlante).second) {
+                const bool gia_nella_cartella =
+                    static_cast<std::size_t>(scritto - noti.data()) < della_cartella;
+                note.push_back("il parlante " + parti->parlante + " si scrive " + *scritto +
+                               (gia_nella_cartella
+                                    ? ", come nel disegno e nelle pronunce di " + uscita.path()
+                                    : std::string(", come in una registrazione prima")) +
+                               ": un codice e' lo stesso in maiuscole e minuscole");
+            }
+            parti->parlante = *scritto;
+            p.nome = corpus::nome_pronuncia(*parti);
+        }
+    }
+    return note;
+}
 
 // Refuses the utterances that would replace existing files (without
 // --sovrascrivi) or that an earlier recording of this run already names. An
@@ -496,8 +599,15 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
             }
             const Presenza c_e = presenza(uscita, p.nome);
             p.incompleta = c_e == Presenza::incompleta;
+            // Files that hold what this import would write are done
+            // already (a rerun after an interruption): their label file is
+            // compared here, the signal and spectrum once they are made.
             if (!opzioni.sovrascrivi && c_e == Presenza::presente) {
-                p.rifiuto = "i file di " + p.nome + " esistono gia' (--sovrascrivi li sostituisce)";
+                if (pronuncia::file_uguale(uscita, p.nome + ".KEY", etichetta_di(piano, p))) {
+                    p.presente = true;
+                } else {
+                    p.rifiuto = esistono_diversi(p.nome);
+                }
             }
         }
     }
@@ -530,17 +640,9 @@ std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
     return riga;
 }
 
-// A heading line: where the utterance came from. Control bytes of a name
-// become '?', so the heading stays one line.
-std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia& p) {
-    return pronuncia::intestazione(
-        blocco, {fs::path(piano.registrazione.suono).filename().string(), piano.livello,
-                 static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus});
-}
-
 }  // namespace
 
-Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
+Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, const Piano& piano) {
     Esito esito;
     std::vector<std::size_t> da_fare;
     std::vector<Tratto> tratti;
@@ -564,12 +666,18 @@ Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
                     stati[da_fare[i]] = Riga::Stato::saltata;
                     return;
                 }
+                const std::string etichetta = etichetta_di(piano, p);
+                const std::string segnale = pronuncia::file_segnale(estratto.campioni);
+                const std::string spettro = pronuncia::file_spettro(estratto.campioni);
+                if (p.presente) {
+                    const bool uguale =
+                        pronuncia::pronuncia_uguale(uscita, p.nome, etichetta, segnale, spettro);
+                    stati[da_fare[i]] = uguale ? Riga::Stato::uguale : Riga::Stato::rifiutata;
+                    risultati[da_fare[i]] = uguale ? "" : esistono_diversi(p.nome);
+                    return;
+                }
                 const platform::Status fatto = pronuncia::scrivi_pronuncia(
-                    opzioni.uscita, p.nome,
-                    pronuncia::file_etichetta(intestazione("Frame", piano, p),
-                                              intestazione("Campioni", piano, p), p.confini),
-                    pronuncia::file_segnale(estratto.campioni),
-                    pronuncia::file_spettro(estratto.campioni));
+                    opzioni.uscita, p.nome, etichetta, segnale, spettro);
                 stati[da_fare[i]] = fatto ? Riga::Stato::scritta : Riga::Stato::rifiutata;
                 risultati[da_fare[i]] = fatto ? riga_scritta(p, estratto) : fatto.reason();
             });
@@ -587,34 +695,94 @@ Esito esegui_piano(const Opzioni& opzioni, const Piano& piano) {
 
 // ---- The design file ------------------------------------------------------------
 
+namespace {
+
+// The utterance names of `cartella`'s label files whose names durate
+// builds, each once whatever its letter case, in byte order.
+std::vector<corpus::NomePronuncia> pronunce_della_cartella(const platform::Directory& cartella) {
+    std::vector<corpus::NomePronuncia> pronunce;
+    std::set<std::string> viste;
+    for (const platform::Entry& voce : cartella.entries()) {
+        const std::string nome = corpus::base_di(voce.name);
+        const auto parti = platform::equal_ignoring_case(estensione(voce.name), "KEY")
+                               ? corpus::scomponi_nome(nome)
+                               : std::nullopt;
+        if (parti && viste.insert(platform::to_lower_ascii(nome)).second) {
+            pronunce.push_back(*parti);
+        }
+    }
+    return pronunce;
+}
+
+// How many utterances of the design `parlante` has among `pronunce`, and
+// how many the design has for each speaker: every type present, every
+// repetition.
+NuovoParlante nuovo_parlante(const std::string& parlante,
+                             const std::vector<corpus::NomePronuncia>& pronunce,
+                             const corpus::Disegno& disegno) {
+    std::set<std::string> tipi;
+    NuovoParlante nuovo{parlante, 0, 0};
+    for (const corpus::NomePronuncia& p : pronunce) {
+        if (p.ripetizione <= disegno.ripetizioni &&
+            corpus::parlante_tra(disegno.parlanti, p.parlante) != nullptr) {
+            tipi.insert(p.tipo);
+            nuovo.pronunce += platform::equal_ignoring_case(p.parlante, parlante) ? 1 : 0;
+        }
+    }
+    nuovo.del_disegno = tipi.size() * static_cast<std::size_t>(disegno.ripetizioni);
+    return nuovo;
+}
+
+}  // namespace
+
 platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
-    const std::string& uscita, const std::vector<std::string>& scritte) {
+    const std::string& uscita, const std::vector<std::string>& importate) {
     using Esito = platform::Result<std::optional<DisegnoScritto>>;
     std::vector<std::string> parlanti;
-    int ripetizione_massima = 0;
-    for (const std::string& nome : scritte) {
+    for (const std::string& nome : importate) {
         if (const auto parti = corpus::scomponi_nome(nome)) {
             parlanti.push_back(parti->parlante);
-            ripetizione_massima = std::max(ripetizione_massima, parti->ripetizione);
         }
     }
     if (parlanti.empty()) {
         return std::optional<DisegnoScritto>();
     }
     const auto cartella = platform::Directory::read(uscita);
-    const auto prima = cartella
-                           ? corpus::leggi_file_disegno(*cartella)
-                           : platform::Result<corpus::OpzioniDisegno>::failure(cartella.reason());
+    const auto testo =
+        cartella ? corpus::testo_file_disegno(*cartella)
+                 : platform::Result<std::optional<std::string>>::failure(cartella.reason());
+    const auto prima = testo ? corpus::leggi_file_disegno(*cartella)
+                             : platform::Result<corpus::OpzioniDisegno>::failure(testo.reason());
     if (!prima) {
         return Esito::failure(prima.reason() + ": il disegno non e' aggiornato");
     }
-    const corpus::Disegno disegno = corpus::aggiorna_disegno(*prima, parlanti, ripetizione_massima);
+    // Every utterance of the directory is in the design, those of this run
+    // first: a run that finishes an interrupted one gives the same file.
+    const std::vector<corpus::NomePronuncia> pronunce = pronunce_della_cartella(*cartella);
+    int ripetizione_massima = 0;
+    for (const corpus::NomePronuncia& p : pronunce) {
+        parlanti.push_back(p.parlante);
+        ripetizione_massima = std::max(ripetizione_massima, p.ripetizione);
+    }
+    DisegnoScritto scritto;
+    scritto.disegno = corpus::aggiorna_disegno(*prima, parlanti, ripetizione_massima);
     const std::string nome = cartella->resolve(corpus::nome_file_disegno);
-    const std::string testo = corpus::testo_disegno(disegno);
-    if (const auto fatto = platform::write_group(uscita, {{nome, testo}}); !fatto) {
+    if (const auto fatto =
+            platform::write_group(uscita, {{nome, corpus::testo_disegno(scritto.disegno, *testo)}});
+        !fatto) {
         return Esito::failure(fatto.reason());
     }
-    return std::optional(DisegnoScritto{cartella->path_of(nome), disegno});
+    scritto.percorso = cartella->path_of(nome);
+    // A speaker the design file did not name is new; none is new when there
+    // was no design file.
+    if (prima->parlanti) {
+        for (const std::string& p : scritto.disegno.parlanti) {
+            if (corpus::parlante_tra(*prima->parlanti, p) == nullptr) {
+                scritto.nuovi.push_back(nuovo_parlante(p, pronunce, scritto.disegno));
+            }
+        }
+    }
+    return std::optional(std::move(scritto));
 }
 
 }  // namespace importazione

@@ -63,6 +63,8 @@ struct Pronuncia {
     pronuncia::Confini confini;  // in samples of the cut
     bool tagliata = false;
     bool incompleta = false;  // some of its files were there, not all: it is made again
+    bool presente = false;    // its files are there, with the label file this import writes:
+                              // done already when the signal and spectrum are the same too
     std::string rifiuto;      // why it cannot be made; empty when it can
 };
 
@@ -85,9 +87,17 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione);
 Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
                 std::string_view byte_textgrid, const platform::Result<suono::Info>& info);
 
+// Gives every utterance of the plans whose name durate builds its speaker
+// as `uscita` writes it (its design file, else its utterances), else as
+// this run first met it: a speaker is one code whatever its letter case.
+// One note for each spelling so changed.
+std::vector<std::string> unifica_parlanti(const platform::Directory& uscita,
+                                          std::vector<Piano>& piani);
+
 // Refuses the utterances that would replace existing files of `uscita`
 // (without --sovrascrivi) or that an earlier recording of this run already
-// names.
+// names. An utterance whose files are there with the label file this import
+// writes is marked `presente`: the same import again finishes the job.
 void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
                     std::vector<Piano>& piani);
 
@@ -95,6 +105,7 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
 struct Riga {
     enum class Stato {
         scritta,    // the line to report
+        uguale,     // its files were there, byte for byte as this import writes them
         rifiutata,  // the reason
         saltata,    // not made: an interruption came first
     } stato;
@@ -107,23 +118,36 @@ struct Esito {
 };
 
 // Reads the recording once and writes the three files of each utterance of
-// the plan, together; the line to report for each one written, or why not.
+// the plan into `uscita`, together; the line to report for each one
+// written, or why not. An utterance marked `presente` is compared with its
+// files instead: the same, or refused.
 // Once an interruption has come (platform::interrupted) no further
 // utterance is written: those left are skipped.
-Esito esegui_piano(const Opzioni& opzioni, const Piano& piano);
+Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, const Piano& piano);
+
+// A speaker the design file did not name before an import.
+struct NuovoParlante {
+    std::string parlante;
+    std::size_t pronunce = 0;     // its utterances within the design
+    std::size_t del_disegno = 0;  // the design's for one speaker: types present x repetitions
+};
 
 // The design file as an import leaves it.
 struct DisegnoScritto {
     std::string percorso;
     corpus::Disegno disegno;
+    std::vector<NuovoParlante> nuovi;  // in the design's order
 };
 
-// Records in the design file of `uscita` the speakers (in the order first
-// written) and the highest repetition of the utterances `scritte` whose
-// names durate builds: the file's speakers keep their order, new ones
-// follow. Nothing when no such utterance was written; the reason, with the
-// file left as it was, when the design file there cannot be read.
+// Records in the design file of `uscita` every utterance there whose name
+// durate builds: the speakers of the file keep their order, then come those
+// of `importate` (this run's, written or found already there, in the order
+// reported), then the others of the directory; the repetitions are the
+// highest of the file's and the utterances'. The file's other lines stay.
+// Nothing when no utterance of `importate` has a name durate builds; the
+// reason, with the file left as it was, when the design file there cannot
+// be read.
 platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
-    const std::string& uscita, const std::vector<std::string>& scritte);
+    const std::string& uscita, const std::vector<std::string>& importate);
 
 }  // namespace importazione

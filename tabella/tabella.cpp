@@ -63,6 +63,15 @@ std::string numero(const char* formato, double valore) {
     return scritto;
 }
 
+// The type's gemination, 1 or 0; NA for the affricate, which the study has
+// only in one form: no singleton stands against it.
+std::string geminata(const corpus::Tipo& tipo) {
+    if (tipo.modo == corpus::Modo::affricata) {
+        return na;
+    }
+    return tipo.geminata ? "1" : "0";
+}
+
 // The fields of a row, in the order of the header.
 std::vector<std::string> campi(const Riga& r) {
     std::vector<std::string> c = {r.nome,
@@ -72,7 +81,7 @@ std::vector<std::string> campi(const Riga& r) {
                                   std::string(1, r.tipo.vocale1),
                                   corpus::consonante_di(r.tipo),
                                   corpus::nome_modo(r.tipo.modo),
-                                  r.tipo.geminata ? "1" : "0",
+                                  geminata(r.tipo),
                                   std::string(1, r.tipo.vocale2)};
     const bool lette = r.durate.esito == misure::EsitoDurate::lette;
     for (float ms : r.durate.segmenti) {

@@ -107,6 +107,33 @@ TEST(Nomi, ARepetitionOfTwoDigitsOrZeroIsToldApart) {
     }
 }
 
+// A recording's name gives the utterance durate reads, whichever form of
+// the type it writes; a misspelt consonant gives the name it should have.
+TEST(Nomi, ARecordingsNameGivesTheNameDurateBuilds) {
+    const std::pair<const char*, const char*> nomi[] = {
+        {"azza1AN", "az^a1AN"}, {"AZZA1AN", "az^a1AN"},   {"az^a1AN", "az^a1AN"},
+        {"APPA1MU", "appa1MU"}, {"ascia2bk", "ascia2bk"}, {"esce3PC", "esce3PC"}};
+    for (const auto& [registrazione, pronuncia] : nomi) {
+        const auto parti = corpus::nome_di_registrazione(registrazione);
+        ASSERT_TRUE(parti) << registrazione;
+        EXPECT_EQ(corpus::nome_pronuncia(*parti), pronuncia);
+        EXPECT_FALSE(corpus::nome_inteso(registrazione)) << registrazione;
+    }
+    const std::pair<const char*, const char*> intesi[] = {{"aza1AN", "az^a1AN"},
+                                                          {"AZ1A1AN", ""},
+                                                          {"asca2BK", "ascia2BK"},
+                                                          {"escie1PC", "esce1PC"},
+                                                          {"esca1PC", ""}};
+    for (const auto& [registrazione, inteso] : intesi) {
+        EXPECT_FALSE(corpus::nome_di_registrazione(registrazione)) << registrazione;
+        EXPECT_EQ(corpus::nome_inteso(registrazione).value_or(""), inteso) << registrazione;
+    }
+    for (const char* nome : {"prova", "apa10BK", "sessione", "apa0BK", "xpx1BK"}) {
+        EXPECT_FALSE(corpus::nome_di_registrazione(nome)) << nome;
+        EXPECT_FALSE(corpus::nome_inteso(nome)) << nome;
+    }
+}
+
 TEST(Nomi, WithinADesignTheSpeakerIsWrittenAsTheDesignWritesIt) {
     corpus::Disegno disegno;
     disegno.parlanti = {"LP", "PC"};
@@ -138,6 +165,9 @@ TEST(Disegno, ALineThatIsNoSettingIsRefusedWithItsNumber) {
         {"parlanti LP\r\nspeakers LP\r\n",
          "riga 2: atteso 'parlanti' o 'ripetizioni', non 'speakers'"},
         {"parlanti LP,LP\n", "riga 1: il parlante LP e' dato due volte"},
+        {"parlanti MU,LP,mu\n",
+         "riga 1: il parlante mu e' dato due volte (anche come MU): un codice e' lo stesso in "
+         "maiuscole e minuscole"},
     };
     for (const auto& caso : casi) {
         const auto letto = corpus::leggi_testo_disegno(caso.testo);
@@ -173,6 +203,24 @@ TEST(Disegno, AnImportAddsItsSpeakersAfterThoseThereBefore) {
     EXPECT_EQ(dopo.parlanti, (std::vector<std::string>{"PC", "LP"}));
     EXPECT_EQ(dopo.ripetizioni, 3);
     EXPECT_EQ(corpus::aggiorna_disegno({}, {"LP"}, 1).ripetizioni, 1);
+    // A speaker is one code whatever its case: the file's spelling stays.
+    prima.parlanti = std::vector<std::string>{"Mu"};
+    EXPECT_EQ(corpus::aggiorna_disegno(prima, {"MU", "mu", "LP", "lp"}, 1).parlanti,
+              (std::vector<std::string>{"Mu", "LP"}));
+}
+
+// Rewritten, the design file keeps what the user wrote in it.
+TEST(Disegno, ARewriteKeepsTheCommentsAndOtherLines) {
+    corpus::Disegno disegno;
+    disegno.parlanti = {"PC", "LP"};
+    disegno.ripetizioni = 2;
+    EXPECT_EQ(corpus::testo_disegno(disegno, "# studio di Anna\nparlanti PC\n\n# fine\n"),
+              "# studio di Anna\nparlanti PC,LP\n\n# fine\nripetizioni 2\n");
+    EXPECT_EQ(corpus::testo_disegno(disegno, "  ripetizioni 1\r\n#parlanti XX"),
+              "ripetizioni 2\n#parlanti XX\nparlanti PC,LP\n");
+    const auto letto = corpus::leggi_testo_disegno(corpus::testo_disegno(disegno, "# c\n"));
+    ASSERT_TRUE(letto);
+    EXPECT_EQ(letto->parlanti, disegno.parlanti);
 }
 
 TEST(LetturaCorpus, OneReadingAnswersWhatTheToolsAsk) {

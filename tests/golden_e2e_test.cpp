@@ -139,6 +139,32 @@ TEST_F(Golden, TabellaIsOneRowPerUtteranceWithNaWhereNothingIsMeasured) {
     confronta("pronunce.csv", read_file(cartella() + "/pronunce.csv"));
 }
 
+// The affricate has no singleton against it: its gemination is NA, so that
+// a model of C's duration on gemination leaves it out instead of counting
+// it as a singleton.
+TEST_F(Golden, TabellaCodesNoGeminationForTheAffricate) {
+    for (const char* tipo : {"appa", "az^a", "ascia"}) {
+        for (const char* ext : {".KEY", ".SIG", ".FFT"}) {
+            std::filesystem::copy_file(cartella() + "/apa1BK" + ext,
+                                       cartella() + "/" + tipo + "1BK" + ext);
+        }
+    }
+    ASSERT_EQ(vcv("tabella").status, 0);
+    const std::string tabella = read_file(cartella() + "/pronunce.tsv");
+    for (const auto& [tipo, geminata] : {std::pair{"apa", "0"}, std::pair{"appa", "1"},
+                                         std::pair{"az^a", "NA"}, std::pair{"ascia", "1"}}) {
+        const std::string inizio = std::string("\n") + tipo + "1BK\t" + tipo + "\tBK\t1\t";
+        const std::size_t riga = tabella.find(inizio);
+        ASSERT_NE(riga, std::string::npos) << tipo;
+        // After the vowel, the consonant and the manner.
+        std::size_t campo = riga + inizio.size();
+        for (int k = 0; k < 3; ++k) {
+            campo = tabella.find('\t', campo) + 1;
+        }
+        EXPECT_EQ(tabella.substr(campo, tabella.find('\t', campo) - campo), geminata) << tipo;
+    }
+}
+
 // The value of `chiave` in a provenance file, "" when it has none.
 std::string voce_info(const std::string& info, const std::string& chiave) {
     const std::size_t dove = info.find("\n" + chiave + ": ");

@@ -102,6 +102,10 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
                                         dir.path(), "")
                   .status,
               0);
+    ASSERT_EQ(test_support::run_program(VCV_BIN, {"importa", "-o", "intero", "registrazioni"},
+                                        dir.path(), "")
+                  .status,
+              0);
     struct Prova {
         int segnale;
         int righe;
@@ -121,8 +125,9 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
                 EXPECT_EQ(quanti, 3) << nome;
             }
         }
-        // The same command again: the utterances already whole are refused
-        // as existing, the others made, the half-made ones made again.
+        // The same command again finishes the job: the utterances already
+        // whole are counted as there, the others made, the half-made ones
+        // made again, and the corpus is the uninterrupted import's.
         std::size_t intere = 0;
         // A kill leaves temporary files: the next run removes them.
         for (const auto& [nome, quanti] : pronunce("corpus", prova.segnale != SIGKILL)) {
@@ -130,9 +135,14 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
         }
         const RunResult di_nuovo = test_support::run_program(
             VCV_BIN, {"importa", "-o", "corpus", "registrazioni"}, dir.path(), "");
+        const std::string uguali =
+            intere > 0 ? std::to_string(intere) + " gia' presenti, uguali; " : "";
         const std::string riassunto = "\nImportate " + std::to_string(registrazioni - intere) +
-                                      " pronunce; " + std::to_string(intere) + " non importate.\n";
+                                      " pronunce; " + uguali + "0 non importate.\n";
         EXPECT_NE(("\n" + di_nuovo.output).find(riassunto), std::string::npos) << riassunto;
+        EXPECT_EQ(di_nuovo.status, 0) << di_nuovo.output;
+        EXPECT_EQ(test_support::file_della_cartella("corpus"),
+                  test_support::file_della_cartella("intero"));
         const std::map<std::string, int> fatte = pronunce("corpus");
         EXPECT_EQ(fatte.size(), static_cast<std::size_t>(registrazioni));
         for (const auto& [nome, quanti] : fatte) {

@@ -90,6 +90,24 @@ TEST(Importa, ATimeWithinHalfASamplePastTheEndIsTheLastSample) {
               (std::vector<unsigned>{0, 1000, 1000, 2000, 2000, 3000, 3000, 5000}));
 }
 
+// The affricate is one word whether --tipi or the word tier writes the
+// type (az^a) or the spoken word (azza).
+TEST(Importa, TheAffricateIsTakenAsTypeOrSpokenWordEverywhere) {
+    for (const auto& [tipi, parola] : {std::pair{"az^a", "azza"}, std::pair{"azza", "az^a"},
+                                       std::pair{"az^a", "AZ^A"}, std::pair{"zz=az^a", "zz"}}) {
+        TempDir dir;
+        SCOPED_TRACE(std::string(tipi) + " / " + parola);
+        test_support::write_sound("s.wav", test_support::tone(16000, 1, 300.0, 0.3, 0.6));
+        write_textgrid("s.TextGrid", 0.6,
+                       {tier("words", {0, 0.1, 0.5, 0.6}, {"", parola, ""}),
+                        tier("phones", {0, 0.1, 0.2, 0.35, 0.5, 0.6}, {"", "a", "dz", "a", ""})});
+        const RunResult run =
+            run_vcv({"importa", "--parole", "words", "--parlante", "AN", "--tipi", tipi, "s.wav"});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(file_exists("az^a1AN.KEY")) << run.output;
+    }
+}
+
 TEST(Importa, ASessionWithThreeWordsGivesThreeUtterances) {
     TempDir dir;
     // 2 s at 16 kHz in two channels; words apa, casa, apa, azza (the spoken
@@ -433,18 +451,110 @@ TEST(Importa, TheDesignFileGrowsWithEachImportAndABrokenOneIsKept) {
     EXPECT_EQ(test_support::read_file("disegno.txt"), "parlanti P\n");
 }
 
-TEST(Importa, ExistingFilesAreReplacedOnlyWhenAsked) {
+TEST(Importa, ExistingFilesAreReplacedOnlyWhenAskedAndTheSameOnesAreDoneAlready) {
     TempDir dir;
     scrivi_registrazione("r", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    const std::string diversi =
+        "r.wav (r): i file di r esistono gia' e non sono quelli che questa importazione "
+        "scriverebbe (--sovrascrivi li sostituisce)\n";
     test_support::write_file("R.SIG", "vecchio");
     RunResult run = run_vcv({"importa", "r.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "r.wav (r): i file di r esistono gia' (--sovrascrivi li sostituisce)\n");
+    EXPECT_EQ(run.errors, diversi);
     EXPECT_FALSE(file_exists("r.KEY"));
     test_support::write_file("r.SIG", "vecchio");
     run = run_vcv({"importa", "--sovrascrivi", "r.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(read_file("r.SIG").size(), 2u * 5000u);
+    // The same import again: nothing to do, and nothing failed.
+    run = run_vcv({"importa", "r.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "Importate 0 pronunce; 1 gia' presenti, uguali; 0 non importate.\n");
+    // The same label file over another signal is another utterance's.
+    std::string segnale = read_file("r.SIG");
+    segnale[100] ^= 1;
+    test_support::write_file("r.SIG", segnale);
+    run = run_vcv({"importa", "r.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, diversi);
+    EXPECT_EQ(read_file("r.SIG"), segnale);
+}
+
+// A speaker is one code whatever its letter case, and a name is written as
+// durate builds it: no table holds one utterance twice.
+TEST(Importa, ASpeakerInTwoCasesIsOneSpeakerAndEveryNameIsDurates) {
+    TempDir dir;
+    for (const char* nome : {"APPA1MU", "Atta1MU", "apa1MU", "assa1mu", "AZZA1mu"}) {
+        scrivi_registrazione(nome, 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    }
+    std::filesystem::rename("apa1MU.wav", "apa1MU.WAV");
+    RunResult run = run_vcv({"importa", "-o", "corpus", "."});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    for (const char* nome : {"appa1MU", "atta1MU", "apa1MU", "assa1MU", "az^a1MU"}) {
+        EXPECT_TRUE(file_exists(std::string("corpus/") + nome + ".KEY")) << nome;
+    }
+    EXPECT_EQ(test_support::count(run.output, "il parlante mu si scrive MU"), 1u) << run.output;
+    EXPECT_TRUE(
+        run.output.ends_with("Disegno in corpus/disegno.txt: parlanti MU, 1 ripetizioni.\n"))
+        << run.output;
+    // The design's spelling holds for a later import too.
+    test_support::write_file("corpus/disegno.txt", "parlanti Mu\n");
+    scrivi_registrazione("ala1mu", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "l", "a"});
+    run = run_vcv({"importa", "-o", "corpus", "ala1mu.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(file_exists("corpus/ala1Mu.KEY"));
+    EXPECT_NE(run.output.find("il parlante mu si scrive Mu, come nel disegno e nelle pronunce di "
+                              "corpus"),
+              std::string::npos)
+        << run.output;
+    std::filesystem::current_path("corpus");
+    const RunResult tabelle = test_support::run_program(DURATE_BIN, {"--tutti"}, ".", "");
+    EXPECT_EQ(tabelle.status, 0) << tabelle.output;
+    EXPECT_EQ(test_support::count(read_file("apa.DUR"), "apa1"), 1u) << read_file("apa.DUR");
+}
+
+// A name that writes the affricate or sc in a form durate never builds is
+// refused with the name it should have.
+TEST(Importa, ARecordingsNameThatMeansAnotherUtteranceIsRefusedWithIt) {
+    TempDir dir;
+    scrivi_registrazione("aza1AN", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "dz", "a"});
+    const RunResult run = run_vcv({"importa", "aza1AN.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "aza1AN.wav: il nome 'aza1AN' non e' uno che durate costruisce: la pronuncia e' "
+              "az^a1AN; rinomina la registrazione e il suo TextGrid azza1AN o az^a1AN\n");
+    EXPECT_FALSE(file_exists("aza1AN.KEY"));
+}
+
+// The design file holds every utterance of the directory, those of a run
+// that was stopped before it wrote the file too, and keeps the user's
+// comments; a speaker new to it is named with how much of the design it has.
+TEST(Importa, TheDesignFileHoldsEveryUtteranceOfTheDirectory) {
+    TempDir dir;
+    std::filesystem::create_directories("fA");
+    std::filesystem::create_directories("fB");
+    for (const char* nome : {"fA/apa1LP", "fA/ala1LP", "fB/apa1PC", "fB/ala1PC"}) {
+        scrivi_registrazione(nome, 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    }
+    // As a run killed before it wrote the design file leaves it.
+    ASSERT_EQ(run_vcv({"importa", "-o", "kf2", "fA"}).status, 0);
+    std::filesystem::remove("kf2/disegno.txt");
+    RunResult run = run_vcv({"importa", "-o", "kf2", "fA", "fB"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(
+        run.output.ends_with("Disegno in kf2/disegno.txt: parlanti LP,PC, 1 ripetizioni.\n"))
+        << run.output;
+    test_support::write_file("kf2/disegno.txt", "# il mio studio\nparlanti PC\nripetizioni 1\n");
+    ASSERT_EQ(run_vcv({"importa", "-o", "kf2", "--sovrascrivi", "fB"}).status, 0);
+    EXPECT_EQ(read_file("kf2/disegno.txt"), "# il mio studio\nparlanti PC,LP\nripetizioni 1\n");
+    scrivi_registrazione("apa1DU", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    run = run_vcv({"importa", "-o", "kf2", "apa1DU.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(run.output.ends_with(
+        "Disegno in kf2/disegno.txt: parlanti PC,LP,DU, 1 ripetizioni. Nuovo parlante DU: ha 1 "
+        "delle 2 pronunce del disegno (durate --tutti si ferma alla prima che manca; --continua "
+        "lascia vuote le sue righe).\n"))
+        << run.output;
 }
 
 TEST(Importa, TheSameNameFromTwoRecordingsIsRefusedTheSecondTime) {

@@ -113,6 +113,7 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
     }
     test_support::write_sound("asa1BK.wav", rumore);
     test_support::write_sound("canto.wav", test_support::tone(16000, 1, 200, 0.3, 1.0));
+    test_support::write_sound("aza1BK.wav", test_support::tone(16000, 1, 200, 0.3, 1.0));
     test_support::write_sound("ama1BK.wav", {10000, 1, 0, {0.1, -0.2, 0.3, 0.0, 0.5, -0.4}});
     const RunResult run = run_vcv({"segmenta", "-o", "fuori", "."});
     EXPECT_EQ(run.status, 1);
@@ -122,8 +123,14 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
               std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("canto.wav: 'canto' non e' un nome che durate costruisce (tipo, "
-                              "ripetizione, parlante): indica il tipo con --tipo, o le "
-                              "parole di una sessione con --tipi"),
+                              "ripetizione, parlante): una sessione di piu' parole vuole le sue "
+                              "parole con --tipi T1,T2,...; una parola sola, il suo tipo con "
+                              "--tipo"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("aza1BK.wav: 'aza1BK' non e' un nome che durate costruisce (tipo, "
+                              "ripetizione, parlante): la pronuncia e' az^a1BK; rinomina la "
+                              "registrazione azza1BK o az^a1BK"),
               std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("ama1BK.wav: la registrazione dura 0 ms: troppo poco per tre "
@@ -131,7 +138,7 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
               std::string::npos)
         << run.errors;
     EXPECT_TRUE(
-        run.output.ends_with("Segmentate 0 registrazioni; 0 confini da rivedere; 4 non "
+        run.output.ends_with("Segmentate 0 registrazioni; 0 confini da rivedere; 5 non "
                              "segmentate\n"))
         << run.output;
     EXPECT_TRUE(fs::is_empty("fuori"));

@@ -42,7 +42,7 @@ const char* const uso_importa =
     "                      una pronuncia; servono anche --parlante e --tipi\n"
     "  --parlante XX       codice del parlante della sessione (due lettere o cifre)\n"
     "  --tipi T1,T2,P=T... tipi della sessione; P=T chiama T la parola P (azza\n"
-    "                      da sola vale azza=az^a)\n"
+    "                      o az^a da sola vale azza=az^a)\n"
     "  --canale N          prende il canale N invece della media dei canali\n"
     "  --mp3 TEMPO         legge un MP3 nel tempo su cui e' fatto il suo TextGrid:\n"
     "                      praat (fatto in Praat su questo MP3) o sorgente (fatto\n"
@@ -70,9 +70,13 @@ std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& 
     std::map<std::string, std::string> tipi;
     for (const std::string& voce : platform::split(elenco, ',')) {
         const std::size_t uguale = voce.find('=');
-        const std::string parola = piega_parola(voce.substr(0, uguale));
-        const std::string tipo =
+        // A word is taken as it is said, the affricate's z^ as zz: the type
+        // and its spoken word name one word.
+        const std::string parola = corpus::parola_di(piega_parola(voce.substr(0, uguale)));
+        const std::string dato =
             uguale == std::string::npos ? corpus::tipo_di_parola(parola) : voce.substr(uguale + 1);
+        const std::optional<corpus::Tipo> del_disegno = corpus::tipo_o_parola(dato);
+        const std::string tipo = del_disegno ? del_disegno->nome : dato;
         if (parola.empty() || !corpus::nome_utilizzabile(tipo)) {
             return std::nullopt;
         }
@@ -89,6 +93,7 @@ class Rapporto {
         std::fprintf(out_, "%s\n", riga.c_str());
         std::fflush(out_);
         nomi_.push_back(nome);
+        importate_.push_back(nome);
     }
     void rifiutata(const std::string& file, const std::string& motivo) {
         std::fflush(out_);
@@ -102,12 +107,21 @@ class Rapporto {
         std::fprintf(err_, "%s: avviso: %s\n", platform::printable(file).c_str(), avviso.c_str());
         std::fflush(err_);
     }
+    // An utterance already there as this import writes it.
+    void uguale(const std::string& nome) {
+        importate_.push_back(nome);
+        ++uguali_;
+    }
     bool rifiuti() const { return rifiutate_ > 0; }
-    // The names of the utterances written, in the order reported.
-    const std::vector<std::string>& scritte() const { return nomi_; }
+    // The utterances written, in the order reported.
+    std::size_t scritte() const { return nomi_.size(); }
+    // The utterances written or already there, in the order reported.
+    const std::vector<std::string>& importate() const { return importate_; }
     int fine() {
-        std::fprintf(out_, "Importate %zu pronunce; %zu non importate.\n", nomi_.size(),
-                     rifiutate_);
+        const std::string uguali =
+            uguali_ > 0 ? std::to_string(uguali_) + " gia' presenti, uguali; " : "";
+        std::fprintf(out_, "Importate %zu pronunce; %s%zu non importate.\n", nomi_.size(),
+                     uguali.c_str(), rifiutate_);
         return rifiutate_ == 0 ? 0 : 1;
     }
 
@@ -115,6 +129,8 @@ class Rapporto {
     std::FILE* out_;
     std::FILE* err_;
     std::vector<std::string> nomi_;
+    std::vector<std::string> importate_;
+    std::size_t uguali_ = 0;
     std::size_t rifiutate_ = 0;
 };
 
@@ -135,11 +151,30 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
         const importazione::Riga& riga = esito.righe[k];
         if (riga.stato == importazione::Riga::Stato::scritta) {
             rapporto.scritta(piano.pronunce[k].nome, riga.testo);
+        } else if (riga.stato == importazione::Riga::Stato::uguale) {
+            rapporto.uguale(piano.pronunce[k].nome);
         } else if (riga.stato == importazione::Riga::Stato::rifiutata) {
             rapporto.rifiutata(piano.registrazione.suono + " (" + piano.pronunce[k].nome + ")",
                                riga.testo);
         }
     }
+}
+
+// The design file's line: where, which speakers and repetitions, and each
+// speaker new to it with how many of the design's utterances it has.
+std::string riga_del_disegno(const importazione::DisegnoScritto& scritto) {
+    std::string riga = "Disegno in " + scritto.percorso + ": parlanti " +
+                       platform::join(scritto.disegno.parlanti, ",") + ", " +
+                       std::to_string(scritto.disegno.ripetizioni) + " ripetizioni.";
+    for (const importazione::NuovoParlante& nuovo : scritto.nuovi) {
+        riga += " Nuovo parlante " + nuovo.parlante + ": ha " + std::to_string(nuovo.pronunce) +
+                " delle " + std::to_string(nuovo.del_disegno) + " pronunce del disegno" +
+                (nuovo.pronunce < nuovo.del_disegno
+                     ? " (durate --tutti si ferma alla prima che manca; --continua lascia "
+                       "vuote le sue righe)."
+                     : ".");
+    }
+    return riga;
 }
 
 }  // namespace
@@ -239,12 +274,15 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
             return Piano{registrazioni[k], "", motivo, "", "", {}};
         },
         [&](std::size_t k, Piano&& piano) { piani[k] = std::move(piano); });
+    for (const std::string& nota : importazione::unifica_parlanti(*uscita, piani)) {
+        std::fprintf(out, "%s\n", nota.c_str());
+    }
     importazione::controlla_nomi(opzioni, *uscita, piani);
     platform::in_order<Esito>(
         piani.size(), lavori,
         [&](std::size_t k) {
             return platform::interrupted() ? Esito{}
-                                           : importazione::esegui_piano(opzioni, piani[k]);
+                                           : importazione::esegui_piano(opzioni, *uscita, piani[k]);
         },
         [](std::size_t, const std::string& motivo) {
             return Esito{{}, motivo};
@@ -254,20 +292,17 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     if (platform::interrupted()) {
         std::fprintf(err,
                      "vcv importa: Interrotto: %zu pronunce importate, nessuna a meta'. Lo stesso "
-                     "comando, rilanciato, importa le altre (quelle gia' intere sono rifiutate "
-                     "come esistenti)\n",
-                     rapporto.scritte().size());
+                     "comando, rilanciato, importa le altre (quelle gia' intere si contano come "
+                     "gia' presenti)\n",
+                     rapporto.scritte());
     }
-    const auto disegno = importazione::aggiorna_file_disegno(opzioni.uscita, rapporto.scritte());
+    const auto disegno = importazione::aggiorna_file_disegno(opzioni.uscita, rapporto.importate());
     if (!disegno) {
         std::fprintf(err, "vcv importa: %s\n", disegno.reason().c_str());
         return 1;
     }
     if (*disegno) {
-        std::fprintf(out, "Disegno in %s: parlanti %s, %d ripetizioni.\n",
-                     (*disegno)->percorso.c_str(),
-                     platform::join((*disegno)->disegno.parlanti, ",").c_str(),
-                     (*disegno)->disegno.ripetizioni);
+        std::fprintf(out, "%s\n", riga_del_disegno(**disegno).c_str());
     }
     return platform::interrupted() ? platform::interrupted_status() : stato;
 }

@@ -35,7 +35,8 @@ const char* const uso_segmenta =
     "rivedere, perche' la parola e' improbabile e, se ce ne sono, quanti campioni\n"
     "sono al fondo scala.\n"
     "\n"
-    "  --tipo TIPO         il tipo di ogni registrazione, invece del nome\n"
+    "  --tipo TIPO         il tipo di ogni registrazione (o la sua parola: az^a o\n"
+    "                      azza), invece di quello del nome\n"
     "  --tipi T1,T2,...    sessione: le parole della registrazione nell'ordine in\n"
     "                      cui sono dette (tipi o parole: az^a o azza); il TextGrid\n"
     "                      ha anche il livello parole, che vcv importa --parole legge\n"
@@ -144,9 +145,9 @@ std::optional<std::vector<corpus::Tipo>> tipi_di(const OpzioniSegmenta& opzioni,
         return opzioni.tipi;
     }
     if (opzioni.tipo) {
-        return std::vector<corpus::Tipo>{*corpus::analizza_tipo(*opzioni.tipo)};
+        return std::vector<corpus::Tipo>{*opzioni.tipo};
     }
-    const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
+    const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
     const std::optional<corpus::Tipo> tipo =
         parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
     return tipo ? std::optional(std::vector<corpus::Tipo>{*tipo}) : std::nullopt;
@@ -248,9 +249,13 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     const std::string nome = base(suono);
     const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
     if (!tipi) {
-        return rifiutata("'" + nome +
-                         "' non e' un nome che durate costruisce (tipo, ripetizione, parlante): "
-                         "indica il tipo con --tipo, o le parole di una sessione con --tipi");
+        const std::optional<std::string> inteso = corpus::nome_inteso(nome);
+        return rifiutata(
+            "'" + nome + "' non e' un nome che durate costruisce (tipo, ripetizione, parlante)" +
+            (inteso ? ": la pronuncia e' " + *inteso + "; rinomina la registrazione " +
+                          corpus::parola_di(*inteso) + " o " + *inteso
+                    : std::string(": una sessione di piu' parole vuole le sue parole con "
+                                  "--tipi T1,T2,...; una parola sola, il suo tipo con --tipo")));
     }
     // A TextGrid of the same name in another letter case is the same
     // utterance's: it exists, and --sovrascrivi replaces it under its name.
@@ -295,7 +300,7 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
         esito.riga += "\t" + std::to_string(saturati) +
                       " campioni al fondo scala: la registrazione e' saturata";
     }
-    const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
+    const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
     esito.fatta = Segmentata{nome,     uscita, sessione ? nome : (parti ? parti->parlante : ""),
                              sessione, durata, *tipi,
                              *parole};
@@ -377,10 +382,7 @@ std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s
 std::optional<std::vector<corpus::Tipo>> tipi_elencati(const std::string& elenco) {
     std::vector<corpus::Tipo> tipi;
     for (const std::string& voce : platform::split(elenco, ',')) {
-        std::optional<corpus::Tipo> tipo = corpus::analizza_tipo(voce);
-        if (!tipo) {
-            tipo = corpus::analizza_tipo(corpus::tipo_di_parola(voce));
-        }
+        const std::optional<corpus::Tipo> tipo = corpus::tipo_o_parola(voce);
         if (!tipo) {
             return std::nullopt;
         }
@@ -396,8 +398,8 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
     OpzioniSegmenta opzioni;
     const Uso uso{"segmenta", uso_segmenta, out, err};
     const auto proprie = [&](const std::string& arg, const std::string& valore) {
-        if (arg == "--tipo" && corpus::analizza_tipo(valore)) {
-            opzioni.tipo = valore;
+        if (arg == "--tipo" && corpus::tipo_o_parola(valore)) {
+            opzioni.tipo = corpus::tipo_o_parola(valore);
         } else if (arg == "--tipi" && tipi_elencati(valore)) {
             opzioni.tipi = *tipi_elencati(valore);
         } else if (!(arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms))) {

@@ -16,7 +16,7 @@ namespace vcv {
 
 struct OpzioniSegmenta {
     std::vector<std::string> ingressi;  // sound files and directories
-    std::optional<std::string> tipo;    // --tipo: the type of every recording
+    std::optional<corpus::Tipo> tipo;   // --tipo: the type of every recording
     std::vector<corpus::Tipo> tipi;     // --tipi: the words of a session, in order
     double dubbio_ms = 10.0;            // --dubbio: a boundary less sure than this is marked
     int canale = 0;                     // --canale; 0 averages the channels

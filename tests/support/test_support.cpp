@@ -66,6 +66,23 @@ std::string read_file(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); !part.empty() && at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++n;
+    }
+    return n;
+}
+
+std::map<std::string, std::string> file_della_cartella(const std::string& dir) {
+    std::map<std::string, std::string> file;
+    for (const auto& voce : std::filesystem::directory_iterator(dir)) {
+        file[voce.path().filename().string()] = read_file(voce.path().string());
+    }
+    return file;
+}
+
 bool file_exists(const std::string& name) {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));

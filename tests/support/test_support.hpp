@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ platform::Directory here();
 void write_file(const std::string& name, const std::string& bytes);
 std::string read_file(const std::string& name);
 bool file_exists(const std::string& name);
+// How many times `part` occurs in `text`, none overlapping.
+std::size_t count(const std::string& text, const std::string& part);
+// Every file of `dir` by name, with its bytes: two directories compared
+// whole.
+std::map<std::string, std::string> file_della_cartella(const std::string& dir);
 
 // A stream to hand to a function that prints; text() gives what it printed.
 class Capture {
