@@ -590,9 +590,12 @@ class Corpus {
                 for (int r = 1; r <= disegno_.ripetizioni; ++r) {
                     const std::string nome = corpus::nome_pronuncia({tipo, r, parlante}) + ".KEY";
                     if (cartella().resolve_entry(nome) == nullptr) {
-                        raccolta.avviso(nome, 0, "manca_ripetizione",
+                        // An error: durate stops at the first of them.
+                        raccolta.errore(nome, 0, "manca_ripetizione",
                                         std::string("manca il file di etichette del tipo ") + tipo +
-                                            (primo ? ": durate si ferma qui" : ""));
+                                            (primo ? ": durate si ferma qui (con --continua ne "
+                                                     "lascia vuota la riga)"
+                                                   : ""));
                         primo = false;
                     }
                 }

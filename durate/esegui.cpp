@@ -4,11 +4,13 @@
 #include <set>
 
 #include "corpus/lettura.hpp"
+#include "corpus/nomi.hpp"
 #include "durate/risposte.hpp"
 #include "durate/tabella_durate.hpp"
 #include "platform/console.hpp"
 #include "platform/group_write.hpp"
 #include "platform/interruption.hpp"
+#include "platform/lists.hpp"
 
 namespace durate {
 
@@ -41,6 +43,20 @@ struct Fallimento {
     std::string file;
     std::string motivo;
 };
+
+// The way on after the run stopped at the label file of `fermo`: the file,
+// the speaker out of the design, or --continua.
+std::string come_proseguire(const Fallimento& fermo, const corpus::Disegno& disegno) {
+    const std::optional<corpus::NomePronuncia> parti =
+        corpus::scomponi_nome(corpus::base_di(fermo.file));
+    const std::string parlante = parti ? parti->parlante : "il suo parlante";
+    return "durate: il disegno (parlanti " + platform::join(disegno.parlanti, ",") + ", " +
+           std::to_string(disegno.ripetizioni) + " ripetizioni) vuole " + fermo.file + ", " +
+           fermo.motivo + ". Per andare avanti: " +
+           (fermo.motivo == "non trovato" ? "aggiungi il file" : "correggi il file") +
+           ", o togli " + parlante + " da --parlanti o dalla riga 'parlanti' di " +
+           corpus::nome_file_disegno + ", o rilancia con --continua, che ne lascia vuota la riga.";
+}
 
 // The names of the type that the answers give, or nothing after the
 // reason on `out`.
@@ -99,12 +115,12 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
                 return std::nullopt;
             }
             if (esito != EsitoRiga::scritta) {
-                if (!continua) {
-                    return std::nullopt;
-                }
                 fallimenti.push_back({nomi.nomi_f, esito == EsitoRiga::etichetta_mancante
                                                        ? "non trovato"
                                                        : "non valido"});
+                if (!continua) {
+                    return std::nullopt;
+                }
             }
             ++righe;
         }
@@ -219,9 +235,15 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         const std::optional<std::size_t> righe =
             scrivi_tabella(lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
         if (!righe) {
-            return platform::interrupted()
-                       ? static_cast<std::int16_t>(platform::interrupted_status())
-                       : std::int16_t{-1};
+            if (platform::interrupted()) {
+                return static_cast<std::int16_t>(platform::interrupted_status());
+            }
+            if (!fallimenti.empty()) {
+                std::fflush(out);
+                std::fprintf(streams.err, "%s\n",
+                             come_proseguire(fallimenti.back(), disegno).c_str());
+            }
+            return std::int16_t{-1};
         }
         if (opzioni.tutti) {
             std::fprintf(out, "\nTabella %s: %zu righe", nomi.file_out.c_str(), *righe);

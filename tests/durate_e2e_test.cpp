@@ -105,6 +105,12 @@ TEST(Durate, MissingFifthLabelFileEndsTheRunAfterFourRows) {
     const std::vector<std::string> names = label_names("appa", ".KEY");
     EXPECT_EQ(run.output, prompt + progress(names, 5) + "\nFile appa2OW.KEY non trovato\n");
     EXPECT_EQ(read_file("appa.DUR"), expected_table(names, 4, 7));
+    // The way on, on standard error.
+    EXPECT_EQ(run.errors,
+              "durate: il disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni) vuole appa2OW.KEY, "
+              "non trovato. Per andare avanti: aggiungi il file, o togli OW da --parlanti o dalla "
+              "riga 'parlanti' di disegno.txt, o rilancia con --continua, che ne lascia vuota la "
+              "riga.\n");
 }
 
 TEST(Durate, FirstCallEmptiesAnExistingTableButAMissingFirstFileLeavesIt) {

@@ -326,7 +326,7 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
               "ivi1BK.KEY:6: errore: la decima riga non finisce nei primi 65536 byte, i soli "
               "che vcv verifica legge: accorcia le righe che la precedono");
     EXPECT_NE(riga("a\\tb.SIG: errore"), "(missing)");  // the tab is shown, not written
-    EXPECT_TRUE(run.output.ends_with("Controllate 31 pronunce: 25 errori, 21 avvisi.\n"))
+    EXPECT_TRUE(run.output.ends_with("Controllate 31 pronunce: 26 errori, 20 avvisi.\n"))
         << run.output;
 }
 
@@ -384,7 +384,7 @@ TEST(Verifica, AShiftedLayoutSaysWhatEachToolWouldMeasure) {
               "energia legge V1 8000-12000, C 12000-16000, V2 16000-19200 dalle righe 8-10");
 }
 
-TEST(Verifica, MissingLabelFilesOfTheDesignAreListedAndTheFirstStopsDurate) {
+TEST(Verifica, MissingLabelFilesOfTheDesignAreErrorsAndTheFirstStopsDurate) {
     TempDir dir;
     test_support::write_type_labels("apa", [](unsigned) { return pronuncia("x").label(); });
     unlink("apa2OW.KEY");
@@ -395,11 +395,12 @@ TEST(Verifica, MissingLabelFilesOfTheDesignAreListedAndTheFirstStopsDurate) {
     for (const controlli::Problema& p : rapporto.problemi) {
         if (p.codice == "manca_ripetizione") {
             mancanti.push_back(p.file + ": " + p.messaggio);
+            EXPECT_TRUE(p.errore) << p.file;  // durate stops there
         }
     }
     EXPECT_EQ(mancanti, (std::vector<std::string>{
                             "apa2OW.KEY: manca il file di etichette del tipo apa: durate si "
-                            "ferma qui",
+                            "ferma qui (con --continua ne lascia vuota la riga)",
                             "apa3JW.KEY: manca il file di etichette del tipo apa"}));
 }
 
