@@ -219,14 +219,17 @@ TEST_F(Golden, TabellaNamesWhatItLeavesOutAndRefusesAStudyWithNoUtterance) {
                               "non costruisce: prova\n"),
               std::string::npos)
         << run.errors;
-    // Only speakers outside the design: nothing is written.
-    run = vcv("tabella", {"--parlanti", "XY"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find(
-                  "vcv tabella: nessuna pronuncia dello studio in corpus: nessun file .KEY o .SIG "
-                  "con un nome del disegno"),
-              std::string::npos)
-        << run.errors;
+    // Only speakers outside the design: a study with no row fails in every
+    // command over a study.
+    for (const char* comando : {"tabella", "verifica"}) {
+        run = vcv(comando, {"--parlanti", "XY"});
+        EXPECT_EQ(run.status, 1) << comando;
+        EXPECT_NE(run.errors.find(std::string("vcv ") + comando +
+                                  ": nessuna pronuncia dello studio in corpus: nessun file .KEY o "
+                                  ".SIG con un nome del disegno"),
+                  std::string::npos)
+            << run.errors;
+    }
 }
 
 }  // namespace

@@ -222,4 +222,13 @@ inline platform::Result<StudioLetto> leggi_studio(const std::string& cartella,
     return StudioLetto{std::move(*lettura), *disegno};
 }
 
+// What a study command says of a directory that holds no utterance of its
+// design (no .KEY or .SIG file with a name of the design), for `comando`.
+inline std::string nessuna_pronuncia_del_disegno(const std::string& comando,
+                                                 const std::string& cartella) {
+    return "vcv " + comando + ": nessuna pronuncia dello studio in " + cartella +
+           ": nessun file .KEY o .SIG con un nome del disegno (e' la cartella che vcv importa "
+           "scrive? --parlanti e --ripetizioni danno il disegno)";
+}
+
 }  // namespace vcv

@@ -79,11 +79,8 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
                      platform::join(studio.escluse, ", ").c_str());
     }
     if (studio.righe.empty()) {
-        std::fprintf(err,
-                     "vcv tabella: nessuna pronuncia dello studio in %s: nessun file .KEY o .SIG "
-                     "con un nome del disegno (e' la cartella che vcv importa scrive? "
-                     "--parlanti e --ripetizioni danno il disegno)\n",
-                     opzioni.cartella.c_str());
+        std::fprintf(err, "%s\n",
+                     nessuna_pronuncia_del_disegno("tabella", opzioni.cartella).c_str());
         return 1;
     }
     const std::string percorso = !opzioni.uscita.empty()

@@ -28,8 +28,8 @@ const std::string uso_verifica =
     corpus::uso_del_disegno() +
     "  -h, --help         mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 senza errori (avvisi ammessi), 1 con errori o senza file\n"
-    "di pronuncia, 2 uso errato.\n";
+    "Stato di uscita: 0 senza errori (avvisi ammessi), 1 con errori, senza file\n"
+    "di pronuncia o senza pronunce del disegno, 2 uso errato.\n";
 
 }  // namespace
 
@@ -93,6 +93,13 @@ int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
     if (!opzioni.tsv) {
         std::fprintf(out, "Controllate %zu pronunce: %zu errori, %zu avvisi.\n", rapporto.pronunce,
                      errori, rapporto.problemi.size() - errori);
+    }
+    // A study with no row fails, as it does in every command over a study.
+    if (studio->lettura.fuori_dal_disegno(studio->disegno).presenti.empty()) {
+        std::fflush(out);
+        std::fprintf(err, "%s\n",
+                     nessuna_pronuncia_del_disegno("verifica", opzioni.cartella).c_str());
+        return 1;
     }
     return errori == 0 ? 0 : 1;
 }
