@@ -637,6 +637,9 @@ std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
     if (estratto.saturati > 0) {
         riga += "\t" + std::to_string(estratto.saturati) + " campioni saturati";
     }
+    if (const std::string canali = suono::nota_canali(estratto.canali); !canali.empty()) {
+        riga += "\t" + canali;
+    }
     return riga;
 }
 

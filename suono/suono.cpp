@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -84,9 +85,12 @@ namespace {
 // Hands the 10 kHz signal, block by block, to the stretches that want it.
 class Distributore {
   public:
-    Distributore(const std::vector<Tratto>& tratti, std::int64_t totale,
+    Distributore(const std::vector<Tratto>& tratti, std::int64_t totale, const Canali& canali,
                  const std::function<void(std::size_t, Estratto&&)>& consegna)
-        : tratti_(tratti), totale_(totale), consegna_(consegna), estratti_(tratti.size()) {}
+        : tratti_(tratti),
+          totale_(totale),
+          consegna_(consegna),
+          estratti_(tratti.size(), Estratto{{}, 0, canali}) {}
 
     // Takes the next samples of the signal; those past `totale` are dropped.
     void prendi(std::span<const double> blocco) {
@@ -171,10 +175,12 @@ platform::Status ricampiona_blocco(soxr_t r, std::span<const double> ingresso, b
     }
 }
 
-// One channel, or the average of all, of interleaved frames.
-void canale_unico(std::span<const double> interleaved, int canali, int canale,
+// One channel, or the average of those of `presi` (one flag a channel), of
+// interleaved frames.
+void canale_unico(std::span<const double> interleaved, int canale, const std::vector<bool>& presi,
                   std::vector<double>& mono) {
-    const auto n = static_cast<std::size_t>(canali);
+    const std::size_t n = presi.size();
+    const auto quanti = static_cast<double>(std::count(presi.begin(), presi.end(), true));
     mono.resize(interleaved.size() / n);
     for (std::size_t f = 0; f < mono.size(); ++f) {
         if (canale > 0) {
@@ -182,9 +188,9 @@ void canale_unico(std::span<const double> interleaved, int canali, int canale,
         } else {
             double somma = 0.0;
             for (std::size_t c = 0; c < n; ++c) {
-                somma += interleaved[f * n + c];
+                somma += presi[c] ? interleaved[f * n + c] : 0.0;
             }
-            mono[f] = somma / static_cast<double>(canali);
+            mono[f] = somma / quanti;
         }
     }
 }
@@ -364,6 +370,98 @@ bool estensione_suono(const std::string& estensione) {
     return false;
 }
 
+namespace {
+
+// Each channel's energy over the window, read through once.
+platform::Result<std::vector<double>> energie_dei_canali(const std::string& percorso,
+                                                         TempoMp3 mp3) {
+    using Esito = platform::Result<std::vector<double>>;
+    platform::Result<Aperto> aperto = apri(percorso, mp3);
+    if (!aperto) {
+        return Esito::failure(aperto.reason());
+    }
+    const auto n = static_cast<std::size_t>(aperto->sf.channels);
+    std::vector<double> energie(n, 0.0);
+    std::vector<double> letti(frame_per_blocco * n);
+    Lettura lettura(*aperto);
+    for (std::size_t frame = 1; frame > 0;) {
+        const platform::Result<std::size_t> letto = lettura.blocco(letti);
+        if (!letto) {
+            return Esito::failure(letto.reason());
+        }
+        frame = *letto;
+        for (std::size_t k = 0; k < frame * n; ++k) {
+            energie[k % n] += letti[k] * letti[k];
+        }
+    }
+    return energie;
+}
+
+// Which channels of `energie` make the signal, and what is said of them.
+Canali canali_da(const std::vector<double>& energie) {
+    Canali canali;
+    canali.canali = static_cast<int>(energie.size());
+    const auto forte = std::max_element(energie.begin(), energie.end());
+    canali.forte = static_cast<int>(forte - energie.begin()) + 1;
+    for (std::size_t c = 0; c < energie.size(); ++c) {
+        if (energie[c] == 0.0) {
+            canali.muti.push_back(static_cast<int>(c) + 1);
+            continue;
+        }
+        const double sotto = 10.0 * std::log10(*forte / energie[c]);
+        if (sotto > canale_debole_db && sotto > canali.sotto_db) {
+            canali.debole = static_cast<int>(c) + 1;
+            canali.sotto_db = sotto;
+        }
+    }
+    return canali;
+}
+
+// The channels averaged: every one but those of digital silence, or every
+// one when all are silent.
+std::vector<bool> canali_presi(const Canali& canali) {
+    std::vector<bool> presi(static_cast<std::size_t>(canali.canali), true);
+    if (canali.muti.size() < presi.size()) {
+        for (int c : canali.muti) {
+            presi[static_cast<std::size_t>(c - 1)] = false;
+        }
+    }
+    return presi;
+}
+
+}  // namespace
+
+std::string nota_canali(const Canali& canali) {
+    const auto elenco = [](const std::vector<int>& numeri) {
+        std::string testo;
+        for (int n : numeri) {
+            testo += (testo.empty() ? "" : ", ") + std::to_string(n);
+        }
+        return testo;
+    };
+    std::string nota;
+    if (!canali.muti.empty() && canali.muti.size() < static_cast<std::size_t>(canali.canali)) {
+        std::vector<int> presi;
+        for (int c = 1; c <= canali.canali; ++c) {
+            if (std::find(canali.muti.begin(), canali.muti.end(), c) == canali.muti.end()) {
+                presi.push_back(c);
+            }
+        }
+        nota = (presi.size() == 1 ? "canale " : "canali ") + elenco(presi) +
+               (canali.muti.size() == 1 ? " (il canale " : " (i canali ") + elenco(canali.muti) +
+               (canali.muti.size() == 1 ? " e' silenzio digitale)" : " sono silenzio digitale)");
+    }
+    if (canali.debole > 0) {
+        char db[32];
+        std::snprintf(db, sizeof db, "%.0f", canali.sotto_db);
+        nota += (nota.empty() ? "" : "; ") + std::string("il canale ") +
+                std::to_string(canali.debole) + " e' " + db + " dB sotto il canale " +
+                std::to_string(canali.forte) + ": la media lo mescola (--canale " +
+                std::to_string(canali.forte) + " prende solo quello)";
+    }
+    return nota;
+}
+
 platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
                         const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna) {
@@ -389,8 +487,18 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
                 "sa il valore, e la registrazione non si importa");
         }
     }
+    Canali canali;
+    canali.canali = sf.channels;
+    if (canale == 0 && sf.channels > 1) {
+        const platform::Result<std::vector<double>> energie = energie_dei_canali(percorso, mp3);
+        if (!energie) {
+            return platform::Status::failure(energie.reason());
+        }
+        canali = canali_da(*energie);
+    }
+    const std::vector<bool> presi = canali_presi(canali);
     const Info info{sf.samplerate, sf.channels, aperto->finestra.frame};
-    Distributore distributore(tratti, campioni_corpus(info), consegna);
+    Distributore distributore(tratti, campioni_corpus(info), canali, consegna);
     platform::Status errore = platform::done();
     soxr_t ricampiona = nullptr;
     if (sf.samplerate != frequenza_corpus) {
@@ -411,8 +519,8 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
             return platform::Status::failure(letto.reason());
         }
         frame = *letto;
-        canale_unico(std::span(letti).first(frame * static_cast<std::size_t>(sf.channels)),
-                     sf.channels, canale, mono);
+        canale_unico(std::span(letti).first(frame * static_cast<std::size_t>(sf.channels)), canale,
+                     presi, mono);
         if (ricampiona == nullptr) {
             prendi(mono);
         } else if (errore = ricampiona_blocco(ricampiona, mono, frame == 0, uscita, prendi);

@@ -55,9 +55,29 @@ struct Tratto {
     std::int64_t fine = 0;
 };
 
+// The channels a signal of several is made of, when no channel is asked
+// for: the average of those that are not digital silence throughout.
+struct Canali {
+    int canali = 1;         // in the file
+    std::vector<int> muti;  // those of digital silence, left out (1 to canali)
+    int forte = 0;          // the strongest channel, when the file has several
+    int debole = 0;         // a channel more than 20 dB under it; 0 when none is
+    double sotto_db = 0.0;  // how far under the strongest `debole` is, in dB
+};
+
+// How far under the strongest channel a weaker one is worth a note.
+inline constexpr double canale_debole_db = 20.0;
+
+// What a report line says of `canali`: the channels taken when some are
+// silent ("canale 1 (il canale 2 e' silenzio digitale)"), and a channel far
+// weaker than the strongest with the option that takes the strongest alone.
+// Empty when there is nothing to say.
+std::string nota_canali(const Canali& canali);
+
 struct Estratto {
     std::vector<std::int16_t> campioni;
     std::size_t saturati = 0;  // samples clipped to -32768 or 32767
+    Canali canali;             // the file's, the same for every stretch
 };
 
 // Reads the file once, from start to end, and hands each stretch of
@@ -66,6 +86,8 @@ struct Estratto {
 // before it are complete: only the stretches under way are held in memory. An MP3 is read in its
 // time `mp3`, as leggi_info counts its frames. The signal is the
 // average of the channels, or channel `canale` (1 to the number of channels) when it is not 0;
+// a channel of digital silence throughout is left out of the average (the file is read through
+// once more to tell, and the stretches say which channels were taken);
 // resampled to 10 kHz unless it is at 10 kHz already; scaled so that full scale is ±32768, rounded
 // to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is so copied sample
 // for sample. A file of floating-point samples is first read through for NaN and infinities, and

@@ -114,6 +114,39 @@ TEST(Suono, ChannelsAreAveragedOrOneIsTaken) {
     EXPECT_EQ(letto.reason(), "il file ha 2 canali, non c'e' il canale 3");
 }
 
+// A channel of digital silence would halve every level: it is left out, and
+// the stretches say so; a channel far weaker than the other is averaged,
+// with a note and the option that takes the strong one alone.
+TEST(Suono, AChannelOfDigitalSilenceIsLeftOutAndAWeakOneIsNamed) {
+    TempDir dir;
+    const struct {
+        std::vector<double> canali;  // a constant level per channel
+        std::int16_t campione;
+        const char* nota;
+    } casi[] = {
+        {{0.5, 0.0}, 16384, "canale 1 (il canale 2 e' silenzio digitale)"},
+        {{0.0, 0.0, 0.5}, 16384, "canale 3 (i canali 1, 2 sono silenzio digitale)"},
+        {{0.0, 0.0}, 0, ""},
+        {{0.5, 0.01},
+         8356,
+         "il canale 2 e' 34 dB sotto il canale 1: la media lo mescola (--canale 1 prende solo "
+         "quello)"},
+        {{0.5, -0.25}, 4096, ""},
+    };
+    for (const auto& caso : casi) {
+        test_support::Sound suono{10000, static_cast<int>(caso.canali.size()), 0, {}};
+        for (int k = 0; k < 100; ++k) {
+            suono.frames.insert(suono.frames.end(), caso.canali.begin(), caso.canali.end());
+        }
+        test_support::write_sound("s.wav", suono);
+        const Estratto e = tutto("s.wav");
+        EXPECT_EQ(e.campioni.at(10), caso.campione) << caso.nota;
+        EXPECT_EQ(suono::nota_canali(e.canali), caso.nota);
+        // A channel asked for is taken as it is.
+        EXPECT_EQ(suono::nota_canali(tutto("s.wav", 1).canali), "");
+    }
+}
+
 TEST(Suono, SamplesBeyondFullScaleAreClippedAndCounted) {
     TempDir dir;
     test_support::Sound forte{

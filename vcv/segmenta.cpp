@@ -269,9 +269,13 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
         return rifiutata(info.reason());
     }
     std::vector<std::int16_t> campioni;
-    const platform::Status letto = suono::estrai(
-        suono, opzioni.canale, opzioni.mp3, {suono::Tratto{0, suono::campioni_corpus(*info)}},
-        [&](std::size_t, suono::Estratto&& e) { campioni = std::move(e.campioni); });
+    suono::Canali canali;
+    const platform::Status letto = suono::estrai(suono, opzioni.canale, opzioni.mp3,
+                                                 {suono::Tratto{0, suono::campioni_corpus(*info)}},
+                                                 [&](std::size_t, suono::Estratto&& e) {
+                                                     campioni = std::move(e.campioni);
+                                                     canali = e.canali;
+                                                 });
     if (!letto) {
         return rifiutata(letto.reason());
     }
@@ -299,6 +303,9 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     if (const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni); saturati > 0) {
         esito.riga += "\t" + std::to_string(saturati) +
                       " campioni al fondo scala: la registrazione e' saturata";
+    }
+    if (const std::string nota = suono::nota_canali(canali); !nota.empty()) {
+        esito.riga += "\t" + nota;
     }
     const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
     esito.fatta = Segmentata{nome,     uscita, sessione ? nome : (parti ? parti->parlante : ""),
