@@ -16,6 +16,7 @@
 #include "platform/input_file.hpp"
 #include "pronuncia/etichette.hpp"
 #include "pronuncia/formato.hpp"
+#include "pronuncia/provenienza.hpp"
 
 namespace controlli {
 
@@ -385,8 +386,21 @@ void controlla_lunghezza(const Etichetta& e, Raccolta& raccolta) {
     }
 }
 
+// An utterance imported from a recording under 10 kHz, as its heading
+// says: its 2000-5000 Hz band is not all there.
+void controlla_frequenza(const Etichetta& e, Raccolta& raccolta) {
+    const std::optional<pronuncia::Provenienza> provenienza =
+        pronuncia::leggi_provenienza(std::string_view(e.byte).substr(0, e.byte.find('\n')));
+    if (provenienza && provenienza->frequenza &&
+        *provenienza->frequenza < pronuncia::frequenza_piena) {
+        raccolta.avviso(e.nome, 1, "frequenza_bassa",
+                        pronuncia::nota_frequenza(*provenienza->frequenza));
+    }
+}
+
 void controlla_etichetta(const Etichetta& e, Raccolta& raccolta) {
     controlla_lunghezza(e, raccolta);
+    controlla_frequenza(e, raccolta);
     controlla_rifiuti(e, raccolta);
     controlla_numeri(e, raccolta);
     controlla_coppie(e, raccolta);

@@ -409,11 +409,15 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
             " s del TextGrid; ricopia la registrazione intera";
         return piano;
     }
+    piano.frequenza = info->frequenza;
+    if (info->frequenza < pronuncia::frequenza_piena) {
+        piano.avvisi.push_back(pronuncia::nota_frequenza(info->frequenza));
+    }
     if (info->troncato) {
-        piano.avviso =
+        piano.avvisi.push_back(
             "il file sonoro e' troncato (la sua intestazione promette piu' audio di "
             "quello che contiene): si importa l'audio che c'e', " +
-            textgrid::scrivi_tempo(durata) + " s";
+            textgrid::scrivi_tempo(durata) + " s");
     }
     if (std::fabs(griglia.xmax - durata) > opzioni.tolleranza + 1e-9) {
         piano.rifiuto = "il TextGrid dura " + textgrid::scrivi_tempo(griglia.xmax) +
@@ -491,7 +495,9 @@ enum class Presenza {
 std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia& p) {
     return pronuncia::intestazione(
         blocco, {fs::path(piano.registrazione.suono).filename().string(), piano.livello,
-                 static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus});
+                 static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus,
+                 piano.frequenza < pronuncia::frequenza_piena ? std::optional<int>(piano.frequenza)
+                                                              : std::nullopt});
 }
 
 // The label file an import writes for `p`.

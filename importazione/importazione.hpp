@@ -70,10 +70,11 @@ struct Pronuncia {
 
 struct Piano {
     Registrazione registrazione;
-    std::string livello;          // the segment tier's name
-    std::string rifiuto;          // why nothing of the recording can be made
-    std::string parole_mancanti;  // the words of --tipi the session never says; empty: none
-    std::string avviso;           // what the user should know of a recording that is imported
+    std::string livello;              // the segment tier's name
+    std::string rifiuto;              // why nothing of the recording can be made
+    std::string parole_mancanti;      // the words of --tipi the session never says; empty: none
+    std::vector<std::string> avvisi;  // what the user should know of a recording that is imported
+    int frequenza = 0;                // the recording's rate, Hz
     std::vector<Pronuncia> pronunce;
 };
 

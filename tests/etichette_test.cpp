@@ -178,9 +178,11 @@ TEST(SaltaRiga, ReportsWhetherALineFeedWasFound) {
 // separators themselves, and lines of other corpora that tell nothing.
 TEST(Provenienza, TheHeadingReadsBackAndOtherLinesTellNothing) {
     for (const pronuncia::Provenienza& p :
-         {pronuncia::Provenienza{"rec.wav", "phones", 0.25},
-          pronuncia::Provenienza{"a da b, livello c.wav", "x, taglio da 1 s", 3723.0001},
-          pronuncia::Provenienza{"s.flac", "MAU", 0.0}}) {
+         {pronuncia::Provenienza{"rec.wav", "phones", 0.25, std::nullopt},
+          pronuncia::Provenienza{"a da b, livello c.wav", "x, taglio da 1 s", 3723.0001,
+                                 std::nullopt},
+          pronuncia::Provenienza{"s.flac", "MAU", 0.0, std::nullopt},
+          pronuncia::Provenienza{"tel, registrata a 1 Hz.wav", "phones", 2.5, 8000}}) {
         for (const char* blocco : {"Frame", "Campioni"}) {
             const std::string riga = pronuncia::intestazione(blocco, p) + "\r\n";
             const std::optional<pronuncia::Provenienza> letta = pronuncia::leggi_provenienza(riga);
@@ -188,16 +190,20 @@ TEST(Provenienza, TheHeadingReadsBackAndOtherLinesTellNothing) {
             EXPECT_EQ(letta->registrazione, p.registrazione);
             EXPECT_EQ(letta->livello, p.livello);
             EXPECT_EQ(letta->taglio, p.taglio);
+            EXPECT_EQ(letta->frequenza, p.frequenza);
         }
     }
-    EXPECT_EQ(pronuncia::intestazione("Frame", {"a\tb\n.wav", "phones", 1.5}),
+    EXPECT_EQ(pronuncia::intestazione("Frame", {"t.wav", "phones", 0.5, 8000}),
+              "Frame da t.wav, livello phones, taglio da 0.5 s, registrata a 8000 Hz");
+    EXPECT_EQ(pronuncia::intestazione("Frame", {"a\tb\n.wav", "phones", 1.5, std::nullopt}),
               "Frame da a?b?.wav, livello phones, taglio da 1.5 s");
     for (const char* riga :
          {"frames", "", "Frame da rec.wav, livello phones", "Frame da rec.wav, taglio da 1 s",
           "Frame da rec.wav, livello phones, taglio da -1 s",
           "Frame da rec.wav, livello phones, taglio da 1,5 s",
           "Frame da rec.wav, livello phones, taglio da inf s",
-          "Frame da rec.wav, livello phones, taglio da 1.5"}) {
+          "Frame da rec.wav, livello phones, taglio da 1.5",
+          "Frame da rec.wav, livello phones, taglio da 1.5 s, registrata a x Hz"}) {
         EXPECT_FALSE(pronuncia::leggi_provenienza(riga)) << riga;
     }
 }

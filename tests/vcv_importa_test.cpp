@@ -557,6 +557,30 @@ TEST(Importa, TheDesignFileHoldsEveryUtteranceOfTheDirectory) {
         << run.output;
 }
 
+// A recording under 10 kHz has no 2000-5000 Hz band in full: the import
+// says so, its heading keeps the rate, and the checks and the long table
+// name it; energia's table is left as it is.
+TEST(Importa, ARecordingUnder10kHzIsNotedWhereverItsLevelsAreRead) {
+    TempDir dir;
+    test_support::write_sound("apa1BK.wav", test_support::tone(8000, 1, 300.0, 0.3, 0.5));
+    write_textgrid("apa1BK.TextGrid", 0.5,
+                   {tier("phones", {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"})});
+    const std::string nota =
+        "registrata a 8000 Hz: sopra 4000 Hz non c'e' segnale; il campo 8 di energia non e' "
+        "confrontabile";
+    const RunResult run = run_vcv({"importa", "-o", "corpus", "apa1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "apa1BK.wav: avviso: " + nota + "\n");
+    EXPECT_TRUE(read_file("corpus/apa1BK.KEY")
+                    .starts_with("Frame da apa1BK.wav, livello phones, taglio da 0 s, registrata "
+                                 "a 8000 Hz\r\n"));
+    const RunResult verifica = run_vcv({"verifica", "corpus"});
+    EXPECT_NE(verifica.output.find("apa1BK.KEY:1: avviso: " + nota), std::string::npos)
+        << verifica.output;
+    ASSERT_EQ(run_vcv({"tabella", "corpus"}).status, 0);
+    EXPECT_NE(read_file("corpus/pronunce.tsv").find("avviso: " + nota), std::string::npos);
+}
+
 TEST(Importa, TheSameNameFromTwoRecordingsIsRefusedTheSecondTime) {
     TempDir dir;
     std::filesystem::create_directory("uno");

@@ -141,8 +141,8 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
     if (!piano.parole_mancanti.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, piano.parole_mancanti);
     }
-    if (!piano.avviso.empty()) {
-        rapporto.avvisata(piano.registrazione.suono, piano.avviso);
+    for (const std::string& avviso : piano.avvisi) {
+        rapporto.avvisata(piano.registrazione.suono, avviso);
     }
     if (!esito.interrotto.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, esito.interrotto);
@@ -271,7 +271,10 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         registrazioni.size(), lavori,
         [&](std::size_t k) { return importazione::pianifica(opzioni, registrazioni[k]); },
         [&](std::size_t k, const std::string& motivo) {
-            return Piano{registrazioni[k], "", motivo, "", "", {}};
+            Piano piano;
+            piano.registrazione = registrazioni[k];
+            piano.rifiuto = motivo;
+            return piano;
         },
         [&](std::size_t k, Piano&& piano) { piani[k] = std::move(piano); });
     for (const std::string& nota : importazione::unifica_parlanti(*uscita, piani)) {
