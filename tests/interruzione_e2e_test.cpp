@@ -327,6 +327,21 @@ TEST(Interruzione, SegmentaStopsBetweenRecordingsAndLeavesEveryTextGridWhole) {
     EXPECT_LT(scritte, 198u) << "stopped before the end";
     EXPECT_EQ(static_cast<std::size_t>(std::count(f.uscita.begin(), f.uscita.end(), '\n')),
               scritte);
+    // The same command again finishes the job: what is there is counted,
+    // the rest made, and the TextGrids are those of a run never stopped.
+    const RunResult di_nuovo =
+        test_support::run_program(VCV_BIN, {"segmenta", "-o", "auto", "suoni"}, dir.path(), "");
+    EXPECT_EQ(di_nuovo.status, 0) << di_nuovo.errors;
+    EXPECT_NE(di_nuovo.output.find("; " + std::to_string(scritte) +
+                                   " gia' presenti, uguali; 0 non segmentate\n"),
+              std::string::npos)
+        << di_nuovo.output;
+    ASSERT_EQ(
+        test_support::run_program(VCV_BIN, {"segmenta", "-o", "intero", "suoni"}, dir.path(), "")
+            .status,
+        0);
+    EXPECT_EQ(test_support::file_della_cartella("auto"),
+              test_support::file_della_cartella("intero"));
 }
 
 }  // namespace

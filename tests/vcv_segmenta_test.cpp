@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/lists.hpp"
+#include "support/label_fixture.hpp"
 #include "support/sound_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/vcv_runner.hpp"
@@ -72,12 +73,23 @@ TEST(Segmenta, TheTextGridHoldsVcvAndDoubtsAndGoesThroughImportaAndDurate) {
     const std::string griglia = read_file("suoni/apa1BK.TextGrid");
     EXPECT_NE(griglia.find("name = \"VCV\""), std::string::npos);
     EXPECT_NE(griglia.find("class = \"TextTier\" \n        name = \"dubbi\""), std::string::npos);
-    // Never replaced without --sovrascrivi.
+    // The same run again is done already; a TextGrid changed since (a
+    // boundary moved in Praat) is never replaced without --sovrascrivi.
     RunResult run = run_vcv({"segmenta", "-o", "suoni", "suoni/apa1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output,
+              "Segmentate 0 registrazioni; 0 confini da rivedere; 1 gia' presenti, uguali; 0 non "
+              "segmentate\n");
+    const std::string corretta = test_support::replace_first(griglia, "xmax = ", "xmax  = ");
+    test_support::write_file("suoni/apa1BK.TextGrid", corretta);
+    run = run_vcv({"segmenta", "-o", "suoni", "suoni/apa1BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("apa1BK.TextGrid esiste gia' (--sovrascrivi lo sostituisce)"),
+    EXPECT_NE(run.errors.find("suoni/apa1BK.TextGrid: esiste gia' e non e' quello che questa "
+                              "segmentazione scriverebbe (--sovrascrivi lo sostituisce)"),
               std::string::npos)
         << run.errors;
+    EXPECT_EQ(read_file("suoni/apa1BK.TextGrid"), corretta);
+    test_support::write_file("suoni/apa1BK.TextGrid", griglia);
     run = run_vcv({"importa", "-o", "corpus", "suoni"});
     ASSERT_EQ(run.status, 0) << run.errors;
     run = run_program(DURATE_BIN,
@@ -169,9 +181,9 @@ TEST(Segmenta, OneTextGridPerNameWhateverTheLetterCase) {
     test_support::write_file("minuscole/apa1bk.textgrid", "vecchio");
     RunResult run = run_vcv({"segmenta", "-o", "minuscole", "suoni/apa1BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(
-        run.errors.find("minuscole/apa1bk.textgrid esiste gia' (--sovrascrivi lo sostituisce)"),
-        std::string::npos)
+    EXPECT_NE(run.errors.find("minuscole/apa1bk.textgrid: esiste gia' e non e' quello che questa "
+                              "segmentazione scriverebbe (--sovrascrivi lo sostituisce)"),
+              std::string::npos)
         << run.errors;
     run = run_vcv({"segmenta", "--sovrascrivi", "-o", "minuscole", "suoni/apa1BK.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -404,6 +416,25 @@ TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     const std::array<double, 4> trovato = confini_di("fuori/appa1BK.TextGrid", "VCV");
     EXPECT_EQ(punti_dubbi("fuori/appa1BK.TextGrid"), (std::vector<double>{trovato[1], trovato[2]}));
     EXPECT_TRUE(punti_dubbi("fuori/appa1FR.TextGrid").empty());
+    // A run stopped before its checks across the words left the geminate's
+    // TextGrid as the recording alone gives it: the same command finishes
+    // it, and counts the rest as there.
+    ASSERT_EQ(
+        run_vcv({"segmenta", "--dubbio", "1000", "-o", "fermata", "suoni/appa1BK.wav"}).status, 0);
+    for (const char* nome : {"apa1BK", "apa1FR", "appa1FR"}) {
+        fs::copy_file(std::string("fuori/") + nome + ".TextGrid",
+                      std::string("fermata/") + nome + ".TextGrid");
+    }
+    const RunResult finita = run_vcv({"segmenta", "--dubbio", "1000", "-o", "fermata", "suoni"});
+    EXPECT_EQ(finita.status, 0) << finita.errors;
+    EXPECT_TRUE(finita.output.starts_with("appa1BK\t")) << finita.output;
+    EXPECT_NE(finita.output.find("\nappa1BK\tC "), std::string::npos) << finita.output;
+    EXPECT_TRUE(
+        finita.output.ends_with("Segmentate 1 registrazioni; 2 confini da rivedere; 3 gia' "
+                                "presenti, uguali; 0 non segmentate\n"))
+        << finita.output;
+    EXPECT_EQ(test_support::file_della_cartella("fermata"),
+              test_support::file_della_cartella("fuori"));
 }
 
 // The generator's sessions, one recording per speaker with its TextGrid

@@ -16,6 +16,7 @@
 #include "platform/in_order.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
+#include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "segmentazione/segmentazione.hpp"
 #include "textgrid/textgrid.hpp"
@@ -123,6 +124,14 @@ struct Segmentata {
     double durata = 0.0;  // s
     std::vector<corpus::Tipo> tipi;
     std::vector<segmentazione::ParolaSegmentata> parole;
+    // A TextGrid of its name was there (without --sovrascrivi): nothing was
+    // written, and it is compared once the run's checks are done.
+    std::optional<std::string> presente;  // that TextGrid's name in the output directory
+    std::string scritto;                  // the TextGrid as the recording alone gives it
+    std::string riga;                     // its report line
+    std::size_t dubbi = 0;                // the points of that line
+    std::vector<std::string> geminate;    // the lines of the checks across the run
+    std::size_t aggiunti = 0;             // the points those checks add
 };
 
 struct Esito {
@@ -259,11 +268,14 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     }
     // A TextGrid of the same name in another letter case is the same
     // utterance's: it exists, and --sovrascrivi replaces it under its name.
+    // Without --sovrascrivi one that is there is compared with what this run
+    // makes, once the run's checks are done: nothing is written now.
     const std::string nome_griglia = nome + ".TextGrid";
     const std::string uscita = uscite.path_of(uscite.resolve(nome_griglia));
-    if (!opzioni.sovrascrivi && uscite.resolve_entry(nome_griglia) != nullptr) {
-        return rifiutata(uscita + " esiste gia' (--sovrascrivi lo sostituisce)");
-    }
+    const platform::Entry* esistente = uscite.resolve_entry(nome_griglia);
+    const std::optional<std::string> presente = !opzioni.sovrascrivi && esistente != nullptr
+                                                    ? std::optional(esistente->name)
+                                                    : std::nullopt;
     const platform::Result<suono::Info> info = suono::leggi_info(suono, opzioni.mp3);
     if (!info) {
         return rifiutata(info.reason());
@@ -286,10 +298,10 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     }
     Esito esito;
     const double durata = static_cast<double>(info->frame) / info->frequenza;
-    const textgrid::TextGrid griglia =
-        griglia_di(*parole, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0);
+    const std::string testo = textgrid::scrivi_textgrid(
+        griglia_di(*parole, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0));
     if (const platform::Status scritto =
-            platform::write_file(uscita, textgrid::scrivi_textgrid(griglia));
+            presente ? platform::done() : platform::write_file(uscita, testo);
         !scritto) {
         return rifiutata(scritto.reason());
     }
@@ -308,9 +320,12 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
         esito.riga += "\t" + nota;
     }
     const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
-    esito.fatta = Segmentata{nome,     uscita, sessione ? nome : (parti ? parti->parlante : ""),
-                             sessione, durata, *tipi,
-                             *parole};
+    esito.fatta =
+        Segmentata{nome,       uscita,      sessione ? nome : (parti ? parti->parlante : ""),
+                   sessione,   durata,      *tipi,
+                   *parole,    presente,    testo,
+                   esito.riga, esito.dubbi, {},
+                   0};
     return esito;
 }
 
@@ -323,13 +338,10 @@ double durata_c(const segmentazione::ParolaSegmentata& parola) {
 // singleton of the same consonant (appa1BK against apa1BK, apa2BK, ...,
 // whatever their rates): the gemination contrast would vanish from the
 // data. Its V1/C and C/V2
-// get points whatever --dubbio, its TextGrid is written again, and a line
-// says why. The recordings of speakers that hold no singleton, and those
-// whose name gives no speaker, are not compared. Returns the points added;
-// a TextGrid that cannot be written again is named on `err` and counted
-// in `mancate`.
-std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s, std::FILE* out,
-                                 std::FILE* err, std::size_t& mancate) {
+// get points whatever --dubbio, and a line says why (in `geminate`, with
+// the points added in `aggiunti`). The recordings of speakers that hold no
+// singleton, and those whose name gives no speaker, are not compared.
+void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
     // For each speaker and singleton type, the Cs of its words.
     std::map<std::pair<std::string, std::string>, std::vector<double>> scempie;
     for (const Segmentata& s : fatte) {
@@ -345,9 +357,7 @@ std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s
         const std::size_t n = durate.size();
         mediane[chi] = n % 2 == 1 ? durate[n / 2] : (durate[n / 2 - 1] + durate[n / 2]) / 2.0;
     }
-    std::size_t aggiunti = 0;
     for (Segmentata& s : fatte) {
-        bool cambiata = false;
         for (std::size_t k = 0; k < s.parole.size(); ++k) {
             const std::string singola = corpus::forma_scempia(s.tipi[k].nome);
             const auto mediana = mediane.find({s.parlante, singola});
@@ -357,10 +367,9 @@ std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s
             }
             segmentazione::Confini& c = s.parole[k].confini;
             for (const std::size_t j : {std::size_t{1}, std::size_t{2}}) {
-                aggiunti += !da_rivedere(c[j], dubbio_s);
+                s.aggiunti += !da_rivedere(c[j], dubbio_s);
                 c[j].implausibile = true;
             }
-            cambiata = true;
             char riga[512];
             std::snprintf(riga, sizeof riga,
                           "%s%s%s\tC %.0f ms, non piu' lunga di quella di %s dello stesso "
@@ -369,19 +378,59 @@ std::size_t geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s
                           s.nome.c_str(), s.sessione ? "\t" : "",
                           s.sessione ? s.tipi[k].nome.c_str() : "", durata_c(s.parole[k]),
                           singola.c_str(), scempie[{s.parlante, singola}].size(), mediana->second);
+            s.geminate.emplace_back(riga);
+        }
+    }
+}
+
+// What the run makes of the recordings it segmented, once its checks are
+// done: the report lines, the TextGrids the checks changed written again,
+// and those that were there compared. One there that holds what this run
+// makes is done already (`uguali`); one that holds what the recording alone
+// gave, before the run's checks, is one an interrupted run left: it is
+// finished. Any other is refused. Counts what it reports.
+struct Conteggio {
+    std::size_t fatte = 0;
+    std::size_t dubbi = 0;
+    std::size_t uguali = 0;
+    std::size_t mancate = 0;
+};
+
+void concludi(const std::vector<Segmentata>& segmentate, const platform::Directory& uscite,
+              double dubbio_s, std::FILE* out, std::FILE* err, Conteggio& conta) {
+    for (const Segmentata& s : segmentate) {
+        const std::string testo = s.geminate.empty()
+                                      ? s.scritto
+                                      : textgrid::scrivi_textgrid(griglia_di(
+                                            s.parole, s.tipi, s.sessione, s.durata, dubbio_s));
+        if (s.presente && pronuncia::file_uguale(uscite, *s.presente, testo)) {
+            ++conta.uguali;
+            continue;
+        }
+        if (s.presente && !pronuncia::file_uguale(uscite, *s.presente, s.scritto)) {
+            std::fprintf(err,
+                         "%s: esiste gia' e non e' quello che questa segmentazione "
+                         "scriverebbe (--sovrascrivi lo sostituisce)\n",
+                         s.uscita.c_str());
+            ++conta.mancate;
+            continue;
+        }
+        if (s.presente) {
+            platform::print_whole_line(out, s.riga);
+            ++conta.fatte;
+            conta.dubbi += s.dubbi;
+        }
+        for (const std::string& riga : s.geminate) {
             platform::print_whole_line(out, riga);
         }
-        if (cambiata) {
-            if (const platform::Status scritto = platform::write_file(
-                    s.uscita, textgrid::scrivi_textgrid(
-                                  griglia_di(s.parole, s.tipi, s.sessione, s.durata, dubbio_s)));
-                !scritto) {
+        conta.dubbi += s.aggiunti;
+        if (s.presente || !s.geminate.empty()) {
+            if (const platform::Status scritto = platform::write_file(s.uscita, testo); !scritto) {
                 std::fprintf(err, "%s: %s\n", s.uscita.c_str(), scritto.reason().c_str());
-                ++mancate;
+                ++conta.mancate;
             }
         }
     }
-    return aggiunti;
 }
 
 // The types of --tipi, a type or its spoken word each (az^a or azza);
@@ -452,9 +501,8 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     }
     const unsigned lavori =
         opzioni.lavori > 0 ? opzioni.lavori : std::max(1u, std::thread::hardware_concurrency());
-    std::size_t fatte = 0;
-    std::size_t dubbi = 0;
-    std::size_t mancate = rifiutati.size();
+    Conteggio conta;
+    conta.mancate = rifiutati.size();
     std::vector<Segmentata> segmentate;
     // From here on a Ctrl-C or SIGTERM stops the run between two recordings:
     // every TextGrid is written whole or not at all.
@@ -471,29 +519,34 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 return;  // not begun: an interruption came first
             }
             if (esito.motivo.empty()) {
-                platform::print_whole_line(out, esito.riga);
-                ++fatte;
-                dubbi += esito.dubbi;
+                if (!esito.fatta->presente) {
+                    platform::print_whole_line(out, esito.riga);
+                    ++conta.fatte;
+                    conta.dubbi += esito.dubbi;
+                }
                 segmentate.push_back(std::move(*esito.fatta));
             } else {
                 std::fflush(out);
                 std::fprintf(err, "%s: %s\n", suoni[k].c_str(), esito.motivo.c_str());
                 std::fflush(err);
-                ++mancate;
+                ++conta.mancate;
             }
         });
     if (platform::interrupted()) {
         std::fprintf(err,
                      "vcv segmenta: Interrotto: %zu registrazioni segmentate, nessuna a meta'; lo "
-                     "stesso comando segmenta le altre (quelle gia' fatte sono rifiutate come "
-                     "esistenti)\n",
-                     fatte);
+                     "stesso comando segmenta le altre e finisce quelle gia' fatte\n",
+                     conta.fatte);
         return platform::interrupted_status();
     }
-    dubbi += geminate_improbabili(segmentate, opzioni.dubbio_ms / 1000.0, out, err, mancate);
-    std::fprintf(out, "Segmentate %zu registrazioni; %zu confini da rivedere; %zu non segmentate\n",
-                 fatte, dubbi, mancate);
-    return mancate == 0 ? 0 : 1;
+    geminate_improbabili(segmentate, opzioni.dubbio_ms / 1000.0);
+    concludi(segmentate, *uscite, opzioni.dubbio_ms / 1000.0, out, err, conta);
+    const std::string uguali =
+        conta.uguali > 0 ? std::to_string(conta.uguali) + " gia' presenti, uguali; " : "";
+    std::fprintf(out,
+                 "Segmentate %zu registrazioni; %zu confini da rivedere; %s%zu non segmentate\n",
+                 conta.fatte, conta.dubbi, uguali.c_str(), conta.mancate);
+    return conta.mancate == 0 ? 0 : 1;
 }
 
 }  // namespace vcv
