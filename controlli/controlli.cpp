@@ -662,10 +662,17 @@ void controlla_pronuncia(const Corpus& corpus, const corpus::FilePronuncia& file
     }
     for (const auto& [voce, ext] : {std::pair{file.key, ".KEY"}, std::pair{file.fft, ".FFT"}}) {
         if (!regolare(voce)) {
+            // An import writes the label file last: without it, the
+            // utterance is one an import left half made.
+            const bool a_meta = voce == nullptr && ext == std::string(".KEY");
             raccolta.errore(sig.name, 0, ext == std::string(".KEY") ? "manca_key" : "manca_fft",
                             std::string("manca ") + file.nome + ext +
                                 (voce != nullptr ? " come file regolare" : "") +
-                                ": energia si ferma qui");
+                                ": energia si ferma qui" +
+                                (a_meta ? "; se viene da vcv importa, e' rimasta a meta' (il file "
+                                          "di etichette si scrive per ultimo): la stessa "
+                                          "importazione la rifa'"
+                                        : ""));
         }
     }
     const misure::PronunciaMisurata p = misure::misura_pronuncia(

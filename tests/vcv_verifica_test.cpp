@@ -418,6 +418,23 @@ TEST(Verifica, ALabelFileThatIsAFifoIsReportedWithoutWaiting) {
               "manca apa1BK.KEY come file regolare: energia si ferma qui");
 }
 
+// An import writes the label file last: a signal and spectrum without it
+// are an utterance the import left half made, and the same import remakes
+// it.
+TEST(Verifica, AHalfMadeUtteranceGetsItsFix) {
+    TempDir dir;
+    pronuncia("apa1BK").write();
+    unlink("apa1BK.KEY");
+    const controlli::Rapporto rapporto =
+        controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
+    ASSERT_FALSE(rapporto.problemi.empty());
+    EXPECT_EQ(rapporto.problemi.back().codice, "manca_key");
+    EXPECT_EQ(rapporto.problemi.back().messaggio,
+              "manca apa1BK.KEY: energia si ferma qui; se viene da vcv importa, e' rimasta a "
+              "meta' (il file di etichette si scrive per ultimo): la stessa importazione la "
+              "rifa'");
+}
+
 TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {
     TempDir dir;
     std::filesystem::create_directory("vuota");
