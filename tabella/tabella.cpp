@@ -166,14 +166,6 @@ std::string campo(const std::string& valore, Formato formato) {
     return quotato + "\"";
 }
 
-std::string linea(const std::vector<std::string>& valori, Formato formato) {
-    std::string riga;
-    for (std::size_t k = 0; k < valori.size(); ++k) {
-        riga += (k == 0 ? "" : formato == Formato::tsv ? "\t" : ",") + campo(valori[k], formato);
-    }
-    return riga + "\n";
-}
-
 }  // namespace
 
 Studio studio(const corpus::LetturaCorpus& lettura, const corpus::Disegno& disegno) {
@@ -207,6 +199,14 @@ std::string testo(const std::vector<Riga>& righe, Formato formato) {
         t += linea(campi(r), formato);
     }
     return t;
+}
+
+std::string linea(const std::vector<std::string>& valori, Formato formato) {
+    std::string riga;
+    for (std::size_t k = 0; k < valori.size(); ++k) {
+        riga += (k == 0 ? "" : formato == Formato::tsv ? "\t" : ",") + campo(valori[k], formato);
+    }
+    return riga + "\n";
 }
 
 }  // namespace tabella

@@ -43,6 +43,11 @@ enum class Formato {
     csv,  // a comma between fields, quoted as RFC 4180 says
 };
 
+// One row of `valori` as `formato` writes it, with its line end: in TSV a
+// tab or line end inside a value becomes a space; in CSV a value with a
+// comma, a quote or a line end is quoted, its quotes doubled.
+std::string linea(const std::vector<std::string>& valori, Formato formato);
+
 // The table with its header, UTF-8 with LF line ends.
 std::string testo(const std::vector<Riga>& righe, Formato formato);
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/lists.hpp"
 #include "support/label_fixture.hpp"
 #include "support/programs.hpp"
 #include "support/test_support.hpp"
@@ -433,6 +434,24 @@ TEST(Verifica, AHalfMadeUtteranceGetsItsFix) {
               "manca apa1BK.KEY: energia si ferma qui; se viene da vcv importa, e' rimasta a "
               "meta' (il file di etichette si scrive per ultimo): la stessa importazione la "
               "rifa'");
+}
+
+// A tab or a line end inside a message (a name that holds one) never
+// splits a row of the table or adds a column.
+TEST(Verifica, TheTableKeepsFiveColumnsWhateverAMessageHolds) {
+    TempDir dir;
+    pronuncia("a\tb1BK").write();
+    unlink("a\tb1BK.FFT");
+    write_file("a\nb1BK.KEY", read_file("a\tb1BK.KEY"));
+    const test_support::RunResult run = test_support::run_vcv({"verifica", "--tsv", "."});
+    std::size_t righe = 0;
+    for (const std::string& riga : platform::split(run.output, '\n')) {
+        if (!riga.empty()) {
+            EXPECT_EQ(std::count(riga.begin(), riga.end(), '\t'), 4) << riga;
+            ++righe;
+        }
+    }
+    EXPECT_GT(righe, 3u) << run.output;
 }
 
 TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {

@@ -9,6 +9,7 @@
 
 #include "corpus/lettura.hpp"
 #include "platform/ascii.hpp"
+#include "tabella/tabella.hpp"
 
 namespace vcv {
 
@@ -83,8 +84,10 @@ int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
         const char* gravita = p.errore ? "errore" : "avviso";
         const std::string riga = p.riga > 0 ? std::to_string(p.riga) : "";
         if (opzioni.tsv) {
-            std::fprintf(out, "%s\t%s\t%s\t%s\t%s\n", file.c_str(), riga.c_str(), gravita,
-                         p.codice.c_str(), p.messaggio.c_str());
+            std::fputs(
+                tabella::linea({file, riga, gravita, p.codice, p.messaggio}, tabella::Formato::tsv)
+                    .c_str(),
+                out);
         } else {
             std::fprintf(out, "%s%s%s: %s: %s\n", file.c_str(), riga.empty() ? "" : ":",
                          riga.c_str(), gravita, p.messaggio.c_str());
