@@ -245,7 +245,14 @@ std::string etichette_viste(const textgrid::Livello& livello, double da, double 
 }
 
 // Why no V1 C V2 is found: the labels seen, and the way to name the vowels.
-std::string nessun_vcv(const textgrid::Livello& livello, double da, double a) {
+std::string nessun_vcv(const textgrid::TextGrid& griglia, const textgrid::Livello& livello,
+                       const textgrid::Vocali& vocali, double da, double a) {
+    for (const textgrid::Livello& altro : griglia.livelli) {
+        if (&altro != &livello && altro.a_intervalli && trova_vcv(altro, vocali, da, a)) {
+            return "etichette: " + etichette_viste(livello, da, a) + "; il livello '" + altro.nome +
+                   "' ha V1 C V2: --livello " + altro.nome + " lo sceglie";
+        }
+    }
     return "etichette: " + etichette_viste(livello, da, a) +
            "; V1 e V2 cominciano con una vocale (--vocali LETTERE le sceglie)";
 }
@@ -334,7 +341,8 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
             p.nome = nome;
             p.rifiuto = "nessun V1 C V2 nella parola '" + parola.tipo + "' da " +
                         textgrid::scrivi_tempo(parola.xmin) + " s (" +
-                        nessun_vcv(segmenti, parola.xmin, parola.xmax) + ")";
+                        nessun_vcv(griglia, segmenti, opzioni.vocali, parola.xmin, parola.xmax) +
+                        ")";
             piano.pronunce.push_back(p);
             continue;
         }
@@ -459,7 +467,8 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
     const std::optional<Vcv> vcv = trova_vcv(*segmenti, opzioni.vocali, griglia.xmin, griglia.xmax);
     if (!vcv) {
         piano.rifiuto = "nessun V1 C V2 nel livello '" + segmenti->nome + "' (" +
-                        nessun_vcv(*segmenti, griglia.xmin, griglia.xmax) + ")";
+                        nessun_vcv(griglia, *segmenti, opzioni.vocali, griglia.xmin, griglia.xmax) +
+                        ")";
         return piano;
     }
     if (const std::optional<Vcv> seconda =

@@ -207,6 +207,16 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          {"r.wav"},
          "r.wav: nessun V1 C V2 nel livello 'phones' (etichette: p, a; V1 e V2 cominciano con "
          "una vocale (--vocali LETTERE le sceglie))\n"},
+        {"vcv_on_another_tier",
+         [] {
+             test_support::write_corpus_wav("r.wav", rampa(5000));
+             write_textgrid("r.TextGrid", 0.5,
+                            {tier("phones", {0, 0.2, 0.5}, {"sil", "apa"}),
+                             tier("fonemi", {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"})});
+         },
+         {"r.wav"},
+         "r.wav: nessun V1 C V2 nel livello 'phones' (etichette: sil, apa; il livello 'fonemi' "
+         "ha V1 C V2: --livello fonemi lo sceglie)\n"},
         {"empty_segment",
          [] {
              scrivi_registrazione("r", 0.5, {0, 0.1, 0.10001, 0.3, 0.5}, {"", "a", "p", "a"});
