@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <tuple>
 
 #include "support/label_fixture.hpp"
@@ -161,6 +162,11 @@ TEST(Mostra, InTheRecordingsTimeTheAxisStartsWhereTheCutStarted) {
     EXPECT_TRUE(contiene(svg, ">12500</text>"));
     EXPECT_TRUE(contiene(svg, ">14000</text>"));
     EXPECT_FALSE(contiene(svg, ">tempo (ms)</text>"));
+    // The spectrum's frame in the same time as the axis: 985.6 ms into the
+    // utterance is 12 500 + 985.6 ms into the recording.
+    EXPECT_TRUE(contiene(
+        svg, ">Spettro al frame 77, 13485.6-13511.2 ms in sessione.wav (campi 8 e 9)</text>"));
+    EXPECT_FALSE(contiene(svg, "985.6-1011.2 ms"));
 
     Utterance().write();  // the headings of a corpus not made by vcv importa
     run = run_vcv({"mostra", "--tempo-originale", "AMA1BK"});
@@ -336,6 +342,40 @@ TEST(Riepilogo, BarsShowTheirSpreadAndCountEqualRatiosShowAsManyDotsAndLevelsHav
     EXPECT_NE(cx[0], cx[1]);
 }
 
+// The shapes of the markers (fill and a black outline) drawn between the
+// heights `da` and `a`: the element, and a polygon's count of corners.
+std::set<std::string> forme_tra(const std::string& svg, double da, double a) {
+    std::set<std::string> forme;
+    const std::regex marcatore(
+        "<(circle|rect|polygon|line) ([^>]*)style=\"fill:#[0-9a-f]{6};stroke:#000000");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marcatore);
+         it != std::sregex_iterator(); ++it) {
+        const std::string elemento = (*it)[1].str();
+        const std::string attributi = " " + (*it)[2].str();
+        const std::string punti = test_support::attribute(attributi, "points");
+        const double y = elemento == "circle" ? std::stod(test_support::attribute(attributi, "cy"))
+                         : elemento == "polygon" ? std::stod(punti.substr(punti.find(',') + 1))
+                         : elemento == "line" ? std::stod(test_support::attribute(attributi, "y1"))
+                                              : std::stod(test_support::attribute(attributi, "y"));
+        if (y >= da && y < a) {
+            forme.insert(elemento + (elemento == "polygon" ? std::to_string(std::count(
+                                                                 punti.begin(), punti.end(), ','))
+                                                           : ""));
+        }
+    }
+    return forme;
+}
+
+// The height of a panel's title, from its start.
+double altezza_del_titolo(const std::string& svg, const std::string& inizio) {
+    for (const test_support::Label& l : test_support::labels_of(svg)) {
+        if (l.text.starts_with(inizio)) {
+            return l.box.basso;
+        }
+    }
+    return 0;
+}
+
 // A study of 14 types, 6 speakers and 3 repetitions, some ratios equal.
 std::vector<vcv::Riga> studio_intero() {
     const std::vector<std::string> tipi = {"apa",  "appa", "ata",  "atta", "aka",  "akka", "asa",
@@ -375,6 +415,24 @@ TEST(Riepilogo, NoTwoLabelsOverlapAndTheSvgRendersAsItIs) {
             << per_parlante;
         EXPECT_EQ(contiene(svg, ">Parlante FR: durate medie di V1, C e V2 per tipo</text>"),
                   per_parlante);
+    }
+}
+
+// Panel (c) marks fields 2, 8 and 9 with shapes of its own: none of them
+// is a shape panel (b) gives a speaker.
+TEST(Riepilogo, TheLevelsPanelMarksItsFieldsWithShapesNoSpeakerHas) {
+    corpus::Disegno disegno;
+    disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
+    const std::string svg = vcv::disegna_riepilogo(studio_intero(), disegno, false);
+    const double b = altezza_del_titolo(svg, "(b) ");
+    const double c = altezza_del_titolo(svg, "(c) ");
+    ASSERT_GT(c, b);
+    const std::set<std::string> parlanti = forme_tra(svg, b, c);
+    const std::set<std::string> campi = forme_tra(svg, c, 1e9);
+    EXPECT_EQ(parlanti.size(), 5u);  // the two triangles have the same corners
+    EXPECT_EQ(campi.size(), 3u);
+    for (const std::string& forma : campi) {
+        EXPECT_FALSE(parlanti.count(forma)) << forma;
     }
 }
 

@@ -182,12 +182,21 @@ void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
     }
 }
 
+// Where the utterance starts on the time axis, in ms: 0 in its own time,
+// where it was cut in the recording's.
+double inizio_sull_asse_ms(const Pronuncia& p) {
+    return p.provenienza ? p.provenienza->taglio * 1000.0 : 0.0;
+}
+
 // "frame 77, 985.6-1011.2 ms": the frame and the samples its slice is the
-// spectrum of, in the utterance's time.
-std::string frame_nel_tempo(std::uint16_t frame) {
-    const double inizio = frame * pronuncia::campioni_per_frame / 10.0;
-    return "frame " + std::to_string(frame) + ", " + numero(inizio, 1) + "-" +
-           numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms";
+// spectrum of, in the time of the waveform's axis: the utterance's, or the
+// recording's it was cut from ("frame 77, 13485.6-13511.2 ms in
+// sessione.wav").
+std::string frame_nel_tempo(const Pronuncia& p) {
+    const double inizio = inizio_sull_asse_ms(p) + p.frame * pronuncia::campioni_per_frame / 10.0;
+    return "frame " + std::to_string(p.frame) + ", " + numero(inizio, 1) + "-" +
+           numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms" +
+           (p.provenienza ? " in " + p.provenienza->registrazione : std::string());
 }
 
 void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destra, double alto,
@@ -198,7 +207,7 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
                    basso - alto, "fill:#dddddd");
     grafici::assi(svg, hz, db, grafici::tacche(0, 5000), grafici::tacche(0, 100), "frequenza (Hz)",
                   "livello del bin (dB)");
-    svg.scritta(sinistra, alto - 24, "Spettro al " + frame_nel_tempo(p.frame) + " (campi 8 e 9)",
+    svg.scritta(sinistra, alto - 24, "Spettro al " + frame_nel_tempo(p) + " (campi 8 e 9)",
                 "font-weight:bold");
     if (!p.fetta.empty()) {
         std::vector<std::pair<double, double>> punti;
@@ -290,7 +299,7 @@ std::string disegna(const Pronuncia& p) {
     disegna_segmenti(svg, p, ms, alto, basso);
     disegna_onda(svg, p, ms, ampiezza);
     if (p.provenienza) {
-        const double da = p.provenienza->taglio * 1000.0;
+        const double da = inizio_sull_asse_ms(p);
         const Scala originale{da, da + ms.da_max, ms.a_min, ms.a_max};
         grafici::assi(svg, originale, ampiezza, grafici::tacche(da, da + durata_ms),
                       {-32768, 0, 32767}, "tempo in " + p.provenienza->registrazione + " (ms)",

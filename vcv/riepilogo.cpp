@@ -211,6 +211,9 @@ std::vector<std::string> parlanti_di(const std::vector<Riga>& righe,
 // Speakers apart in greyscale by luminance, and by the marker's shape.
 constexpr const char* colori_parlanti[] = {"#000000", "#e69f00", "#56b4e9",
                                            "#009e73", "#0072b2", "#d55e00"};
+constexpr grafici::Forma forme_parlanti[] = {
+    grafici::Forma::cerchio, grafici::Forma::quadrato,      grafici::Forma::triangolo,
+    grafici::Forma::rombo,   grafici::Forma::triangolo_giu, grafici::Forma::croce};
 
 // Where each type stands along a panel, in units from 0 to `fine`: a
 // singleton and its geminate side by side, the pairs apart.
@@ -373,7 +376,7 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                 (static_cast<double>(p) - (static_cast<double>(parlanti.size()) - 1) / 2) * passo *
                 0.8 / static_cast<double>(std::max<std::size_t>(parlanti.size(), 1));
             const double py = y(*r.durate[4]);
-            svg.simbolo(static_cast<int>(p), sciame.colloca(centro + scarto, py), py, raggio,
+            svg.simbolo(forme_parlanti[p % 6], sciame.colloca(centro + scarto, py), py, raggio,
                         std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
         }
         if (const std::optional<double> media = statistica(valori).media) {
@@ -384,7 +387,7 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
     }
     for (std::size_t p = 0; p < parlanti.size(); ++p) {
         const double ly = alto + 18.0 * static_cast<double>(p);
-        svg.simbolo(static_cast<int>(p), 722, ly, 4,
+        svg.simbolo(forme_parlanti[p % 6], 722, ly, 4,
                     std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
         svg.scritta(735, ly + 4, parlanti[p], "");
     }
@@ -392,16 +395,18 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
 
 // The energy fields the panel shows: the index in Riga::energie, the marker
 // and colour, and the name in the legend.
+// Its shapes are none of the speakers' in panel (b), so that no marker
+// reads as a speaker's.
 struct SerieEnergia {
     std::size_t campo;
-    int forma;
+    grafici::Forma forma;
     const char* colore;
     const char* nome;
 };
 constexpr std::array<SerieEnergia, 3> serie_energia = {
-    SerieEnergia{0, 0, "#000000", "campo 2: energia della consonante"},
-    SerieEnergia{6, 1, "#e69f00", "campo 8: banda 2000-5000 Hz"},
-    SerieEnergia{7, 2, "#56b4e9", "campo 9: spettro intero"}};
+    SerieEnergia{0, grafici::Forma::stella, "#000000", "campo 2: energia della consonante"},
+    SerieEnergia{6, grafici::Forma::piu, "#e69f00", "campo 8: banda 2000-5000 Hz"},
+    SerieEnergia{7, grafici::Forma::esagono, "#56b4e9", "campo 9: spettro intero"}};
 
 void pannello_energie(Svg& svg, const std::vector<Riga>& righe,
                       const std::vector<std::string>& tipi, double alto, double basso) {
