@@ -12,7 +12,7 @@
 
 #include "grafici/svg.hpp"
 #include "misure/durata.hpp"
-#include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 #include "pronuncia/formato.hpp"
 
 namespace vcv {
@@ -32,7 +32,8 @@ const char* const uso_mostra =
     "  -o FILE.svg        dove scrivere il disegno\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato.\n";
+    "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato,\n"
+    "130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
 
 namespace {
 
@@ -344,6 +345,8 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
 }
 
 int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
+    // A Ctrl-C or SIGTERM from here on stops the run before it writes.
+    platform::watch_interruptions();
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
     if (!cartella) {
         std::fprintf(err, "vcv mostra: %s\n", cartella.reason().c_str());
@@ -368,15 +371,12 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
             letti.push_back(voce->name);
         }
     }
-    platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*p));
-    if (fatto) {
-        fatto = scrivi_provenienza(opzioni.uscita, *cartella, ".", {opzioni.comando, 1, letti});
+    if (const int stato = scrivi_con_provenienza("mostra", {{opzioni.uscita, disegna(*p)}},
+                                                 *cartella, ".", {opzioni.comando, 1, letti}, err);
+        stato != 0) {
+        return stato;
     }
-    if (!fatto) {
-        std::fprintf(err, "vcv mostra: %s\n", fatto.reason().c_str());
-        return 1;
-    }
-    std::fprintf(out, "%s\n", opzioni.uscita.c_str());
+    platform::print_whole_line(out, opzioni.uscita);
     return 0;
 }
 

@@ -19,8 +19,8 @@
 #include "corpus/tipi.hpp"
 #include "grafici/svg.hpp"
 #include "platform/ascii.hpp"
-#include "platform/group_write.hpp"
 #include "platform/input_file.hpp"
+#include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 
 namespace vcv {
@@ -45,7 +45,7 @@ const std::string uso_riepilogo =
     "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 scritti, 1 nessuna tabella o nessuna riga del disegno,\n"
-    "2 uso errato.\n";
+    "2 uso errato, 130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
 
 using grafici::numero;
 using grafici::Scala;
@@ -674,6 +674,8 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
 }
 
 int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
+    // A Ctrl-C or SIGTERM from here on stops the run before it writes.
+    platform::watch_interruptions();
     if (!opzioni.uscita.empty()) {
         if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
             std::fprintf(err, "vcv riepilogo: %s\n", fatta.reason().c_str());
@@ -718,21 +720,18 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const std::vector<Riga>& righe = tabelle.righe;
-    for (const auto& [nome, testo] :
-         {std::pair{std::string("riepilogo.tsv"), tabella_riepilogo(righe)},
-          std::pair{std::string("riepilogo.svg"),
-                    disegna_riepilogo(righe, *disegno, opzioni.per_parlante)}}) {
-        const std::string percorso = (uscita / nome).string();
-        platform::Status fatto = platform::write_file(percorso, testo);
-        if (fatto) {
-            fatto = scrivi_provenienza(percorso, *cartella, opzioni.cartella,
-                                       {opzioni.comando, righe.size(), tabelle.file});
-        }
-        if (!fatto) {
-            std::fprintf(err, "vcv riepilogo: %s\n", fatto.reason().c_str());
-            return 1;
-        }
-        std::fprintf(out, "%s\n", percorso.c_str());
+    const std::vector<Scritto> scritti = {
+        {(uscita / "riepilogo.tsv").string(), tabella_riepilogo(righe)},
+        {(uscita / "riepilogo.svg").string(),
+         disegna_riepilogo(righe, *disegno, opzioni.per_parlante)}};
+    if (const int stato =
+            scrivi_con_provenienza("riepilogo", scritti, *cartella, opzioni.cartella,
+                                   {opzioni.comando, righe.size(), tabelle.file}, err);
+        stato != 0) {
+        return stato;
+    }
+    for (const Scritto& s : scritti) {
+        platform::print_whole_line(out, s.percorso);
     }
     return 0;
 }
