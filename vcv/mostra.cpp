@@ -229,6 +229,17 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
                 "font-size:11px");
 }
 
+// Why the label file of `m` was not read.
+std::string perche_non_letta(const misure::PronunciaMisurata& m) {
+    if (m.key == pronuncia::EsitoKey::non_apribile) {
+        return "non trovato";
+    }
+    return m.key_oltre ? "non valido: la decima riga non finisce nei primi " +
+                             std::to_string(pronuncia::byte_etichetta_massimi) +
+                             " byte, i soli che vcv legge"
+                       : "non valido";
+}
+
 }  // namespace
 
 std::string etichetta(const ValoreMisurato& valore) {
@@ -249,8 +260,7 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
         cartella, {nome + ".KEY", sig != nullptr ? sig->name : nome + ".SIG",
                    sig != nullptr ? sig->size : 0, nome + ".FFT"});
     if (m.key != pronuncia::EsitoKey::letto) {
-        std::fprintf(err, "vcv mostra: %s.KEY %s\n", nome.c_str(),
-                     m.key == pronuncia::EsitoKey::non_apribile ? "non trovato" : "non valido");
+        std::fprintf(err, "vcv mostra: %s.KEY %s\n", nome.c_str(), perche_non_letta(m).c_str());
         return std::nullopt;
     }
     if (m.segnale != pronuncia::EsitoSegnale::caricato) {
