@@ -82,32 +82,19 @@ struct Lettura {
     std::size_t riga_fine = 0;        // the line the reading stopped on
 };
 
-struct StreamDaTesto {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file;
-    explicit StreamDaTesto(std::string& testo)
-        : file(fmemopen(testo.data(), testo.size(), "rb"), std::fclose) {}
-};
-
 // Runs `leggi` over the bytes of a label file, with every number it
 // converts observed.
 template <class Leggi>
-Lettura leggi_come(std::string byte, Leggi leggi) {
+Lettura leggi_come(const std::string& byte, Leggi leggi) {
     Lettura lettura;
-    StreamDaTesto stream(byte);
-    if (!stream.file) {
-        return lettura;
-    }
-    pronuncia::LetturaTesto testo(stream.file.get());
+    pronuncia::LetturaTesto testo(byte);
     testo.osserva([&](const NumeroLetto& numero) { lettura.numeri.push_back(numero); });
     lettura.accettata = leggi(testo);
     lettura.riga_fine = testo.riga();
     return lettura;
 }
 
-// The most of a label file that is read: far more than the ten lines the
-// tools read, so that a file is read in full unless something else follows
-// them.
-constexpr std::size_t byte_etichetta_massimi = 64 * 1024;
+using pronuncia::byte_etichetta_massimi;
 
 struct Etichetta {
     std::string nome;
@@ -122,10 +109,9 @@ struct Etichetta {
 Etichetta leggi_etichetta(const platform::Directory& cartella, const std::string& nome) {
     Etichetta e;
     e.nome = nome;
-    if (platform::InputFile file = platform::open_input(cartella, nome)) {
-        platform::Bytes letti = platform::read_bytes(file.get(), byte_etichetta_massimi);
-        e.byte = std::move(letti.bytes);
-        e.oltre = letti.more;
+    if (std::optional<platform::Bytes> letti = pronuncia::byte_etichetta(cartella, nome)) {
+        e.byte = std::move(letti->bytes);
+        e.oltre = letti->more;
     }
     e.durate = leggi_come(e.byte, [&](pronuncia::LetturaTesto& testo) {
         return pronuncia::leggi_segmenti(testo, e.segmenti);

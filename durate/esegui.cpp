@@ -138,6 +138,16 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
     return righe;
 }
 
+// After an interruption of --tutti, the tables that were finished before it:
+// "Tabelle finite: ama.DUR, amma.DUR." or "Nessuna tabella finita.".
+void scrivi_finite(const std::vector<std::string>& finite, std::FILE* out) {
+    if (finite.empty()) {
+        std::fputs("Nessuna tabella finita.\n", out);
+    } else {
+        std::fprintf(out, "Tabelle finite: %s.\n", platform::join(finite, ", ").c_str());
+    }
+}
+
 }  // namespace
 
 const platform::ProgramInfo info = {"durate", uso.c_str(), VCV_VERSION};
@@ -229,15 +239,19 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     }
 
     std::vector<Fallimento> fallimenti;
+    std::vector<std::string> finite;
     // From here on a Ctrl-C or SIGTERM stops the run between two rows.
     platform::watch_interruptions();
     for (const NomiTipo& nomi : tipi) {
         const std::optional<std::size_t> righe =
             scrivi_tabella(lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
-        if (!righe) {
-            if (platform::interrupted()) {
-                return static_cast<std::int16_t>(platform::interrupted_status());
+        if (!righe && platform::interrupted()) {
+            if (opzioni.tutti) {
+                scrivi_finite(finite, out);
             }
+            return static_cast<std::int16_t>(platform::interrupted_status());
+        }
+        if (!righe) {
             if (!fallimenti.empty()) {
                 std::fflush(out);
                 std::fprintf(streams.err, "%s\n",
@@ -248,6 +262,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         if (opzioni.tutti) {
             std::fprintf(out, "\nTabella %s: %zu righe", nomi.file_out.c_str(), *righe);
         }
+        finite.push_back(nomi.file_out);
     }
     if (!fallimenti.empty()) {
         std::fprintf(out, "\nEsecuzione terminata con %zu file non elaborati.\nFine.\n",

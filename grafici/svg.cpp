@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace grafici {
 
@@ -118,30 +119,66 @@ void Svg::scritta_verticale(double x, double y, const std::string& testo) {
               "</text>\n";
 }
 
-void Svg::simbolo(int forma, double x, double y, double r, const std::string& stile) {
-    const std::string s = "\" style=\"" + stile + "\"/>\n";
-    const auto p = [](double px, double py) { return numero(px) + "," + numero(py) + " "; };
-    switch (forma % 6) {
-        case 0:
-            corpo_ +=
-                "<circle cx=\"" + numero(x) + "\" cy=\"" + numero(y) + "\" r=\"" + numero(r) + s;
+void Svg::simbolo(Forma forma, double x, double y, double r, const std::string& stile) {
+    const auto poligono = [&](const std::vector<std::pair<double, double>>& punti) {
+        corpo_ += "<polygon points=\"";
+        for (const auto& [dx, dy] : punti) {
+            corpo_ += numero(x + dx * r) + "," + numero(y + dy * r) + " ";
+        }
+        corpo_ += "\" style=\"" + stile + "\"/>\n";
+    };
+    // A turn of 2 * `punte` corners, at the radius and at `interno` of it
+    // in turn: a star, or with `interno` 1 a regular polygon.
+    const auto giro = [](int punte, double interno) {
+        std::vector<std::pair<double, double>> punti;
+        for (int k = 0; k < 2 * punte; ++k) {
+            const double angolo = std::numbers::pi * k / punte - std::numbers::pi / 2;
+            const double d = k % 2 == 0 ? 1.0 : interno;
+            punti.emplace_back(d * std::cos(angolo), d * std::sin(angolo));
+        }
+        return punti;
+    };
+    switch (forma) {
+        case Forma::cerchio:
+            corpo_ += "<circle cx=\"" + numero(x) + "\" cy=\"" + numero(y) + "\" r=\"" + numero(r) +
+                      "\" style=\"" + stile + "\"/>\n";
             break;
-        case 1:
+        case Forma::quadrato:
             rettangolo(x - r, y - r, 2 * r, 2 * r, stile);
             break;
-        case 2:
-            corpo_ += "<polygon points=\"" + p(x, y - r) + p(x + r, y + r) + p(x - r, y + r) + s;
+        case Forma::triangolo:
+            poligono({{0, -1}, {1, 1}, {-1, 1}});
             break;
-        case 3:
-            corpo_ +=
-                "<polygon points=\"" + p(x, y - r) + p(x + r, y) + p(x, y + r) + p(x - r, y) + s;
+        case Forma::rombo:
+            poligono({{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
             break;
-        case 4:
-            corpo_ += "<polygon points=\"" + p(x - r, y - r) + p(x + r, y - r) + p(x, y + r) + s;
+        case Forma::triangolo_giu:
+            poligono({{-1, -1}, {1, -1}, {0, 1}});
             break;
-        default:
+        case Forma::croce:
             linea(x - r, y - r, x + r, y + r, stile + ";stroke-width:2");
             linea(x - r, y + r, x + r, y - r, stile + ";stroke-width:2");
+            break;
+        case Forma::stella:
+            poligono(giro(5, 0.45));
+            break;
+        case Forma::piu:
+            poligono({{-0.35, -1},
+                      {0.35, -1},
+                      {0.35, -0.35},
+                      {1, -0.35},
+                      {1, 0.35},
+                      {0.35, 0.35},
+                      {0.35, 1},
+                      {-0.35, 1},
+                      {-0.35, 0.35},
+                      {-1, 0.35},
+                      {-1, -0.35},
+                      {-0.35, -0.35}});
+            break;
+        case Forma::esagono:
+            poligono(giro(3, 1.0));
+            break;
     }
 }
 

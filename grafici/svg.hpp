@@ -35,6 +35,19 @@ Riquadro riquadro_testo(double x, double y, const std::string& testo, double cor
                         const std::string& ancora);
 bool si_sovrappongono(const Riquadro& a, const Riquadro& b);
 
+// The shapes of a marker.
+enum class Forma {
+    cerchio,
+    quadrato,
+    triangolo,
+    rombo,
+    triangolo_giu,
+    croce,
+    stella,
+    piu,
+    esagono
+};
+
 // A picture under construction.
 class Svg {
   public:
@@ -48,8 +61,8 @@ class Svg {
                  const char* ancora = "start");
     // Text that reads upwards, centred on (x, y): an axis title.
     void scritta_verticale(double x, double y, const std::string& testo);
-    // A marker of one of six shapes, so that series stay apart in greyscale.
-    void simbolo(int forma, double x, double y, double raggio, const std::string& stile);
+    // A marker of one of the shapes, so that series stay apart in greyscale.
+    void simbolo(Forma forma, double x, double y, double raggio, const std::string& stile);
 
     std::string testo() const;
 

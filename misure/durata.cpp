@@ -10,13 +10,11 @@ float durata_segmento(std::uint16_t inizio, std::uint16_t fine) {
     return static_cast<float>(static_cast<double>(campioni) * 0.1);
 }
 
-Durate durate_di(const platform::Directory& cartella, const std::string& nome) {
+namespace {
+
+// The durations that durate's reading of `testo` gives.
+Durate durate_lette(pronuncia::LetturaTesto& testo) {
     Durate durate;
-    platform::InputFile file = platform::open_input(cartella, nome);
-    if (!file) {
-        return durate;
-    }
-    pronuncia::LetturaTesto testo(file.get());
     std::array<pronuncia::Coppia, 3> segmenti;
     if (!pronuncia::leggi_segmenti(testo, segmenti)) {
         durate.esito = EsitoDurate::non_valida;
@@ -28,6 +26,26 @@ Durate durate_di(const platform::Directory& cartella, const std::string& nome) {
         durate.totale = durate.segmenti[k] + durate.totale;
     }
     return durate;
+}
+
+}  // namespace
+
+Durate durate_di(const platform::Directory& cartella, const std::string& nome) {
+    platform::InputFile file = platform::open_input(cartella, nome);
+    if (!file) {
+        return Durate{};
+    }
+    pronuncia::LetturaTesto testo(file.get());
+    return durate_lette(testo);
+}
+
+Durate durate_limitate(const platform::Directory& cartella, const std::string& nome) {
+    const std::optional<platform::Bytes> letti = pronuncia::byte_etichetta(cartella, nome);
+    if (!letti) {
+        return Durate{};
+    }
+    pronuncia::LetturaTesto testo(letti->bytes);
+    return durate_lette(testo);
 }
 
 std::optional<double> rapporto_c_v1(const std::array<float, 3>& segmenti) {

@@ -35,6 +35,9 @@ struct Durate {
 // reads it.
 Durate durate_di(const platform::Directory& cartella, const std::string& nome);
 
+// The same, from its first pronuncia::byte_etichetta_massimi bytes alone.
+Durate durate_limitate(const platform::Directory& cartella, const std::string& nome);
+
 // C's duration over V1's, in double precision; nothing when V1 lasts 0.
 std::optional<double> rapporto_c_v1(const std::array<float, 3>& segmenti);
 

@@ -59,7 +59,10 @@ std::optional<double> relativa(const Misure& misure) {
 PronunciaMisurata misura_pronuncia(const platform::Directory& cartella,
                                    const FileDaMisurare& file) {
     PronunciaMisurata p;
-    p.key = pronuncia::leggi_key(cartella, file.key, 0, p.segmenti_mat, nullptr);
+    const pronuncia::KeyLimitato key =
+        pronuncia::leggi_key_limitato(cartella, file.key, p.segmenti_mat);
+    p.key = key.esito;
+    p.key_oltre = key.oltre;
     p.segnale =
         pronuncia::leggi_segnale(cartella, file.sig, file.dimensione_sig, p.campioni, nullptr);
     if (p.segnale == pronuncia::EsitoSegnale::caricato) {

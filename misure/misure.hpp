@@ -84,6 +84,7 @@ std::optional<double> relativa(const Misure& misure);
 // measured: whatever could be loaded, and why the rest could not.
 struct PronunciaMisurata {
     pronuncia::EsitoKey key = pronuncia::EsitoKey::non_apribile;
+    bool key_oltre = false;  // not read: its ten lines do not end in its first bytes
     pronuncia::EsitoSegnale segnale = pronuncia::EsitoSegnale::non_apribile;
     pronuncia::EsitoSpettro spettro = pronuncia::EsitoSpettro::non_apribile;
     pronuncia::SegmentiMat segmenti_mat{};
@@ -105,8 +106,9 @@ struct FileDaMisurare {
     std::string fft;
 };
 
-// Loads the label, signal and spectrum files and takes every measure that
-// they allow; nothing is printed.
+// Loads the label (its first pronuncia::byte_etichetta_massimi bytes),
+// signal and spectrum files and takes every measure that they allow;
+// nothing is printed.
 PronunciaMisurata misura_pronuncia(const platform::Directory& cartella, const FileDaMisurare& file);
 
 }  // namespace misure

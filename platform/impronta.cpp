@@ -24,21 +24,32 @@ class Fnv1a {
     std::uint64_t stato_ = 0xcbf29ce484222325ULL;
 };
 
+// Adds the name, the length and the bytes of `file` to `fnv`, the bytes a
+// block at a time, so that a file of any length is never held whole. False
+// when a read fails or the file's length changes while it is read.
+bool aggiungi_file(Fnv1a& fnv, const std::string& nome, std::FILE* file) {
+    const std::size_t lunghezza = bytes_left(file);
+    fnv.aggiungi(nome);
+    fnv.aggiungi(std::string_view("\0", 1));
+    fnv.aggiungi(std::to_string(lunghezza));
+    fnv.aggiungi(std::string_view("\0", 1));
+    std::size_t letti = 0;
+    char blocco[65536];
+    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, file)) > 0; letti += n) {
+        fnv.aggiungi(std::string_view(blocco, n));
+    }
+    return std::ferror(file) == 0 && letti == lunghezza;
+}
+
 }  // namespace
 
 Result<std::string> impronta(const Directory& cartella, const std::vector<std::string>& nomi) {
     Fnv1a fnv;
     for (const std::string& nome : nomi) {
         const InputFile file = open_input(cartella, nome);
-        const Bytes letti = file ? read_bytes(file.get(), SIZE_MAX) : Bytes{"", false, true};
-        if (letti.failed) {
+        if (!file || !aggiungi_file(fnv, nome, file.get())) {
             return Result<std::string>::failure(nome + ": non si legge, per l'impronta");
         }
-        fnv.aggiungi(nome);
-        fnv.aggiungi(std::string_view("\0", 1));
-        fnv.aggiungi(std::to_string(letti.bytes.size()));
-        fnv.aggiungi(std::string_view("\0", 1));
-        fnv.aggiungi(letti.bytes);
     }
     char testo[32];
     std::snprintf(testo, sizeof testo, "fnv1a64:%016" PRIx64, fnv.valore());

@@ -32,8 +32,8 @@ InputFile open_regular(const std::string& path) {
     return file;
 }
 
-// The bytes left from where `file` stands to its end, as its length says;
-// 0 when it is not known.
+}  // namespace
+
 std::size_t bytes_left(std::FILE* file) {
     struct stat info {};
     const long at = std::ftell(file);
@@ -42,8 +42,6 @@ std::size_t bytes_left(std::FILE* file) {
     }
     return static_cast<std::size_t>(info.st_size - at);
 }
-
-}  // namespace
 
 InputFile open_input(const Directory& directory, const std::string& name) {
     InputFile file = open_regular(directory.path_of(name));

@@ -24,6 +24,10 @@ using InputFile = std::unique_ptr<std::FILE, CloseFile>;
 // file written after the directory was read is found too.
 InputFile open_input(const Directory& directory, const std::string& name);
 
+// The bytes left from where `file` stands to its end, as its length says;
+// 0 when it is not known.
+std::size_t bytes_left(std::FILE* file);
+
 // What read_bytes took from a file.
 struct Bytes {
     std::string bytes;

@@ -117,6 +117,21 @@ bool leggi_blocchi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* ec
     return true;
 }
 
+namespace {
+
+// Both blocks from `testo` into `segmenti_mat`, which keeps what it held
+// unless all 16 numbers were read.
+bool blocchi_interi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* eco) {
+    SegmentiMat letti{};
+    if (!leggi_blocchi(testo, letti, eco)) {
+        return false;
+    }
+    segmenti_mat = letti;
+    return true;
+}
+
+}  // namespace
+
 EsitoKey leggi_key(const platform::Directory& cartella, const std::string& nome_file_key,
                    std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* eco) {
     platform::InputFile file = platform::open_input(cartella, nome_file_key);
@@ -126,13 +141,33 @@ EsitoKey leggi_key(const platform::Directory& cartella, const std::string& nome_
     platform::print_on(eco, "Lettura del file %s \t\tPRONUNCIA NUMERO: %d\n", nome_file_key.c_str(),
                        cont);
     LetturaTesto testo(file.get());
-    SegmentiMat letti{};
-    if (!leggi_blocchi(testo, letti, eco)) {
+    if (!blocchi_interi(testo, segmenti_mat, eco)) {
         return EsitoKey::non_valido;
     }
-    segmenti_mat = letti;
     platform::print_on(eco, "Fatto.\n\n");
     return EsitoKey::letto;
+}
+
+std::optional<platform::Bytes> byte_etichetta(const platform::Directory& cartella,
+                                              const std::string& nome) {
+    const platform::InputFile file = platform::open_input(cartella, nome);
+    if (!file) {
+        return std::nullopt;
+    }
+    return platform::read_bytes(file.get(), byte_etichetta_massimi);
+}
+
+KeyLimitato leggi_key_limitato(const platform::Directory& cartella, const std::string& nome,
+                               SegmentiMat& segmenti_mat) {
+    const std::optional<platform::Bytes> letti = byte_etichetta(cartella, nome);
+    if (!letti) {
+        return {};
+    }
+    LetturaTesto testo(letti->bytes);
+    if (!blocchi_interi(testo, segmenti_mat, nullptr)) {
+        return {EsitoKey::non_valido, letti->more && testo.finita()};
+    }
+    return {EsitoKey::letto, false};
 }
 
 std::int16_t carica_key(const platform::Directory& cartella, const std::string& nome_file_key,

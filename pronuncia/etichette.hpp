@@ -15,9 +15,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/directory.hpp"
+#include "platform/input_file.hpp"
 #include "platform/result.hpp"
 #include "pronuncia/lettura_testo.hpp"
 
@@ -85,6 +87,26 @@ enum class EsitoKey {
 // was read, `segmenti_mat` keeps what it held.
 EsitoKey leggi_key(const platform::Directory& cartella, const std::string& nome_file_key,
                    std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* eco);
+
+// The most of a label file that vcv reads where it checks, draws or
+// tabulates an utterance (vcv verifica, vcv mostra, vcv tabella): far more
+// than the ten lines the tools read, so that a file is read in full unless
+// something else follows them, and never a file of any length held whole.
+inline constexpr std::size_t byte_etichetta_massimi = 64 * 1024;
+
+// The first byte_etichetta_massimi bytes of the label file `nome` of
+// `cartella` at most, as stored; nothing when it cannot be opened or is not
+// a regular file.
+std::optional<platform::Bytes> byte_etichetta(const platform::Directory& cartella,
+                                              const std::string& nome);
+
+// Both blocks read as leggi_key reads them, from byte_etichetta's bytes.
+struct KeyLimitato {
+    EsitoKey esito = EsitoKey::non_apribile;
+    bool oltre = false;  // not read: its ten lines do not end within the bytes read
+};
+KeyLimitato leggi_key_limitato(const platform::Directory& cartella, const std::string& nome,
+                               SegmentiMat& segmenti_mat);
 
 // The energy tool's reading: leggi_key, and 0; or -1 after one of these
 // messages on `out`:

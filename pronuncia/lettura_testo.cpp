@@ -17,15 +17,27 @@ int LetturaTesto::leggi() {
     if (finito_) {
         return fine_dati;
     }
-    int byte = std::getc(file_);
+    int byte = prossimo();
     while (byte == ritorno_carrello) {
-        byte = std::getc(file_);
+        byte = prossimo();
     }
     if (byte == EOF || byte == ctrl_z) {
         finito_ = true;
         return fine_dati;
     }
     righe_ += byte == '\n' ? 1 : 0;
+    return byte;
+}
+
+int LetturaTesto::prossimo() {
+    if (file_ != nullptr) {
+        return std::getc(file_);
+    }
+    if (byte_.empty()) {
+        return EOF;
+    }
+    const auto byte = static_cast<unsigned char>(byte_.front());
+    byte_.remove_prefix(1);
     return byte;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace pronuncia {
 
@@ -30,11 +31,16 @@ class LetturaTesto {
 
     // Reads from `file`, which stays owned by the caller.
     explicit LetturaTesto(std::FILE* file) : file_(file) {}
+    // Reads the bytes `byte`, which outlive the reading, as it reads a file.
+    explicit LetturaTesto(std::string_view byte) : byte_(byte) {}
 
     // The next byte (0 to 255), or fine_dati at the end of the data.
     int leggi();
     // Pushes `byte` back; the next leggi() delivers it again.
     void rimetti(int byte);
+
+    // True once a read has met the end of the data.
+    bool finita() const { return finito_; }
 
     // The line the reading stands on, counted from 1: one more than the line
     // feeds delivered so far.
@@ -51,7 +57,11 @@ class LetturaTesto {
     }
 
   private:
-    std::FILE* file_;
+    // The next stored byte, or EOF: from the file, else from the bytes.
+    int prossimo();
+
+    std::FILE* file_ = nullptr;
+    std::string_view byte_;
     int rimesso_ = nessuno;
     bool finito_ = false;
     std::size_t righe_ = 0;

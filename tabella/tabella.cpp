@@ -30,7 +30,7 @@ Riga riga_di(const corpus::LetturaCorpus& lettura, const corpus::FilePronuncia& 
     Riga riga{file.nome, parti, *corpus::analizza_tipo(parti.tipo), {}, std::nullopt, {}};
     const platform::Directory& cartella = lettura.cartella();
     const std::string key = file.key != nullptr ? file.key->name : file.nome + ".KEY";
-    riga.durate = misure::durate_di(cartella, key);
+    riga.durate = misure::durate_limitate(cartella, key);
     if (file.sig != nullptr) {
         const misure::PronunciaMisurata p = misure::misura_pronuncia(
             cartella, {key, file.sig->name, file.sig->size,

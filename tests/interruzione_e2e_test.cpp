@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/programs.hpp"
@@ -158,21 +159,27 @@ struct Fermata {
 };
 
 // Runs `programma` with `argomenti` in the current directory, its standard
-// input held open and its standard output a pipe of one page. The signal is
+// input held open and its standard output (or, with `flusso`, its standard
+// error) a pipe of one page, full from the start with `piena`. The signal is
 // sent once the program waits: on the pipe, full because nothing is read
 // from it, or, with `attesa`, on its input once its output holds `attesa`.
 Fermata ferma(const char* programma, const std::vector<std::string>& argomenti, int segnale,
-              const std::string& attesa = "") {
+              const std::string& attesa = "", int flusso = STDOUT_FILENO, bool piena = false) {
     int ingresso[2];
     int uscita[2];
     EXPECT_EQ(pipe(ingresso), 0);
     EXPECT_EQ(pipe(uscita), 0);
     fcntl(uscita[1], F_SETPIPE_SZ, 4096);
+    if (piena) {
+        const std::string pagina(static_cast<std::size_t>(fcntl(uscita[1], F_GETPIPE_SZ)), '.');
+        EXPECT_EQ(write(uscita[1], pagina.data(), pagina.size()),
+                  static_cast<ssize_t>(pagina.size()));
+    }
     std::fflush(nullptr);
     const pid_t figlio = fork();
     if (figlio == 0) {
         dup2(ingresso[0], STDIN_FILENO);
-        dup2(uscita[1], STDOUT_FILENO);
+        dup2(uscita[1], flusso);
         for (int fd : {ingresso[0], ingresso[1], uscita[0], uscita[1]}) {
             close(fd);
         }
@@ -260,12 +267,40 @@ TEST(Interruzione, DurateStopsBetweenRowsAndWithContinuaKeepsTheOldTables) {
         ASSERT_EQ(std::sscanf(f.uscita.c_str() + dove, "\nInterrotto: %zu righe scritte in %63[^,]",
                               &righe, tabella),
                   2);
-        EXPECT_TRUE(f.uscita.ends_with(" nessuna a meta'.\n"));
         const std::string nome(tabella);
         righe_intere(nome, 4, 6);
         const std::string scritta = test_support::read_file(nome);
         EXPECT_EQ(std::count(scritta.begin(), scritta.end(), '\n'),
                   static_cast<std::ptrdiff_t>(4 + righe));
+        // The tables finished before it are named, each whole: 6 speakers
+        // by 3 repetitions.
+        const std::string dopo = " nessuna a meta'.\nTabelle finite: ";
+        const std::size_t elenco = f.uscita.find(dopo, dove);
+        ASSERT_NE(elenco, std::string::npos) << f.uscita.substr(dove);
+        EXPECT_TRUE(f.uscita.ends_with(".\n"));
+        std::vector<std::string> finite;
+        const std::string testo =
+            f.uscita.substr(elenco + dopo.size(), f.uscita.size() - elenco - dopo.size() - 2);
+        for (std::size_t da = 0; da <= testo.size();) {
+            const std::size_t a = std::min(testo.find(", ", da), testo.size());
+            finite.push_back(testo.substr(da, a - da));
+            da = a + 2;
+        }
+        EXPECT_FALSE(finite.empty());
+        std::vector<std::string> scritte;
+        for (const auto& voce : fs::directory_iterator(".")) {
+            const std::string file = voce.path().filename().string();
+            if (voce.path().extension() == ".DUR" && file != nome) {
+                scritte.push_back(file);
+                righe_intere(file, 4, 6);
+                const std::string intera = test_support::read_file(file);
+                EXPECT_EQ(std::count(intera.begin(), intera.end(), '\n'), 4 + 18) << file;
+            }
+        }
+        std::sort(scritte.begin(), scritte.end());
+        std::vector<std::string> in_ordine = finite;
+        std::sort(in_ordine.begin(), in_ordine.end());
+        EXPECT_EQ(in_ordine, scritte);
     }
     // With --continua the tables there before stay as they were.
     ASSERT_EQ(test_support::run_program(DURATE_BIN, {"--tutti"}, dir.path(), "").status, 0);
@@ -342,6 +377,87 @@ TEST(Interruzione, SegmentaStopsBetweenRecordingsAndLeavesEveryTextGridWhole) {
         0);
     EXPECT_EQ(test_support::file_della_cartella("auto"),
               test_support::file_della_cartella("intero"));
+}
+
+// A corpus with its tables, whose reading makes vcv riepilogo and vcv
+// tabella say more on standard error than a pipe holds before they write:
+// 200 rows of durations durate cannot have written, 600 label files whose
+// names durate does not build; and the files of an earlier run.
+void studio_rumoroso() {
+    ASSERT_EQ(test_support::run_program(MKCORPUS_BIN, {"."}, ".", "").status, 0);
+    ASSERT_EQ(test_support::run_program(DURATE_BIN, {"--tutti"}, ".", "").status, 0);
+    std::string rotta;
+    for (int k = 0; k < 200; ++k) {
+        rotta += "apa1BK\t1e308\t1\t1\t1\t1\t\r\n";
+    }
+    test_support::write_file("rotta.DUR", "\r\n\r\n\r\n\r\n" + rotta);
+    for (int k = 0; k < 600; ++k) {
+        test_support::write_file("nome" + std::to_string(k) + ".KEY", "");
+    }
+    for (const char* vecchio : {"riepilogo.tsv", "riepilogo.svg", "pronunce.tsv", "apa1BK.svg"}) {
+        test_support::write_file(vecchio, "vecchio\n");
+    }
+}
+
+// The files of an earlier run that vcv riepilogo, vcv tabella or vcv
+// mostra writes again, each with its .info beside it.
+const std::map<std::string, std::vector<std::string>> scritti = {
+    {"riepilogo", {"riepilogo.tsv", "riepilogo.svg"}},
+    {"tabella", {"pronunce.tsv"}},
+    {"mostra", {"apa1BK.svg"}}};
+
+// A signal before they write stops them: a message, the files there before
+// as they were, no temporary file, 128 + the signal.
+TEST(Interruzione, RiepilogoAndTabellaStoppedBeforeTheyWriteLeaveTheOldFiles) {
+    TempDir dir;
+    studio_rumoroso();
+    for (const char* comando : {"riepilogo", "tabella"}) {
+        for (const int segnale : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(comando) + ", segnale " + std::to_string(segnale));
+            const Fermata f = ferma(VCV_BIN, {comando}, segnale, "", STDERR_FILENO);
+            EXPECT_EQ(f.stato, 128 + segnale);
+            EXPECT_TRUE(f.uscita.ends_with(std::string("\nvcv ") + comando +
+                                           ": Interrotto prima di scrivere: nessun file scritto, "
+                                           "quelli di prima restano com'erano.\n"))
+                << f.uscita.substr(f.uscita.size() > 300 ? f.uscita.size() - 300 : 0);
+            for (const std::string& file : scritti.at(comando)) {
+                EXPECT_EQ(test_support::read_file(file), "vecchio\n") << file;
+                EXPECT_FALSE(fs::exists(file + ".info")) << file;
+            }
+            EXPECT_EQ(temporanei(), 0u);
+        }
+    }
+}
+
+// A signal once they have written, while they say where: the files stand
+// whole with their .info, the line that names them is whole, and the run
+// ends as one that did its work.
+TEST(Interruzione, RiepilogoTabellaAndMostraStoppedAfterTheyWroteEndWhole) {
+    TempDir dir;
+    studio_rumoroso();
+    fs::remove("rotta.DUR");
+    for (int k = 0; k < 600; ++k) {
+        fs::remove("nome" + std::to_string(k) + ".KEY");
+    }
+    for (const auto& [comando, argomenti, righe] :
+         std::vector<std::tuple<std::string, std::vector<std::string>, std::string>>{
+             {"riepilogo",
+              {"riepilogo"},
+              dir.path() + "/riepilogo.tsv\n" + dir.path() + "/riepilogo.svg\n"},
+             {"tabella", {"tabella", "-o", "pronunce.tsv"}, "pronunce.tsv: 198 pronunce\n"},
+             {"mostra", {"mostra", "apa1BK"}, "apa1BK.svg\n"}}) {
+        SCOPED_TRACE(comando);
+        const Fermata f = ferma(VCV_BIN, argomenti, SIGINT, "", STDOUT_FILENO, true);
+        EXPECT_EQ(f.stato, 0);
+        // After the page that filled the pipe.
+        EXPECT_EQ(f.uscita.substr(std::min(f.uscita.find_first_not_of('.'), f.uscita.size())),
+                  righe);
+        for (const std::string& file : scritti.at(comando)) {
+            EXPECT_NE(test_support::read_file(file), "vecchio\n") << file;
+            EXPECT_TRUE(fs::exists(file + ".info")) << file;
+        }
+        EXPECT_EQ(temporanei(), 0u);
+    }
 }
 
 }  // namespace

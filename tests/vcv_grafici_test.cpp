@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <tuple>
 
 #include "support/label_fixture.hpp"
@@ -161,6 +163,11 @@ TEST(Mostra, InTheRecordingsTimeTheAxisStartsWhereTheCutStarted) {
     EXPECT_TRUE(contiene(svg, ">12500</text>"));
     EXPECT_TRUE(contiene(svg, ">14000</text>"));
     EXPECT_FALSE(contiene(svg, ">tempo (ms)</text>"));
+    // The spectrum's frame in the same time as the axis: 985.6 ms into the
+    // utterance is 12 500 + 985.6 ms into the recording.
+    EXPECT_TRUE(contiene(
+        svg, ">Spettro al frame 77, 13485.6-13511.2 ms in sessione.wav (campi 8 e 9)</text>"));
+    EXPECT_FALSE(contiene(svg, "985.6-1011.2 ms"));
 
     Utterance().write();  // the headings of a corpus not made by vcv importa
     run = run_vcv({"mostra", "--tempo-originale", "AMA1BK"});
@@ -336,10 +343,104 @@ TEST(Riepilogo, BarsShowTheirSpreadAndCountEqualRatiosShowAsManyDotsAndLevelsHav
     EXPECT_NE(cx[0], cx[1]);
 }
 
-// A study of 14 types, 6 speakers and 3 repetitions, some ratios equal.
-std::vector<vcv::Riga> studio_intero() {
-    const std::vector<std::string> tipi = {"apa",  "appa", "ata",  "atta", "aka",  "akka", "asa",
-                                           "assa", "afa",  "affa", "ama",  "amma", "ala",  "alla"};
+// A marker of a picture (a fill and a black outline): its shape (the
+// element, and a polygon's count of corners) and its centre.
+struct Marcatore {
+    std::string forma;
+    double x = 0;
+    double y = 0;
+};
+
+std::vector<Marcatore> marcatori(const std::string& svg) {
+    std::vector<Marcatore> trovati;
+    const std::regex marcatore(
+        "<(circle|rect|polygon|line) ([^>]*)style=\"fill:#[0-9a-f]{6};stroke:#000000");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marcatore);
+         it != std::sregex_iterator(); ++it) {
+        const std::string elemento = (*it)[1].str();
+        const std::string attributi = " " + (*it)[2].str();
+        const auto numero = [&](const char* nome) {
+            return std::stod(test_support::attribute(attributi, nome));
+        };
+        Marcatore m{elemento};
+        if (elemento == "circle") {
+            m.x = numero("cx");
+            m.y = numero("cy");
+        } else if (elemento == "rect") {
+            m.x = numero("x") + numero("width") / 2;
+            m.y = numero("y") + numero("height") / 2;
+        } else if (elemento == "line") {
+            m.x = (numero("x1") + numero("x2")) / 2;
+            m.y = (numero("y1") + numero("y2")) / 2;
+        } else {
+            std::stringstream angoli(test_support::attribute(attributi, "points"));
+            double n = 0;
+            for (std::string angolo; angoli >> angolo; ++n) {
+                m.x += std::stod(angolo.substr(0, angolo.find(',')));
+                m.y += std::stod(angolo.substr(angolo.find(',') + 1));
+            }
+            m.x /= n;
+            m.y /= n;
+            m.forma += std::to_string(static_cast<int>(n));
+        }
+        trovati.push_back(m);
+    }
+    return trovati;
+}
+
+// The markers whose centres stand between the heights `da` and `a`.
+std::vector<Marcatore> marcatori_tra(const std::string& svg, double da, double a) {
+    std::vector<Marcatore> tra;
+    for (const Marcatore& m : marcatori(svg)) {
+        if (m.y >= da && m.y < a) {
+            tra.push_back(m);
+        }
+    }
+    return tra;
+}
+
+// Their shapes.
+std::set<std::string> forme_tra(const std::string& svg, double da, double a) {
+    std::set<std::string> forme;
+    for (const Marcatore& m : marcatori_tra(svg, da, a)) {
+        forme.insert(m.forma);
+    }
+    return forme;
+}
+
+// The height of a panel's title, from its start.
+double altezza_del_titolo(const std::string& svg, const std::string& inizio) {
+    for (const test_support::Label& l : test_support::labels_of(svg)) {
+        if (l.text.starts_with(inizio)) {
+            return l.box.basso;
+        }
+    }
+    return 0;
+}
+
+// `quanti` types in singleton and geminate pairs: aba, abba, ada, adda, ...,
+// then eba, ebba, ...
+std::vector<std::string> tipi_a_coppie(std::size_t quanti) {
+    std::vector<std::string> tipi;
+    for (const char vocale : std::string("aeiou")) {
+        for (const char consonante : std::string("bdfgklmnprstvz")) {
+            const std::string v(1, vocale);
+            const std::string c(1, consonante);
+            for (const std::string& tipo : {v + c + v, v + c + c + v}) {
+                if (tipi.size() < quanti) {
+                    tipi.push_back(tipo);
+                }
+            }
+        }
+    }
+    return tipi;
+}
+
+// A study of 14 types (or of `tipi`), 6 speakers and 3 repetitions, the
+// ratio of every third repetition 1.
+std::vector<vcv::Riga> studio_intero(std::vector<std::string> tipi = {
+                                         "apa", "appa", "ata", "atta", "aka", "akka", "asa", "assa",
+                                         "afa", "affa", "ama", "amma", "ala", "alla"}) {
     std::vector<vcv::Riga> righe;
     unsigned seme = 7;
     const auto caso = [&seme](double da, double a) {
@@ -365,6 +466,37 @@ std::vector<vcv::Riga> studio_intero() {
     return righe;
 }
 
+// A study of any size gets a picture in which no two labels meet: the
+// panels grow with the types. The dots of panel (b) stay between its y axis
+// and its legend, equal ratios too.
+TEST(Riepilogo, AStudyOfAnySizeHasNoLabelsThatMeetAndNoDotOutOfItsPanel) {
+    corpus::Disegno disegno;
+    disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
+    for (const std::size_t quanti : {2u, 11u, 20u, 28u, 112u}) {
+        SCOPED_TRACE(std::to_string(quanti) + " tipi");
+        const std::string svg =
+            vcv::disegna_riepilogo(studio_intero(tipi_a_coppie(quanti)), disegno, quanti == 28);
+        EXPECT_EQ(test_support::xml_fault(svg), "");
+        const std::vector<std::string> sovrapposte = test_support::overlapping_labels(svg);
+        EXPECT_EQ(sovrapposte.size(), 0u)
+            << (sovrapposte.empty() ? "" : sovrapposte.front() + ", ...");
+        const std::vector<Marcatore> punti =
+            marcatori_tra(svg, altezza_del_titolo(svg, "(b) "), altezza_del_titolo(svg, "(c) "));
+        ASSERT_FALSE(punti.empty());
+        // The legend's markers stand furthest right, 22 px past the panel.
+        double legenda = 0;
+        for (const Marcatore& m : punti) {
+            legenda = std::max(legenda, m.x);
+        }
+        for (const Marcatore& m : punti) {
+            if (m.x < legenda) {
+                EXPECT_GE(m.x - 4, 90.0) << m.x << ", " << m.y;
+                EXPECT_LE(m.x + 4, legenda - 22) << m.x << ", " << m.y;
+            }
+        }
+    }
+}
+
 TEST(Riepilogo, NoTwoLabelsOverlapAndTheSvgRendersAsItIs) {
     corpus::Disegno disegno;
     disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
@@ -375,6 +507,24 @@ TEST(Riepilogo, NoTwoLabelsOverlapAndTheSvgRendersAsItIs) {
             << per_parlante;
         EXPECT_EQ(contiene(svg, ">Parlante FR: durate medie di V1, C e V2 per tipo</text>"),
                   per_parlante);
+    }
+}
+
+// Panel (c) marks fields 2, 8 and 9 with shapes of its own: none of them
+// is a shape panel (b) gives a speaker.
+TEST(Riepilogo, TheLevelsPanelMarksItsFieldsWithShapesNoSpeakerHas) {
+    corpus::Disegno disegno;
+    disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
+    const std::string svg = vcv::disegna_riepilogo(studio_intero(), disegno, false);
+    const double b = altezza_del_titolo(svg, "(b) ");
+    const double c = altezza_del_titolo(svg, "(c) ");
+    ASSERT_GT(c, b);
+    const std::set<std::string> parlanti = forme_tra(svg, b, c);
+    const std::set<std::string> campi = forme_tra(svg, c, 1e9);
+    EXPECT_EQ(parlanti.size(), 5u);  // the two triangles have the same corners
+    EXPECT_EQ(campi.size(), 3u);
+    for (const std::string& forma : campi) {
+        EXPECT_FALSE(parlanti.count(forma)) << forma;
     }
 }
 

@@ -454,6 +454,46 @@ TEST(Verifica, TheTableKeepsFiveColumnsWhateverAMessageHolds) {
     EXPECT_GT(righe, 3u) << run.output;
 }
 
+// vcv mostra and vcv tabella read a label file as vcv verifica does: its
+// first 64 KiB, never a file of any length. Ten lines that end within them
+// are read however much follows; a tenth line that does not is not, and
+// each command says so.
+TEST(Verifica, MostraAndTabellaReadTheLabelFileAsVerificaDoes) {
+    const std::string coda(70000, 'x');
+    for (const auto& [caso, cambia, letta] :
+         std::vector<std::tuple<std::string, std::function<std::string(std::string)>, bool>>{
+             {"70000 byte dopo le dieci righe", [&](std::string t) { return t + coda; }, true},
+             {"la prima riga di 70000 byte", [&](std::string t) { return coda + t; }, false}}) {
+        SCOPED_TRACE(caso);
+        TempDir dir;
+        const Utterance u = pronuncia("apa1BK");
+        u.write();
+        write_file("apa1BK.KEY", cambia(u.label()));
+        const test_support::RunResult mostra = test_support::run_vcv({"mostra", "apa1BK"});
+        const test_support::RunResult tabella = test_support::run_vcv({"tabella"});
+        ASSERT_EQ(tabella.status, 0) << tabella.errors;
+        const std::string riga =
+            read_file("pronunce.tsv").substr(read_file("pronunce.tsv").find('\n') + 1);
+        if (letta) {
+            EXPECT_EQ(mostra.status, 0) << mostra.errors;
+            EXPECT_TRUE(riga.starts_with(
+                "apa1BK\tapa\tBK\t1\ta\tp\tocclusiva\t0\ta\t400.0\t400.0\t400.0\t"))
+                << riga;
+        } else {
+            EXPECT_EQ(mostra.status, 1);
+            EXPECT_EQ(mostra.errors,
+                      "vcv mostra: apa1BK.KEY non valido: la decima riga non finisce nei primi "
+                      "65536 byte, i soli che vcv legge\n");
+            EXPECT_TRUE(riga.starts_with(
+                "apa1BK\tapa\tBK\t1\ta\tp\tocclusiva\t0\ta\tNA\tNA\tNA\tNA\tNA\tNA\tNA\t"))
+                << riga;
+            EXPECT_NE(riga.find("errore: la decima riga non finisce nei primi 65536 byte"),
+                      std::string::npos)
+                << riga;
+        }
+    }
+}
+
 TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {
     TempDir dir;
     std::filesystem::create_directory("vuota");

@@ -12,7 +12,7 @@
 
 #include "grafici/svg.hpp"
 #include "misure/durata.hpp"
-#include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 #include "pronuncia/formato.hpp"
 
 namespace vcv {
@@ -32,7 +32,8 @@ const char* const uso_mostra =
     "  -o FILE.svg        dove scrivere il disegno\n"
     "  -h, --help         mostra questo aiuto\n"
     "\n"
-    "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato.\n";
+    "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato,\n"
+    "130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
 
 namespace {
 
@@ -182,12 +183,21 @@ void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
     }
 }
 
+// Where the utterance starts on the time axis, in ms: 0 in its own time,
+// where it was cut in the recording's.
+double inizio_sull_asse_ms(const Pronuncia& p) {
+    return p.provenienza ? p.provenienza->taglio * 1000.0 : 0.0;
+}
+
 // "frame 77, 985.6-1011.2 ms": the frame and the samples its slice is the
-// spectrum of, in the utterance's time.
-std::string frame_nel_tempo(std::uint16_t frame) {
-    const double inizio = frame * pronuncia::campioni_per_frame / 10.0;
-    return "frame " + std::to_string(frame) + ", " + numero(inizio, 1) + "-" +
-           numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms";
+// spectrum of, in the time of the waveform's axis: the utterance's, or the
+// recording's it was cut from ("frame 77, 13485.6-13511.2 ms in
+// sessione.wav").
+std::string frame_nel_tempo(const Pronuncia& p) {
+    const double inizio = inizio_sull_asse_ms(p) + p.frame * pronuncia::campioni_per_frame / 10.0;
+    return "frame " + std::to_string(p.frame) + ", " + numero(inizio, 1) + "-" +
+           numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms" +
+           (p.provenienza ? " in " + p.provenienza->registrazione : std::string());
 }
 
 void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destra, double alto,
@@ -198,7 +208,7 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
                    basso - alto, "fill:#dddddd");
     grafici::assi(svg, hz, db, grafici::tacche(0, 5000), grafici::tacche(0, 100), "frequenza (Hz)",
                   "livello del bin (dB)");
-    svg.scritta(sinistra, alto - 24, "Spettro al " + frame_nel_tempo(p.frame) + " (campi 8 e 9)",
+    svg.scritta(sinistra, alto - 24, "Spettro al " + frame_nel_tempo(p) + " (campi 8 e 9)",
                 "font-weight:bold");
     if (!p.fetta.empty()) {
         std::vector<std::pair<double, double>> punti;
@@ -217,6 +227,17 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
                 "di energia, in cui un passo conta il doppio (3/4 dB): i loro livelli non si "
                 "leggono sulla scala della curva.",
                 "font-size:11px");
+}
+
+// Why the label file of `m` was not read.
+std::string perche_non_letta(const misure::PronunciaMisurata& m) {
+    if (m.key == pronuncia::EsitoKey::non_apribile) {
+        return "non trovato";
+    }
+    return m.key_oltre ? "non valido: la decima riga non finisce nei primi " +
+                             std::to_string(pronuncia::byte_etichetta_massimi) +
+                             " byte, i soli che vcv legge"
+                       : "non valido";
 }
 
 }  // namespace
@@ -239,8 +260,7 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
         cartella, {nome + ".KEY", sig != nullptr ? sig->name : nome + ".SIG",
                    sig != nullptr ? sig->size : 0, nome + ".FFT"});
     if (m.key != pronuncia::EsitoKey::letto) {
-        std::fprintf(err, "vcv mostra: %s.KEY %s\n", nome.c_str(),
-                     m.key == pronuncia::EsitoKey::non_apribile ? "non trovato" : "non valido");
+        std::fprintf(err, "vcv mostra: %s.KEY %s\n", nome.c_str(), perche_non_letta(m).c_str());
         return std::nullopt;
     }
     if (m.segnale != pronuncia::EsitoSegnale::caricato) {
@@ -290,7 +310,7 @@ std::string disegna(const Pronuncia& p) {
     disegna_segmenti(svg, p, ms, alto, basso);
     disegna_onda(svg, p, ms, ampiezza);
     if (p.provenienza) {
-        const double da = p.provenienza->taglio * 1000.0;
+        const double da = inizio_sull_asse_ms(p);
         const Scala originale{da, da + ms.da_max, ms.a_min, ms.a_max};
         grafici::assi(svg, originale, ampiezza, grafici::tacche(da, da + durata_ms),
                       {-32768, 0, 32767}, "tempo in " + p.provenienza->registrazione + " (ms)",
@@ -335,6 +355,8 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
 }
 
 int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
+    // A Ctrl-C or SIGTERM from here on stops the run before it writes.
+    platform::watch_interruptions();
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
     if (!cartella) {
         std::fprintf(err, "vcv mostra: %s\n", cartella.reason().c_str());
@@ -359,15 +381,12 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
             letti.push_back(voce->name);
         }
     }
-    platform::Status fatto = platform::write_file(opzioni.uscita, disegna(*p));
-    if (fatto) {
-        fatto = scrivi_provenienza(opzioni.uscita, *cartella, ".", {opzioni.comando, 1, letti});
+    if (const int stato = scrivi_con_provenienza("mostra", {{opzioni.uscita, disegna(*p)}},
+                                                 *cartella, ".", {opzioni.comando, 1, letti}, err);
+        stato != 0) {
+        return stato;
     }
-    if (!fatto) {
-        std::fprintf(err, "vcv mostra: %s\n", fatto.reason().c_str());
-        return 1;
-    }
-    std::fprintf(out, "%s\n", opzioni.uscita.c_str());
+    platform::print_whole_line(out, opzioni.uscita);
     return 0;
 }
 

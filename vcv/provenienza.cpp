@@ -6,6 +6,7 @@
 
 #include "platform/group_write.hpp"
 #include "platform/impronta.hpp"
+#include "platform/interruption.hpp"
 
 namespace vcv {
 
@@ -47,23 +48,13 @@ std::string su_una_riga(std::string valore) {
     return valore;
 }
 
-}  // namespace
-
-std::string riga_di_comando(const std::string& comando, const std::vector<std::string>& argomenti) {
-    std::string riga = "vcv " + comando;
-    for (const std::string& a : argomenti) {
-        riga += " " + per_la_shell(a);
-    }
-    return riga;
-}
-
-platform::Status scrivi_provenienza(const std::string& percorso,
-                                    const platform::Directory& cartella,
-                                    const std::string& nome_cartella,
-                                    const Provenienza& provenienza) {
+// The text of the .info files of what `provenienza` says was read.
+platform::Result<std::string> testo_della_provenienza(const platform::Directory& cartella,
+                                                      const std::string& nome_cartella,
+                                                      const Provenienza& provenienza) {
     const platform::Result<std::string> impronta = platform::impronta(cartella, provenienza.letti);
     if (!impronta) {
-        return platform::Status::failure(impronta.reason());
+        return impronta;
     }
     std::error_code errore;
     const std::filesystem::path assoluta = std::filesystem::absolute(nome_cartella, errore);
@@ -80,7 +71,53 @@ platform::Status scrivi_provenienza(const std::string& percorso,
           {"impronta", *impronta}}) {
         testo += chiave + ": " + su_una_riga(valore) + "\n";
     }
-    return platform::write_file(percorso + ".info", testo);
+    return testo;
+}
+
+// Says on `err` that an interruption stopped `comando` before it wrote,
+// and gives the status of a program the signal ended.
+int fermato(const char* comando, std::FILE* err) {
+    platform::print_whole_line(err, std::string("vcv ") + comando +
+                                        ": Interrotto prima di scrivere: nessun file scritto, "
+                                        "quelli di prima restano com'erano.");
+    return platform::interrupted_status();
+}
+
+}  // namespace
+
+std::string riga_di_comando(const std::string& comando, const std::vector<std::string>& argomenti) {
+    std::string riga = "vcv " + comando;
+    for (const std::string& a : argomenti) {
+        riga += " " + per_la_shell(a);
+    }
+    return riga;
+}
+
+int scrivi_con_provenienza(const char* comando, const std::vector<Scritto>& scritti,
+                           const platform::Directory& cartella, const std::string& nome_cartella,
+                           const Provenienza& provenienza, std::FILE* err) {
+    const platform::Result<std::string> info =
+        testo_della_provenienza(cartella, nome_cartella, provenienza);
+    if (!info) {
+        std::fprintf(err, "vcv %s: %s\n", comando, info.reason().c_str());
+        return 1;
+    }
+    if (platform::interrupted()) {
+        return fermato(comando, err);
+    }
+    const std::filesystem::path primo(scritti.front().percorso);
+    const std::string directory = primo.has_parent_path() ? primo.parent_path().string() : ".";
+    std::vector<platform::NamedBytes> gruppo;
+    for (const Scritto& s : scritti) {
+        const std::string nome = std::filesystem::path(s.percorso).filename().string();
+        gruppo.push_back({nome, s.testo});
+        gruppo.push_back({nome + ".info", *info});
+    }
+    if (const platform::Status fatto = platform::write_group(directory, gruppo); !fatto) {
+        std::fprintf(err, "vcv %s: %s\n", comando, fatto.reason().c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace vcv

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,23 @@ struct Provenienza {
     std::vector<std::string> letti;  // the files read in `cartella`, in order
 };
 
-// Writes `percorso`.info for what `provenienza` says was read from
-// `cartella`, whose path is `nome_cartella`.
-platform::Status scrivi_provenienza(const std::string& percorso,
-                                    const platform::Directory& cartella,
-                                    const std::string& nome_cartella,
-                                    const Provenienza& provenienza);
+// A file that a command writes: its path and its contents.
+struct Scritto {
+    std::string percorso;
+    std::string testo;
+};
+
+// Writes every file of `scritti`, each with PATH.info beside it for what
+// `provenienza` says was read from `cartella` (whose path is
+// `nome_cartella`), as one group: all of them take their new contents, or
+// none does and the files there before stay as they were. The files stand
+// in one directory. A Ctrl-C or SIGTERM that came before (watched for with
+// platform::watch_interruptions) stops it before anything is written; one
+// that comes while it writes lets the group end whole. Gives 0 when all are
+// written; otherwise, after "vcv COMANDO: ..." on `err`, 1 when the writing
+// failed, or 128 + the signal when interrupted.
+int scrivi_con_provenienza(const char* comando, const std::vector<Scritto>& scritti,
+                           const platform::Directory& cartella, const std::string& nome_cartella,
+                           const Provenienza& provenienza, std::FILE* err);
 
 }  // namespace vcv

@@ -19,8 +19,8 @@
 #include "corpus/tipi.hpp"
 #include "grafici/svg.hpp"
 #include "platform/ascii.hpp"
-#include "platform/group_write.hpp"
 #include "platform/input_file.hpp"
+#include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 
 namespace vcv {
@@ -45,7 +45,7 @@ const std::string uso_riepilogo =
     "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 scritti, 1 nessuna tabella o nessuna riga del disegno,\n"
-    "2 uso errato.\n";
+    "2 uso errato, 130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
 
 using grafici::numero;
 using grafici::Scala;
@@ -211,6 +211,9 @@ std::vector<std::string> parlanti_di(const std::vector<Riga>& righe,
 // Speakers apart in greyscale by luminance, and by the marker's shape.
 constexpr const char* colori_parlanti[] = {"#000000", "#e69f00", "#56b4e9",
                                            "#009e73", "#0072b2", "#d55e00"};
+constexpr grafici::Forma forme_parlanti[] = {
+    grafici::Forma::cerchio, grafici::Forma::quadrato,      grafici::Forma::triangolo,
+    grafici::Forma::rombo,   grafici::Forma::triangolo_giu, grafici::Forma::croce};
 
 // Where each type stands along a panel, in units from 0 to `fine`: a
 // singleton and its geminate side by side, the pairs apart.
@@ -255,24 +258,91 @@ constexpr double riga_titolo_x = 50;
 constexpr double riga_legenda = 68;
 const std::string titolo_tipi = "tipo (n: pronunce misurate; baffi: \u00b11 deviazione standard)";
 
-void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
-                     const std::string& titolo, double alto, double basso) {
+// A panel's columns: its types, and three statistics of each.
+struct Colonne {
+    std::vector<std::string> tipi;
+    std::vector<std::array<Statistica, 3>> stat;
+};
+
+// The columns of `tipi` over `righe`: for each type the statistics of the
+// three values `valore(riga, k)` gives, k from 0 to 2.
+template <class Valore>
+Colonne colonne_di(const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
+                   Valore valore) {
     const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
-    std::vector<std::array<Statistica, 3>> parti;
-    double massimo = 1.0;
+    Colonne colonne{tipi, {}};
     for (const std::string& tipo : tipi) {
         std::array<Statistica, 3> s;
-        double cima = 0.0;
         for (std::size_t k = 0; k < 3; ++k) {
-            s[k] = statistica_di(gruppi.at(tipo), [k](const Riga& r) { return r.durate[k]; });
-            cima += s[k].media.value_or(0.0);
-            massimo = std::max(massimo, cima + s[k].ds.value_or(0.0));
+            s[k] = statistica_di(gruppi.at(tipo), [&](const Riga& r) { return valore(r, k); });
         }
-        parti.push_back(s);
+        colonne.stat.push_back(s);
+    }
+    return colonne;
+}
+
+// The bars of panel (a): the mean durations of V1, C and V2 per type.
+Colonne colonne_durate(const std::vector<Riga>& righe) {
+    return colonne_di(righe, tipi_di(righe, 0),
+                      [](const Riga& r, std::size_t k) { return r.durate[k]; });
+}
+
+// A bar's total, as written above it: the sum of its parts' means.
+std::string scritta_totale(const std::array<Statistica, 3>& parti) {
+    double base = 0.0;
+    for (const Statistica& s : parti) {
+        base += s.media.value_or(0.0);
+    }
+    return numero(base, 0);
+}
+
+// The plot area of every panel starts at x = 90 and is 610 px wide, or
+// wider when the labels of its columns need it: the picture grows with the
+// study, so that no two labels meet whatever the number of types.
+constexpr double sinistra_pannelli = 90;
+constexpr double larghezza_minima = 610;
+constexpr double spazio_tra_scritte = 6;
+
+// The width a panel of types in pairs needs: the unit between two columns
+// of a pair as wide as the widest of their labels (the type, the count and,
+// with `totale`, the bar's total) and a space.
+double larghezza_a_coppie(const Colonne& c, bool totale) {
+    double unita = 0.0;
+    for (std::size_t i = 0; i < c.tipi.size(); ++i) {
+        unita = std::max({unita, grafici::larghezza_testo(c.tipi[i], 11),
+                          grafici::larghezza_testo(scritta_n(c.stat[i]), 9),
+                          totale ? grafici::larghezza_testo(scritta_totale(c.stat[i]), 10) : 0.0});
+    }
+    double fine = 0.0;
+    posizioni_a_coppie(c.tipi, fine);
+    return (unita + spazio_tra_scritte) * fine;
+}
+
+// The width panel (b) needs: a column per type as wide as its name and a
+// space.
+double larghezza_a_colonne(const std::vector<std::string>& tipi) {
+    double colonna = 0.0;
+    for (const std::string& tipo : tipi) {
+        colonna = std::max(colonna, grafici::larghezza_testo(tipo, 11));
+    }
+    return (colonna + spazio_tra_scritte) * static_cast<double>(tipi.size());
+}
+
+void pannello_durate(Svg& svg, const Colonne& colonne, const std::string& titolo, double alto,
+                     double basso, double destra) {
+    const std::vector<std::string>& tipi = colonne.tipi;
+    const std::vector<std::array<Statistica, 3>>& parti = colonne.stat;
+    double massimo = 1.0;
+    for (const std::array<Statistica, 3>& s : parti) {
+        double cima = 0.0;
+        for (const Statistica& parte : s) {
+            cima += parte.media.value_or(0.0);
+            massimo = std::max(massimo, cima + parte.ds.value_or(0.0));
+        }
     }
     const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.08);
     const Scala y{0, std::max(massimo * 1.08, tacche_y.back()), basso, alto};
-    const Scala x{0, 1, 90, 700};
+    const Scala x{0, 1, sinistra_pannelli, destra};
     svg.scritta(90, alto - 20, titolo, "font-weight:bold");
     grafici::assi(svg, x, y, {}, tacche_y, "", "durata media (ms)");
     svg.scritta((x.a_min + x.a_max) / 2, basso + riga_titolo_x, titolo_tipi, "", "middle");
@@ -299,32 +369,40 @@ void pannello_durate(Svg& svg, const std::vector<Riga>& righe, const std::vector
         }
         svg.scritta(centro, basso + riga_tipi, tipi[i], "font-size:11px", "middle");
         svg.scritta(centro, basso + riga_n, scritta_n(parti[i]), "font-size:9px", "middle");
-        svg.scritta(centro, cima - 4, numero(base, 0), "font-size:10px", "middle");
+        svg.scritta(centro, cima - 4, scritta_totale(parti[i]), "font-size:10px", "middle");
     }
     const char* nomi[] = {"V1", "C", "V2"};
     for (std::size_t k = 0; k < 3; ++k) {
         const double ly = alto + 20.0 * static_cast<double>(2 - k);
-        svg.rettangolo(715, ly - 10, 14, 14,
+        svg.rettangolo(destra + 15, ly - 10, 14, 14,
                        std::string("fill:") + grafici::colori_vcv[k] + ";stroke:#333333");
-        svg.scritta(735, ly + 1, nomi[k], "");
+        svg.scritta(destra + 35, ly + 1, nomi[k], "");
     }
 }
 
 // Places the dots of a column one by one: each at its own x when it lands
 // clear of those already placed, else moved sideways to the nearest clear
-// place, so that equal values show as many dots; no further than `fino`
-// from its own x.
+// place, so that equal values show as many dots; always within the
+// column, from `sinistra` to `destra`, so that no dot crosses the axis or
+// reaches a neighbour or the legend (one that finds no clear place there
+// stands at its own x, brought within the column).
 class Sciame {
   public:
-    Sciame(double raggio, double fino) : raggio_(raggio), fino_(fino) {}
+    Sciame(double raggio, double sinistra, double destra)
+        : raggio_(raggio),
+          da_(sinistra + raggio),
+          a_(std::max(sinistra + raggio, destra - raggio)) {}
 
     double colloca(double x, double y) {
+        const double proprio = std::clamp(x, da_, a_);
         for (int k = 0;; ++k) {
             const double scarto = (k % 2 == 0 ? 1.0 : -1.0) * raggio_ * ((k + 1) / 2);
-            if (std::abs(scarto) > fino_ || libero(x + scarto, y)) {
-                const double posto = std::abs(scarto) > fino_ ? x : x + scarto;
-                punti_.emplace_back(posto, y);
-                return posto;
+            const double posto = proprio + scarto;
+            if (std::abs(scarto) > a_ - da_) {
+                return metti(proprio, y);
+            }
+            if (posto >= da_ && posto <= a_ && libero(posto, y)) {
+                return metti(posto, y);
             }
         }
     }
@@ -336,21 +414,29 @@ class Sciame {
         });
     }
 
+    double metti(double x, double y) {
+        punti_.emplace_back(x, y);
+        return x;
+    }
+
     double raggio_;
-    double fino_;
+    double da_;
+    double a_;
     std::vector<std::pair<double, double>> punti_;
 };
 
 void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                        const std::vector<std::string>& tipi,
-                       const std::vector<std::string>& parlanti, double alto, double basso) {
+                       const std::vector<std::string>& parlanti, double alto, double basso,
+                       double destra) {
     double massimo = 0.5;
     for (const Riga& r : righe) {
         massimo = std::max(massimo, r.durate[4].value_or(0.0));
     }
     const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.1);
     const Scala y{0, std::max(massimo * 1.1, tacche_y.back()), basso, alto};
-    const Scala x{0, static_cast<double>(std::max<std::size_t>(tipi.size(), 1)), 90, 700};
+    const Scala x{0, static_cast<double>(std::max<std::size_t>(tipi.size(), 1)), sinistra_pannelli,
+                  destra};
     svg.scritta(90, alto - 20, "(b) Rapporto C/V1 di ogni pronuncia, per tipo (linea: la media)",
                 "font-weight:bold");
     grafici::assi(svg, x, y, {}, tacche_y, "tipo", "C/V1 (durata della consonante / di V1)");
@@ -360,7 +446,7 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
     for (std::size_t i = 0; i < tipi.size(); ++i) {
         const double centro = x(static_cast<double>(i) + 0.5);
         std::vector<std::optional<double>> valori;
-        Sciame sciame(raggio, passo * 0.45);
+        Sciame sciame(raggio, centro - passo * 0.45, centro + passo * 0.45);
         for (const Riga* riga : gruppi.at(tipi[i])) {
             const Riga& r = *riga;
             if (!r.durate[4]) {
@@ -373,7 +459,7 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                 (static_cast<double>(p) - (static_cast<double>(parlanti.size()) - 1) / 2) * passo *
                 0.8 / static_cast<double>(std::max<std::size_t>(parlanti.size(), 1));
             const double py = y(*r.durate[4]);
-            svg.simbolo(static_cast<int>(p), sciame.colloca(centro + scarto, py), py, raggio,
+            svg.simbolo(forme_parlanti[p % 6], sciame.colloca(centro + scarto, py), py, raggio,
                         std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
         }
         if (const std::optional<double> media = statistica(valori).media) {
@@ -384,43 +470,46 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
     }
     for (std::size_t p = 0; p < parlanti.size(); ++p) {
         const double ly = alto + 18.0 * static_cast<double>(p);
-        svg.simbolo(static_cast<int>(p), 722, ly, 4,
+        svg.simbolo(forme_parlanti[p % 6], destra + 22, ly, 4,
                     std::string("fill:") + colori_parlanti[p % 6] + ";stroke:#000000");
-        svg.scritta(735, ly + 4, parlanti[p], "");
+        svg.scritta(destra + 35, ly + 4, parlanti[p], "");
     }
 }
 
 // The energy fields the panel shows: the index in Riga::energie, the marker
 // and colour, and the name in the legend.
+// Its shapes are none of the speakers' in panel (b), so that no marker
+// reads as a speaker's.
 struct SerieEnergia {
     std::size_t campo;
-    int forma;
+    grafici::Forma forma;
     const char* colore;
     const char* nome;
 };
 constexpr std::array<SerieEnergia, 3> serie_energia = {
-    SerieEnergia{0, 0, "#000000", "campo 2: energia della consonante"},
-    SerieEnergia{6, 1, "#e69f00", "campo 8: banda 2000-5000 Hz"},
-    SerieEnergia{7, 2, "#56b4e9", "campo 9: spettro intero"}};
+    SerieEnergia{0, grafici::Forma::stella, "#000000", "campo 2: energia della consonante"},
+    SerieEnergia{6, grafici::Forma::piu, "#e69f00", "campo 8: banda 2000-5000 Hz"},
+    SerieEnergia{7, grafici::Forma::esagono, "#56b4e9", "campo 9: spettro intero"}};
 
-void pannello_energie(Svg& svg, const std::vector<Riga>& righe,
-                      const std::vector<std::string>& tipi, double alto, double basso) {
-    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
-    std::vector<std::array<Statistica, 3>> stat;
+// The markers of panel (c): the mean levels of fields 2, 8 and 9 per type.
+Colonne colonne_energie(const std::vector<Riga>& righe) {
+    return colonne_di(righe, tipi_di(righe), [](const Riga& r, std::size_t k) {
+        return r.energie[serie_energia[k].campo];
+    });
+}
+
+void pannello_energie(Svg& svg, const Colonne& colonne, double alto, double basso, double destra) {
+    const std::vector<std::string>& tipi = colonne.tipi;
+    const std::vector<std::array<Statistica, 3>>& stat = colonne.stat;
     double minimo = std::numeric_limits<double>::infinity();
     double massimo = -std::numeric_limits<double>::infinity();
-    for (const std::string& tipo : tipi) {
-        std::array<Statistica, 3> s;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t campo = serie_energia[k].campo;
-            s[k] =
-                statistica_di(gruppi.at(tipo), [campo](const Riga& r) { return r.energie[campo]; });
-            if (s[k].media) {
-                minimo = std::min(minimo, *s[k].media - s[k].ds.value_or(0.0));
-                massimo = std::max(massimo, *s[k].media + s[k].ds.value_or(0.0));
+    for (const std::array<Statistica, 3>& serie : stat) {
+        for (const Statistica& s : serie) {
+            if (s.media) {
+                minimo = std::min(minimo, *s.media - s.ds.value_or(0.0));
+                massimo = std::max(massimo, *s.media + s.ds.value_or(0.0));
             }
         }
-        stat.push_back(s);
     }
     if (!(minimo <= massimo) || !std::isfinite(massimo - minimo)) {
         minimo = 0.0;
@@ -430,7 +519,7 @@ void pannello_energie(Svg& svg, const std::vector<Riga>& righe,
     const std::vector<double> tacche_y = grafici::tacche(minimo - margine, massimo + margine);
     const Scala y{std::min(minimo - margine, tacche_y.front()),
                   std::max(massimo + margine, tacche_y.back()), basso, alto};
-    const Scala x{0, 1, 90, 700};
+    const Scala x{0, 1, sinistra_pannelli, destra};
     svg.scritta(90, alto - 20,
                 "(c) Livelli medi per tipo: campo 2 e i livelli di banda e totale (campi 8 e 9)",
                 "font-weight:bold");
@@ -614,29 +703,43 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe) {
 std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno,
                               bool per_parlante) {
     const std::vector<std::string> parlanti = parlanti_di(righe, disegno);
-    constexpr double altezza_comune = 1110;
-    constexpr double altezza_pannello = 330;
-    const double altezza =
-        altezza_comune +
-        (per_parlante ? altezza_pannello * static_cast<double>(parlanti.size()) : 0.0);
-    Svg svg(800, altezza);
-    svg.scritta(400, 26, "Riepilogo dello studio: " + std::to_string(righe.size()) + " pronunce",
-                "font-size:18px;font-weight:bold", "middle");
-    pannello_durate(svg, righe, tipi_di(righe, 0), "(a) Durate medie di V1, C e V2 per tipo", 80,
-                    320);
-    pannello_rapporto(svg, righe, tipi_di(righe, 4), parlanti, 420, 660);
-    pannello_energie(svg, righe, tipi_di(righe), 760, 980);
+    const Colonne durate = colonne_durate(righe);
+    const Colonne energie = colonne_energie(righe);
+    const std::vector<std::string> tipi_rapporto = tipi_di(righe, 4);
+    std::vector<Colonne> di_ciascuno;
     if (per_parlante) {
-        double alto = altezza_comune + 60;
         for (const std::string& parlante : parlanti) {
             std::vector<Riga> sue;
             std::copy_if(righe.begin(), righe.end(), std::back_inserter(sue),
                          [&](const Riga& r) { return r.parti.parlante == parlante; });
-            pannello_durate(svg, sue, tipi_di(sue, 0),
-                            "Parlante " + parlante + ": durate medie di V1, C e V2 per tipo", alto,
-                            alto + 200);
-            alto += altezza_pannello;
+            di_ciascuno.push_back(colonne_durate(sue));
         }
+    }
+    double larghezza =
+        std::max({larghezza_minima, larghezza_a_coppie(durate, true),
+                  larghezza_a_coppie(energie, false), larghezza_a_colonne(tipi_rapporto)});
+    for (const Colonne& sue : di_ciascuno) {
+        larghezza = std::max(larghezza, larghezza_a_coppie(sue, true));
+    }
+    const double destra = sinistra_pannelli + larghezza;
+    constexpr double altezza_comune = 1110;
+    constexpr double altezza_pannello = 330;
+    const double altezza =
+        altezza_comune + altezza_pannello * static_cast<double>(di_ciascuno.size());
+    // The legends stand right of the panels, in 100 px.
+    Svg svg(destra + 100, altezza);
+    svg.scritta((destra + 100) / 2, 26,
+                "Riepilogo dello studio: " + std::to_string(righe.size()) + " pronunce",
+                "font-size:18px;font-weight:bold", "middle");
+    pannello_durate(svg, durate, "(a) Durate medie di V1, C e V2 per tipo", 80, 320, destra);
+    pannello_rapporto(svg, righe, tipi_rapporto, parlanti, 420, 660, destra);
+    pannello_energie(svg, energie, 760, 980, destra);
+    double alto = altezza_comune + 60;
+    for (std::size_t p = 0; p < di_ciascuno.size(); ++p) {
+        pannello_durate(svg, di_ciascuno[p],
+                        "Parlante " + parlanti[p] + ": durate medie di V1, C e V2 per tipo", alto,
+                        alto + 200, destra);
+        alto += altezza_pannello;
     }
     return svg.testo();
 }
@@ -669,6 +772,8 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
 }
 
 int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
+    // A Ctrl-C or SIGTERM from here on stops the run before it writes.
+    platform::watch_interruptions();
     if (!opzioni.uscita.empty()) {
         if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
             std::fprintf(err, "vcv riepilogo: %s\n", fatta.reason().c_str());
@@ -713,21 +818,18 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const std::vector<Riga>& righe = tabelle.righe;
-    for (const auto& [nome, testo] :
-         {std::pair{std::string("riepilogo.tsv"), tabella_riepilogo(righe)},
-          std::pair{std::string("riepilogo.svg"),
-                    disegna_riepilogo(righe, *disegno, opzioni.per_parlante)}}) {
-        const std::string percorso = (uscita / nome).string();
-        platform::Status fatto = platform::write_file(percorso, testo);
-        if (fatto) {
-            fatto = scrivi_provenienza(percorso, *cartella, opzioni.cartella,
-                                       {opzioni.comando, righe.size(), tabelle.file});
-        }
-        if (!fatto) {
-            std::fprintf(err, "vcv riepilogo: %s\n", fatto.reason().c_str());
-            return 1;
-        }
-        std::fprintf(out, "%s\n", percorso.c_str());
+    const std::vector<Scritto> scritti = {
+        {(uscita / "riepilogo.tsv").string(), tabella_riepilogo(righe)},
+        {(uscita / "riepilogo.svg").string(),
+         disegna_riepilogo(righe, *disegno, opzioni.per_parlante)}};
+    if (const int stato =
+            scrivi_con_provenienza("riepilogo", scritti, *cartella, opzioni.cartella,
+                                   {opzioni.comando, righe.size(), tabelle.file}, err);
+        stato != 0) {
+        return stato;
+    }
+    for (const Scritto& s : scritti) {
+        platform::print_whole_line(out, s.percorso);
     }
     return 0;
 }

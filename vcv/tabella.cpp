@@ -6,7 +6,7 @@
 
 #include "corpus/lettura.hpp"
 #include "platform/cli.hpp"
-#include "platform/group_write.hpp"
+#include "platform/interruption.hpp"
 #include "platform/lists.hpp"
 #include "tabella/tabella.hpp"
 #include "vcv/provenienza.hpp"
@@ -34,7 +34,7 @@ const std::string uso_tabella =
     "  -h, --help         mostra questo aiuto\n"
     "\n"
     "Stato di uscita: 0 scritta, 1 nessuna pronuncia dello studio o non scritta,\n"
-    "2 uso errato.\n";
+    "2 uso errato, 130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
 
 }  // namespace
 
@@ -63,6 +63,8 @@ std::variant<OpzioniTabella, int> leggi_opzioni_tabella(const std::vector<std::s
 }
 
 int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
+    // A Ctrl-C or SIGTERM from here on stops the run before it writes.
+    platform::watch_interruptions();
     const platform::Result<StudioLetto> letto = leggi_studio(opzioni.cartella, opzioni.disegno);
     if (!letto) {
         std::fprintf(err, "vcv tabella: %s\n", letto.reason().c_str());
@@ -91,16 +93,14 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
                                            .string();
     const std::string contenuto =
         tabella::testo(studio.righe, opzioni.csv ? tabella::Formato::csv : tabella::Formato::tsv);
-    platform::Status fatto = platform::write_file(percorso, contenuto);
-    if (fatto) {
-        fatto = scrivi_provenienza(percorso, letto->lettura.cartella(), opzioni.cartella,
-                                   {opzioni.comando, studio.righe.size(), studio.letti});
+    if (const int stato = scrivi_con_provenienza(
+            "tabella", {{percorso, contenuto}}, letto->lettura.cartella(), opzioni.cartella,
+            {opzioni.comando, studio.righe.size(), studio.letti}, err);
+        stato != 0) {
+        return stato;
     }
-    if (!fatto) {
-        std::fprintf(err, "vcv tabella: %s\n", fatto.reason().c_str());
-        return 1;
-    }
-    std::fprintf(out, "%s: %zu pronunce\n", percorso.c_str(), studio.righe.size());
+    platform::print_whole_line(out,
+                               percorso + ": " + std::to_string(studio.righe.size()) + " pronunce");
     return 0;
 }
 
