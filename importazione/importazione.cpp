@@ -266,6 +266,21 @@ std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
     return platform::join(nomi, ", ");
 }
 
+// What a TextGrid of another length than its recording may be. For an MP3
+// read in one time, a TextGrid made in the other: --tolleranza would shift
+// every boundary by the encoder's delay, so the other time is the way.
+std::string durate_diverse(const Opzioni& opzioni, const Registrazione& registrazione) {
+    if (platform::equal_ignoring_case(estensione(registrazione.suono), "mp3")) {
+        const bool praat = opzioni.mp3 == suono::TempoMp3::praat;
+        return std::string("il TextGrid e' forse fatto nell'altro tempo dell'MP3: --mp3 ") +
+               (praat ? "sorgente" : "praat") + " lo legge nel tempo " +
+               (praat ? "del suono da cui e' stato codificato" : "in cui lo mostra Praat") +
+               " (--tolleranza sposterebbe ogni confine del ritardo del codificatore)";
+    }
+    return "e' il TextGrid di un'altra registrazione? (--tolleranza S accetta una differenza "
+           "fino a S secondi, per un suono accorciato dopo la segmentazione)";
+}
+
 // The word tier with each word as it is said, folded as --tipi is: a type
 // written on it (az^a) is its spoken word (azza).
 textgrid::Livello parole_dette(const textgrid::Livello& livello) {
@@ -430,9 +445,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
     if (std::fabs(griglia.xmax - durata) > opzioni.tolleranza + 1e-9) {
         piano.rifiuto = "il TextGrid dura " + textgrid::scrivi_tempo(griglia.xmax) +
                         " s, la registrazione " + textgrid::scrivi_tempo(durata) +
-                        " s: e' il TextGrid di un'altra registrazione? (--tolleranza S accetta "
-                        "una differenza fino a S secondi, per un suono accorciato dopo la "
-                        "segmentazione)";
+                        " s: " + durate_diverse(opzioni, registrazione);
         return piano;
     }
     const std::int64_t totale = suono::campioni_corpus(*info);

@@ -82,6 +82,21 @@ std::string millisecondi(std::int64_t campioni, int frequenza) {
     return testo;
 }
 
+// Why an MP3 is refused when the TextGrid is yet to be made, and the two
+// times it can be made in.
+std::string rifiuto_da_segmentare(const Flusso& flusso, int frequenza) {
+    if (!ha_etichetta(flusso)) {
+        return "e' un MP3 senza l'intestazione che dice il ritardo del codificatore: Praat lo "
+               "mostra con parte di quel ritardo; indica --mp3 praat per un TextGrid da aprire "
+               "in Praat con questo MP3 (il tempo del suono d'origine non si ricava: per quello "
+               "segmenta il suono d'origine)";
+    }
+    return "e' un MP3: Praat lo mostra " + millisecondi(-in_praat(flusso).scarto, frequenza) +
+           " ms piu' tardi del suono da cui e' stato codificato (il ritardo del codificatore), "
+           "e il TextGrid si scrive in uno dei due tempi: indica --mp3 praat per aprirlo in "
+           "Praat con questo MP3, --mp3 sorgente per aprirlo con il suono d'origine";
+}
+
 std::string rifiuto(const Flusso& flusso, int frequenza) {
     const std::string scelta =
         "indica --mp3 praat se il TextGrid e' fatto in Praat su questo MP3, --mp3 sorgente se "
@@ -112,6 +127,8 @@ platform::Result<Finestra> finestra_mp3(const std::string& percorso, int frequen
     switch (tempo) {
         case TempoMp3::rifiuta:
             return Esito::failure(rifiuto(*flusso, frequenza));
+        case TempoMp3::rifiuta_da_segmentare:
+            return Esito::failure(rifiuto_da_segmentare(*flusso, frequenza));
         case TempoMp3::praat:
             finestra = in_praat(*flusso);
             break;

@@ -32,7 +32,10 @@ struct Info {
 // libsndfile takes them away, and nothing in the file says which of the two
 // times a TextGrid was made on.
 enum class TempoMp3 {
-    rifiuta,   // an MP3 is refused, with why and the two ways to read it
+    rifiuta,  // an MP3 is refused, with why and the two ways to read it
+    // The same for a TextGrid yet to be made (vcv segmenta): the two times
+    // it can be written in.
+    rifiuta_da_segmentare,
     praat,     // the time Praat shows the MP3 in: what a TextGrid made on it in Praat fits
     sorgente,  // the time of the recording the MP3 was made from, its encoder's delay removed
 };

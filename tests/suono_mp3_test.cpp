@@ -180,6 +180,22 @@ TEST(ImportaMp3, RefusedWithWhyUnlessTheTimeIsNamedThenV1StartsAtTheBurst) {
         dir.path(), "");
     EXPECT_EQ(sorgente.status, 1) << "the TextGrid is Praat's, 37 ms longer than the source";
     EXPECT_NE(sorgente.errors.find("il TextGrid dura"), std::string::npos) << sorgente.errors;
+    // The way on is the other time, never a tolerance that would shift
+    // every boundary.
+    EXPECT_NE(sorgente.errors.find("il TextGrid e' forse fatto nell'altro tempo dell'MP3: --mp3 "
+                                   "praat lo legge nel tempo in cui lo mostra Praat"),
+              std::string::npos)
+        << sorgente.errors;
+
+    // vcv segmenta makes the TextGrid: it is asked in which time to write it.
+    const test_support::RunResult segmentato =
+        run_program(VCV_BIN, {"segmenta", "-o", "auto", "in/apa1BK.mp3"}, dir.path(), "");
+    EXPECT_EQ(segmentato.status, 1);
+    EXPECT_NE(segmentato.errors.find("e il TextGrid si scrive in uno dei due tempi: indica --mp3 "
+                                     "praat per aprirlo in Praat con questo MP3, --mp3 sorgente "
+                                     "per aprirlo con il suono d'origine"),
+              std::string::npos)
+        << segmentato.errors;
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ struct OpzioniSegmenta {
     std::vector<corpus::Tipo> tipi;     // --tipi: the words of a session, in order
     double dubbio_ms = 10.0;            // --dubbio: a boundary less sure than this is marked
     int canale = 0;                     // --canale; 0 averages the channels
-    suono::TempoMp3 mp3 = suono::TempoMp3::rifiuta;  // --mp3
-    std::string uscita = ".";                        // -o
-    bool sovrascrivi = false;                        // --sovrascrivi
-    unsigned lavori = 0;                             // --lavori; 0: one per core
+    suono::TempoMp3 mp3 = suono::TempoMp3::rifiuta_da_segmentare;  // --mp3
+    std::string uscita = ".";                                      // -o
+    bool sovrascrivi = false;                                      // --sovrascrivi
+    unsigned lavori = 0;                                           // --lavori; 0: one per core
 };
 
 extern const char* const uso_segmenta;
