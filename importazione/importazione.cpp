@@ -149,6 +149,25 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
     return trovate;
 }
 
+std::vector<std::string> sottocartelle_con_registrazioni(const std::vector<std::string>& ingressi) {
+    std::vector<std::string> sottocartelle;
+    for (const std::string& ingresso : ingressi) {
+        const platform::Result<platform::Directory> cartella = platform::Directory::read(ingresso);
+        if (!cartella) {
+            continue;
+        }
+        for (const platform::Entry& voce : cartella->entries()) {
+            const std::string sotto = (fs::path(ingresso) / voce.name).string();
+            if (voce.kind == platform::EntryKind::directory && !voce.name.starts_with('.') &&
+                !trova_registrazioni({sotto}, [](const std::string&, const std::string&) {
+                 }).empty()) {
+                sottocartelle.push_back(sotto);
+            }
+        }
+    }
+    return sottocartelle;
+}
+
 // ---- Planning the utterances -------------------------------------------------
 
 namespace {

@@ -56,6 +56,11 @@ using Rifiuto = std::function<void(const std::string& file, const std::string& m
 std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& ingressi,
                                                const Rifiuto& rifiutata);
 
+// The subdirectories of the directories among `ingressi` that hold
+// recordings with their TextGrids, in order: where the recordings are when
+// the directories given hold none.
+std::vector<std::string> sottocartelle_con_registrazioni(const std::vector<std::string>& ingressi);
+
 // One utterance of a recording, placed and cut.
 struct Pronuncia {
     std::string nome;

@@ -403,6 +403,19 @@ TEST(Importa, NothingToImportIsAFailureThatSaysSo) {
                   "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare\n");
         EXPECT_EQ(run.output, "");
     }
+    // Recordings one folder down are named, with the way to pass them.
+    for (const char* sotto : {"LP", "PC"}) {
+        std::filesystem::create_directories(std::string("studio/") + sotto);
+        scrivi_registrazione(std::string("studio/") + sotto + "/apa1" + sotto, 0.5,
+                             {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    }
+    std::filesystem::create_directories("studio/note");
+    const RunResult run = run_vcv({"importa", "studio"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare; ne hanno "
+              "le sottocartelle studio/LP, studio/PC: dalle come ingressi (vcv importa studio/LP "
+              "studio/PC)\n");
 }
 
 // A name has one repetition digit: the tenth apa of a session is refused,

@@ -247,8 +247,15 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
                                               rapporto.rifiutata(file, motivo);
                                           });
     if (registrazioni.empty() && !rapporto.rifiuti()) {
-        std::fprintf(err,
-                     "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare\n");
+        const std::vector<std::string> sotto =
+            importazione::sottocartelle_con_registrazioni(opzioni.ingressi);
+        std::fprintf(
+            err, "vcv importa: nessun file sonoro con il suo TextGrid accanto da importare%s\n",
+            sotto.empty()
+                ? ""
+                : ("; ne hanno le sottocartelle " + platform::join(sotto, ", ") +
+                   ": dalle come ingressi (vcv importa " + platform::join(sotto, " ") + ")")
+                      .c_str());
         return 1;
     }
     platform::watch_interruptions();
