@@ -8,6 +8,7 @@
 #include "durate/risposte.hpp"
 #include "durate/tabella_durate.hpp"
 #include "platform/console.hpp"
+#include "platform/directory_lock.hpp"
 #include "platform/group_write.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
@@ -210,6 +211,13 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
             return -1;
         }
         tipi.push_back(*nomi);
+    }
+    // One run at a time in the directory: a second waits, so that no table
+    // is written by two runs at once.
+    const std::optional<platform::DirectoryLock> blocco =
+        platform::lock_for_run(".", "durate", streams.err);
+    if (!blocco) {
+        return -1;
     }
     const platform::Result<corpus::LetturaCorpus> lettura = corpus::LetturaCorpus::leggi(".");
     const auto studio = lettura ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())

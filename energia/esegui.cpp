@@ -6,6 +6,7 @@
 #include "energia/tabella_energie.hpp"
 #include "misure/misure.hpp"
 #include "platform/console.hpp"
+#include "platform/directory_lock.hpp"
 #include "platform/group_write.hpp"
 #include "platform/interruption.hpp"
 #include "pronuncia/segnale.hpp"
@@ -160,6 +161,14 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
                           opzioni.continua ? &misure_fallite : nullptr};
     if (!opzioni.silenzioso) {
         platform::clear_screen(out);
+    }
+    // One run at a time in the directory: a second waits, so that no table
+    // is written by two runs at once.
+    const std::optional<platform::DirectoryLock> blocco =
+        platform::lock_for_run(".", "energia", streams.err);
+    if (!blocco) {
+        return platform::interrupted() ? static_cast<std::int16_t>(platform::interrupted_status())
+                                       : std::int16_t{-1};
     }
     // The search comes first, so that a directory without signal files
     // leaves an existing table as it was.

@@ -14,6 +14,7 @@
 #include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 #include "platform/directory.hpp"
+#include "platform/directory_lock.hpp"
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
 #include "platform/interruption.hpp"
@@ -259,6 +260,13 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     platform::watch_interruptions();
+    // One run at a time in the output directory, from its listing to its
+    // design file: a second waits, then finds what the first wrote.
+    const std::optional<platform::DirectoryLock> blocco =
+        platform::lock_for_run(opzioni.uscita, "vcv importa", err);
+    if (!blocco) {
+        return platform::interrupted() ? platform::interrupted_status() : 1;
+    }
     const platform::Result<platform::Directory> uscita = platform::Directory::read(opzioni.uscita);
     if (!uscita) {
         std::fprintf(err, "vcv importa: %s\n", uscita.reason().c_str());
