@@ -1,6 +1,9 @@
 #include "platform/cli.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -71,9 +74,10 @@ std::string suggestion(const std::string& word, const std::vector<std::string>& 
     return near.size() == 1 ? " (forse " + near.front() + "?)" : "";
 }
 
-int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,
+namespace {
+
+int run_body(const std::vector<std::string>& args, const ProgramInfo& info, const Body& body,
              const Streams& streams) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     if (const std::optional<int> status = handle_arguments(args, info, streams.out)) {
         return *status;
     }
@@ -87,6 +91,27 @@ int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,
         std::fprintf(streams.err, "\nErrore interno.\n");
     }
     return -1;
+}
+
+}  // namespace
+
+int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,
+             const Streams& streams) {
+    // Past a file size limit a write fails, and is reported as a full disk
+    // is, instead of the signal ending the run with a row cut short.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = run_body(args, info, body, streams);
+    // Output that could not be written (a full disk, /dev/full) is a
+    // failure: said on standard error, never a status of 0.
+    errno = 0;
+    if (std::fflush(streams.out) != 0 || std::ferror(streams.out) != 0) {
+        const int cause = errno;
+        std::fprintf(streams.err, "%s: l'uscita standard non si scrive%s%s\n", info.name,
+                     cause != 0 ? ": " : "", cause != 0 ? std::strerror(cause) : "");
+        return status != 0 ? status : 1;
+    }
+    return status;
 }
 
 }  // namespace platform

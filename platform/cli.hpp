@@ -55,7 +55,9 @@ int run_parsed(const std::variant<Options, int>& options, Run run) {
 // `out` and gives 0, "--version" alone prints the version and gives 0; any
 // other arguments go to `body`, whose status is given. An exception that
 // would otherwise leave main is reported on `err` ("Errore interno: ...")
-// and the run ends with -1.
+// and the run ends with -1. Output that `out` could not take is said on
+// `err` and turns a status of 0 into 1. A file size limit makes a write
+// fail (SIGXFSZ is ignored) rather than end the run.
 int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,
              const Streams& streams);
 

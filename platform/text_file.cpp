@@ -20,6 +20,7 @@ bool TextFile::open(const std::string& name, Mode mode) {
     if (fd < 0) {
         return false;
     }
+    start_ = static_cast<long long>(lseek(fd, 0, SEEK_END));
     file_ = fdopen(fd, mode == Mode::append ? "ab" : "wb");
     if (file_ == nullptr) {
         ::close(fd);
@@ -72,6 +73,11 @@ bool TextFile::close() {
         return false;
     }
     bool ok = !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (!ok && start_ >= 0) {
+        // What the buffer still holds is dropped with the file's tail.
+        const int taken_back = ::ftruncate(fileno(file_), static_cast<off_t>(start_));
+        static_cast<void>(taken_back);  // the close below reports the failure either way
+    }
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     return ok;

@@ -35,11 +35,15 @@ class TextFile {
     void write(std::string_view text);
 
     // Closes the file; true when every write and the close itself succeeded.
+    // When one did not (a full disk, a file size limit), what this opening
+    // wrote is taken back: the file ends where it ended when opened, so a
+    // row is in the table whole or not at all.
     bool close();
 
   private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    long long start_ = 0;  // the file's size when opened
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -266,6 +267,62 @@ TEST(GuastiEnergia, BoundariesOfZeroAnd65535) {
     EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t96\t47\t\t44\t\t\t\t\t\r\n");
     EXPECT_NE(run.output.find("Errore nella funzione chiamata.Errore nella funzione chiamata."),
               std::string::npos);
+}
+
+// Under a file size limit (ulimit -f) the write fails and is reported as a
+// full disk is, and no row is cut: neither program is ended by the signal.
+TEST(Guasti, AFileSizeLimitIsAFullDiskAndCutsNoRow) {
+    TempDir dir;
+    for (unsigned k = 0; k < 60; ++k) {
+        Utterance u;
+        char name[16];
+        std::snprintf(name, sizeof name, "v%03uXY", k);
+        u.name = name;
+        u.write();
+    }
+    write_labels("apa");
+    const RunResult energia_run = [&] {
+        const test_support::FullDisk limite(1000, false);
+        return energia(dir);
+    }();
+    EXPECT_EQ(energia_run.status, 255) << energia_run.output;
+    const std::string tabella = read_file("Energie.txt");
+    EXPECT_GT(tabella.size(), 0u);
+    EXPECT_LE(tabella.size(), 1000u);
+    EXPECT_TRUE(tabella.ends_with("\r\n")) << tabella;
+    // After the heading, every line is a whole row of nine fields.
+    for (std::size_t da = tabella.find("\r\n") + 2; da < tabella.size();) {
+        const std::size_t fine = tabella.find("\r\n", da);
+        const std::string riga = tabella.substr(da, fine - da);
+        EXPECT_EQ(std::count(riga.begin(), riga.end(), '\t'), 9) << riga;
+        da = fine + 2;
+    }
+    const RunResult durate_run = [&] {
+        const test_support::FullDisk limite(100, false);
+        return run_durate(dir, "a p n\n");
+    }();
+    EXPECT_EQ(durate_run.status, 255);
+    EXPECT_NE(durate_run.output.find("Errore nella scrittura del file .DUR"), std::string::npos)
+        << durate_run.output;
+    const std::string durate = read_file("apa.DUR");
+    EXPECT_TRUE(durate.empty() || durate.ends_with("\r\n")) << durate;
+}
+
+// Output that cannot be written is a failure that says so.
+TEST(Guasti, StandardOutputThatCannotBeWrittenIsAFailure) {
+    TempDir dir;
+    Utterance().write();
+    write_labels("apa");
+    for (const auto& [programma, argomenti] :
+         {std::pair{std::string(ENERGIA_BIN), std::vector<std::string>{"--senza-pausa"}},
+          std::pair{std::string(DURATE_BIN), std::vector<std::string>{"a", "p", "n"}}}) {
+        const RunResult run =
+            test_support::run_program(programma, argomenti, dir.path(), "", "/dev/full");
+        EXPECT_NE(run.status, 0) << programma;
+        EXPECT_NE(run.errors.find(": l'uscita standard non si scrive: No space left on device"),
+                  std::string::npos)
+            << programma << ": " << run.errors;
+    }
 }
 
 TEST(GuastiEnergia, TwoHundredUtterancesLoseNothing) {

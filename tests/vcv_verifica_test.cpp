@@ -494,6 +494,18 @@ TEST(Verifica, MostraAndTabellaReadTheLabelFileAsVerificaDoes) {
     }
 }
 
+// A table that could not be written is no success: vcv verifica --tsv >
+// a full disk said nothing and exited 0.
+TEST(Verifica, ATableOnAFullDiskIsAFailure) {
+    TempDir dir;
+    pronuncia("apa1BK").write();
+    const test_support::RunResult run = test_support::run_program(
+        VCV_BIN, {"verifica", "--tsv", "--parlanti", "BK", "--ripetizioni", "1", "."}, ".", "",
+        "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "vcv: l'uscita standard non si scrive: No space left on device\n");
+}
+
 TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {
     TempDir dir;
     std::filesystem::create_directory("vuota");

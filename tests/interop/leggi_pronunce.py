@@ -3,7 +3,7 @@
 argument beyond the file name and the separator: Python's csv module always,
 pandas (pd.read_csv) and R (read.delim, read.csv) when they are installed.
 Every reader must see the same 23 columns, every row whole, the measures as
-numbers and NA as a missing value. A reader that is missing is named on
+numbers (gemination too) and NA as a missing value. A reader that is missing is named on
 standard output: it is not tried, and not counted as passed.
 
 Usage: leggi_pronunce.py TABLE.tsv TABLE.csv
@@ -18,7 +18,9 @@ COLONNE = ["nome", "tipo", "parlante", "ripetizione", "vocale1", "consonante", "
            "geminata", "vocale2", "v1_ms", "c_ms", "v2_ms", "totale_ms", "c_v1",
            "energia_c_db", "potenza_c_db", "liv_inizio_c_db", "liv_c_db", "liv_v1_db",
            "rapporto_v1_c", "banda_2_5k_c", "spettro_c", "problemi"]
-MISURE = COLONNE[COLONNE.index("v1_ms"):COLONNE.index("problemi")]
+# The columns read as numbers, NA where a value is missing: the measures,
+# and gemination (NA for the affricate, which has no singleton against it).
+MISURE = ["geminata"] + COLONNE[COLONNE.index("v1_ms"):COLONNE.index("problemi")]
 
 
 def fallisce(messaggio):

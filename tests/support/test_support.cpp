@@ -102,7 +102,8 @@ std::string Capture::text() const {
     return std::string(bytes_, size_);
 }
 
-FullDisk::FullDisk(std::uint64_t bytes) : ignored_(std::signal(SIGXFSZ, SIG_IGN)) {
+FullDisk::FullDisk(std::uint64_t bytes, bool ignore_signal)
+    : ignored_(std::signal(SIGXFSZ, ignore_signal ? SIG_IGN : SIG_DFL)) {
     getrlimit(RLIMIT_FSIZE, &previous_);
     rlimit limit = previous_;
     limit.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(bytes), previous_.rlim_max);
@@ -173,7 +174,7 @@ void exchange(int in, const std::string& input, int out, int err, RunResult& res
 }  // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir, const std::string& input) {
+                      const std::string& dir, const std::string& input, const char* output_file) {
     int in[2];
     int out[2];
     int err[2];
@@ -187,7 +188,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
+        const int to = output_file != nullptr ? open(output_file, O_WRONLY) : out[1];
+        dup2(to, STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
             close(fd);

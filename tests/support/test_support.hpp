@@ -70,7 +70,9 @@ class Capture {
 // What a test captures and what run_program reads stay in memory and pipes.
 class FullDisk {
   public:
-    explicit FullDisk(std::uint64_t bytes = 0);
+    // With `ignore_signal` false the programs get SIGXFSZ's own default,
+    // as under a user's `ulimit -f`.
+    explicit FullDisk(std::uint64_t bytes = 0, bool ignore_signal = true);
     ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -101,9 +103,11 @@ struct RunResult {
 };
 
 // Runs `program` with `args` in directory `dir`, with the bytes of `input`
-// as its standard input.
+// as its standard input; its standard output goes to `output_file` when one
+// is given (/dev/full, say), and `output` stays empty.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir, const std::string& input);
+                      const std::string& dir, const std::string& input,
+                      const char* output_file = nullptr);
 
 // Names a parameterised case after its `nome` member, for
 // INSTANTIATE_TEST_SUITE_P.
