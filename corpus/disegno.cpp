@@ -58,7 +58,8 @@ const std::string* parlante_tra(const std::vector<std::string>& parlanti,
 }
 
 std::string codice_non_valido(const std::string& codice) {
-    return "il codice di parlante '" + codice + "' non e' di due lettere o cifre";
+    return "il codice di parlante '" + platform::excerpt(codice, 24) +
+           "' non e' di due lettere o cifre";
 }
 
 platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& testo) {
@@ -82,7 +83,8 @@ platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& tes
 
 platform::Result<int> leggi_ripetizioni(const std::string& testo) {
     if (testo.size() != 1 || testo[0] < '1' || testo[0] > '0' + ripetizioni_massime) {
-        return platform::Result<int>::failure("le ripetizioni vanno da 1 a 9, non '" + testo + "'");
+        return platform::Result<int>::failure("le ripetizioni vanno da 1 a 9, non '" +
+                                              platform::excerpt(testo, 24) + "'");
     }
     return testo[0] - '0';
 }
@@ -128,7 +130,8 @@ platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo) {
             spazio == std::string::npos ? "" : senza_spazi_ai_lati(riga.substr(spazio));
         const std::string dove = "riga " + std::to_string(numero) + ": ";
         if (chiave != "parlanti" && chiave != "ripetizioni") {
-            return Esito::failure(dove + "atteso 'parlanti' o 'ripetizioni', non '" + chiave + "'");
+            return Esito::failure(dove + "atteso 'parlanti' o 'ripetizioni', non '" +
+                                  platform::excerpt(chiave, 24) + "'");
         }
         if (const platform::Status fatto = imposta_disegno("--" + chiave, valore, letto); !fatto) {
             return Esito::failure(dove + fatto.reason());
@@ -174,14 +177,17 @@ platform::Result<std::optional<std::string>> testo_file_disegno(
     if (voce == nullptr) {
         return std::optional<std::string>();
     }
-    platform::InputFile file = platform::open_input(cartella, voce->name);
+    // The design file is the directory's own: a link planted in its name
+    // is refused, never followed to a file of someone else's.
+    platform::InputFile file = platform::open_input_not_linked(cartella, voce->name);
     platform::Bytes letti;
     if (file) {
         letti = platform::read_bytes(file.get(), SIZE_MAX);
     }
     if (!file || letti.failed) {
         return platform::Result<std::optional<std::string>>::failure(
-            "il file del disegno " + cartella.path_of(voce->name) + " non si legge");
+            "il file del disegno " + cartella.path_of(voce->name) +
+            " non si legge (deve essere un file regolare della cartella, non un collegamento)");
     }
     return std::optional<std::string>(std::move(letti.bytes));
 }

@@ -39,4 +39,9 @@ std::string printable(const std::string& text) {
     return shown;
 }
 
+std::string excerpt(const std::string& text, std::size_t limit) {
+    const std::string shown = printable(text);
+    return shown.size() <= limit ? shown : shown.substr(0, limit) + "...";
+}
+
 }  // namespace platform

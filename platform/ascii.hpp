@@ -22,4 +22,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // \n, any other control byte as \xHH.
 std::string printable(const std::string& text);
 
+// At most `limit` bytes of the text as printable shows it, "..." after
+// when more was there: how a message quotes what a file holds.
+std::string excerpt(const std::string& text, std::size_t limit);
+
 }  // namespace platform

@@ -14,8 +14,8 @@ namespace {
 // Opens `path` only when it is a regular file. The open does not block, so
 // a FIFO or a device cannot make a run wait; whatever is not a regular file
 // is refused as if it did not exist.
-InputFile open_regular(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+InputFile open_regular(const std::string& path, int flags = 0) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0) {
         return InputFile(nullptr);
     }
@@ -50,6 +50,10 @@ InputFile open_input(const Directory& directory, const std::string& name) {
     }
     const std::string resolved = directory.resolve(name);
     return resolved == name ? InputFile(nullptr) : open_regular(directory.path_of(resolved));
+}
+
+InputFile open_input_not_linked(const Directory& directory, const std::string& name) {
+    return open_regular(directory.path_of(directory.resolve(name)), O_NOFOLLOW);
 }
 
 Bytes read_bytes(std::FILE* file, std::size_t limit) {

@@ -28,6 +28,10 @@ InputFile open_input(const Directory& directory, const std::string& name);
 // 0 when it is not known.
 std::size_t bytes_left(std::FILE* file);
 
+// The same, resolved once, for a file that must be the directory's own: a
+// symbolic link is refused as not a regular file, never followed.
+InputFile open_input_not_linked(const Directory& directory, const std::string& name);
+
 // What read_bytes took from a file.
 struct Bytes {
     std::string bytes;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -165,6 +166,10 @@ TEST(Disegno, ALineThatIsNoSettingIsRefusedWithItsNumber) {
         {"parlanti LP\r\nspeakers LP\r\n",
          "riga 2: atteso 'parlanti' o 'ripetizioni', non 'speakers'"},
         {"parlanti LP,LP\n", "riga 1: il parlante LP e' dato due volte"},
+        // What a line holds is quoted short and printable, never whole.
+        {"root:$6$SECRETHASHSECRETHASHSECRETHASH:19000:0:99999:7:::\n",
+         "riga 1: atteso 'parlanti' o 'ripetizioni', non 'root:$6$SECRETHASHSECRET...'"},
+        {"parlanti \x1b[2J\n", "riga 1: il codice di parlante '\\x1B[2J' non e' di due"},
         {"parlanti MU,LP,mu\n",
          "riga 1: il parlante mu e' dato due volte (anche come MU): un codice e' lo stesso in "
          "maiuscole e minuscole"},
@@ -193,6 +198,19 @@ TEST(Disegno, OptionsThenTheFileThenTheDefault) {
     const auto rotto = corpus::disegno_dello_studio({}, *platform::Directory::read("."));
     ASSERT_FALSE(rotto);
     EXPECT_EQ(rotto.reason(), "DISEGNO.TXT, riga 2: le ripetizioni vanno da 1 a 9, non '0'");
+}
+
+// A design file planted as a link (to a file of someone else's) is refused,
+// never read through.
+TEST(Disegno, ALinkInTheDesignFilesNameIsRefused) {
+    TempDir dir;
+    write_file("segreto", "parlanti LP\n");
+    ASSERT_EQ(symlink("segreto", "disegno.txt"), 0);
+    const auto letto = corpus::disegno_dello_studio({}, *platform::Directory::read("."));
+    ASSERT_FALSE(letto);
+    EXPECT_EQ(letto.reason(),
+              "il file del disegno disegno.txt non si legge (deve essere un file regolare della "
+              "cartella, non un collegamento)");
 }
 
 TEST(Disegno, AnImportAddsItsSpeakersAfterThoseThereBefore) {
