@@ -127,8 +127,10 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
         }
     }
     const std::string scritta = cartella.path_of(tabella);
-    if (continua && std::rename(scritta.c_str(),
-                                cartella.path_of(cartella.resolve(nomi.file_out)).c_str()) != 0) {
+    const std::string finale = cartella.path_of(cartella.resolve(nomi.file_out));
+    // A link or a FIFO planted in the table's name is not replaced.
+    if (continua && (!platform::not_a_table(finale).empty() ||
+                     std::rename(scritta.c_str(), finale.c_str()) != 0)) {
         std::remove(scritta.c_str());
         std::fprintf(out,
                      "\nErrore nella scrittura del file .DUR\nLa tabella %s di prima resta "
@@ -260,8 +262,12 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
             return static_cast<std::int16_t>(platform::interrupted_status());
         }
         if (!righe) {
-            if (!fallimenti.empty()) {
-                std::fflush(out);
+            std::fflush(out);
+            const std::string tabella =
+                lettura->cartella().path_of(lettura->cartella().resolve(nomi.file_out));
+            if (const std::string perche = platform::not_a_table(tabella); !perche.empty()) {
+                std::fprintf(streams.err, "durate: %s\n", perche.c_str());
+            } else if (!fallimenti.empty()) {
                 std::fprintf(streams.err, "%s\n",
                              come_proseguire(fallimenti.back(), disegno).c_str());
             }

@@ -55,7 +55,9 @@ struct Fallimento {
 bool sostituisci_tabella(const platform::Directory& cartella, const std::string& provvisoria,
                          std::FILE* out) {
     const std::string tabella = cartella.path_of(cartella.resolve(nome_tabella));
-    if (std::rename(provvisoria.c_str(), tabella.c_str()) == 0) {
+    // A link or a FIFO planted in the table's name is not replaced.
+    if (platform::not_a_table(tabella).empty() &&
+        std::rename(provvisoria.c_str(), tabella.c_str()) == 0) {
         return true;
     }
     std::fputs("Errore nella scrittura del file Energie.txt\n", out);
@@ -187,6 +189,12 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         if (opzioni.continua) {
             std::remove(tabella.c_str());
             std::fputs("La tabella Energie.txt di prima resta com'era.\n", out);
+        }
+        if (const std::string perche =
+                platform::not_a_table(cartella->path_of(cartella->resolve(nome_tabella)));
+            !perche.empty()) {
+            std::fflush(out);
+            std::fprintf(streams.err, "energia: %s\n", perche.c_str());
         }
         return std::int16_t{-1};
     };

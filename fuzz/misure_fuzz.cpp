@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static std::FILE* scarto = std::fopen("/dev/null", "w");
     platform::TextFile fenergia;
-    if (!fenergia.open("/dev/null", platform::TextFile::Mode::append)) {
-        fuzz::fail("cannot open /dev/null");
+    // A table is a regular file: the rows go to one in the scratch directory.
+    if (!fenergia.open(cartella.path_of("Energie.txt"), platform::TextFile::Mode::create)) {
+        fuzz::fail("cannot open the table");
     }
     pronuncia::Segnale segnale;
     if (pronuncia::carica_segnale(cartella, nome_sig, byte_segnale, segnale, scarto, scarto) != 0) {

@@ -74,6 +74,12 @@ Status make_directory(const std::string& path);
 // so that no directory can be made there.
 bool exists_as_other(const std::string& path);
 
+// Why a table at `path` must not be written there: the entry is not a
+// regular file of its own (a symbolic link, a FIFO, a directory, a
+// device), which writing or renaming would follow, wait on or replace.
+// Empty when it may be: there is nothing, or a regular file.
+std::string not_a_table(const std::string& path);
+
 struct FoundFile {
     std::string name;    // the name as on disk
     std::uint64_t size;  // size in bytes

@@ -1,6 +1,7 @@
 #include "platform/text_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -16,8 +17,16 @@ bool TextFile::open(const std::string& name, Mode mode) {
     close();
     failed_ = false;
     const int how = mode == Mode::create ? O_TRUNC : mode == Mode::create_new ? O_EXCL : O_APPEND;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | how, 0644);
+    // Not blocking, so that a FIFO planted in the table's name cannot make
+    // the run wait; whatever is not a regular file is refused.
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | how, 0644);
     if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return false;
     }
     start_ = static_cast<long long>(lseek(fd, 0, SEEK_END));

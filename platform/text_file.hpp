@@ -26,7 +26,8 @@ class TextFile {
 
     // Opens `name` as it stands; false when it cannot be opened. A name that
     // is a symbolic link is never opened: a link planted in a shared
-    // directory cannot turn the write onto another file.
+    // directory cannot turn the write onto another file. Nor is one that is
+    // no regular file (a FIFO is never waited on).
     bool open(const std::string& name, Mode mode);
 
     // Writes formatted text; each '\n' reaches the file as CR LF.

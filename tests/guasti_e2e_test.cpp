@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "support/label_fixture.hpp"
 #include "support/programs.hpp"
@@ -52,6 +54,9 @@ TEST(GuastiDurate, InputsAndTablesThatAreNoFiles) {
              write_file("altrove", "intatto");
              symlink("altrove", "apa.DUR");
          },
+         "\nLettura del file apa1BK.KEY\nErrore nella apertura del file .DUR"},
+        // A FIFO planted as the table is never waited on.
+        {"table_is_a_fifo", [] { mkfifo("apa.DUR", 0644); },
          "\nLettura del file apa1BK.KEY\nErrore nella apertura del file .DUR"},
         // A label file that is no regular file is missing: a FIFO is never
         // waited on.
@@ -267,6 +272,46 @@ TEST(GuastiEnergia, BoundariesOfZeroAnd65535) {
     EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t96\t47\t\t44\t\t\t\t\t\r\n");
     EXPECT_NE(run.output.find("Errore nella funzione chiamata.Errore nella funzione chiamata."),
               std::string::npos);
+}
+
+// A link or a FIFO planted in a table's name is refused in both modes,
+// named on standard error, and left as it was: never followed, waited on or
+// replaced.
+TEST(Guasti, ATableThatIsNoRegularFileIsRefusedInBothModes) {
+    for (const bool link : {false, true}) {
+        for (const bool continua : {false, true}) {
+            SCOPED_TRACE(std::string(link ? "link" : "fifo") + (continua ? " --continua" : ""));
+            TempDir dir;
+            Utterance().write();
+            write_labels("apa");
+            write_file("altrove", "intatto");
+            for (const char* tabella : {"Energie.txt", "apa.DUR"}) {
+                ASSERT_EQ(link ? symlink("altrove", tabella) : mkfifo(tabella, 0644), 0);
+            }
+            std::vector<std::string> energia_args = {"--senza-pausa"};
+            std::vector<std::string> durate_args = {"a", "p", "n"};
+            if (continua) {
+                energia_args.push_back("--continua");
+                durate_args.push_back("--continua");
+            }
+            for (const auto& [programma, argomenti, tabella] :
+                 {std::tuple{std::string(ENERGIA_BIN), energia_args, "Energie.txt"},
+                  std::tuple{std::string(DURATE_BIN), durate_args, "apa.DUR"}}) {
+                const RunResult run =
+                    test_support::run_program(programma, argomenti, dir.path(), "");
+                EXPECT_EQ(run.status, 255) << programma << run.output;
+                EXPECT_NE(
+                    run.errors.find(std::string(": ") + tabella + " non e' un file regolare (" +
+                                    (link ? "un collegamento simbolico" : "una FIFO") + ")"),
+                    std::string::npos)
+                    << programma << ": " << run.errors;
+                struct stat info {};
+                ASSERT_EQ(lstat(tabella, &info), 0);
+                EXPECT_TRUE(link ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode)) << tabella;
+            }
+            EXPECT_EQ(read_file("altrove"), "intatto");
+        }
+    }
 }
 
 // Under a file size limit (ulimit -f) the write fails and is reported as a
