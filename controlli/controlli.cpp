@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -393,6 +394,29 @@ void controlla_etichetta(const Etichetta& e, Raccolta& raccolta) {
     controlla_impaginazione(e, raccolta);
 }
 
+// The command that writes a file of the corpus directory, named so that a
+// note says which one removes its stale temporary.
+std::string chi_scrive(const std::string& nome) {
+    const std::string ext = platform::to_lower_ascii(std::filesystem::path(nome).extension());
+    if (corpus::file_di_pronuncia(nome) ||
+        platform::equal_ignoring_case(nome, corpus::nome_file_disegno)) {
+        return "vcv importa";
+    }
+    if (ext == ".dur") {
+        return "durate";
+    }
+    if (platform::equal_ignoring_case(nome, "Energie.txt")) {
+        return "energia";
+    }
+    if (ext == ".textgrid") {
+        return "vcv segmenta (o vcv esporta)";
+    }
+    if (ext == ".wav") {
+        return "vcv esporta";
+    }
+    return "il comando che lo scrive";
+}
+
 // ---- Signal, spectrum and measures -------------------------------------------
 
 // What each measure of the energy table is called in a report, and the
@@ -540,10 +564,11 @@ class Corpus {
 
     void controlla_nomi(Raccolta& raccolta) const {
         for (const platform::Entry& voce : cartella().entries()) {
-            if (platform::stale_temporary(voce.name)) {
+            if (const std::optional<std::string> di = platform::temporary_target(voce.name)) {
                 raccolta.avviso(voce.name, 0, "provvisorio",
-                                "file provvisorio lasciato da un'importazione interrotta: "
-                                "vcv importa lo rimuove quando la rilanci");
+                                "file provvisorio di " + platform::printable(*di) +
+                                    " lasciato da un'esecuzione interrotta: " + chi_scrive(*di) +
+                                    " lo rimuove quando lo rilanci");
             }
             if (!corpus::file_di_pronuncia(voce.name)) {
                 continue;

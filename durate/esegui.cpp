@@ -7,6 +7,7 @@
 #include "corpus/nomi.hpp"
 #include "durate/risposte.hpp"
 #include "durate/tabella_durate.hpp"
+#include "platform/ascii.hpp"
 #include "platform/console.hpp"
 #include "platform/directory_lock.hpp"
 #include "platform/group_write.hpp"
@@ -229,6 +230,13 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         return -1;
     }
     const corpus::Disegno& disegno = *studio;
+    platform::clear_stale_temporaries(
+        lettura->cartella(),
+        [](const std::string& nome) {
+            return nome.size() > 4 &&
+                   platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".DUR");
+        },
+        "durate", streams.err);
     const std::optional<std::string> solo =
         opzioni.tutti ? std::nullopt
                       : std::optional(tipi[0].file_out.substr(0, tipi[0].file_out.size() - 4));

@@ -5,6 +5,7 @@
 
 #include "energia/tabella_energie.hpp"
 #include "misure/misure.hpp"
+#include "platform/ascii.hpp"
 #include "platform/console.hpp"
 #include "platform/directory_lock.hpp"
 #include "platform/group_write.hpp"
@@ -175,6 +176,14 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     // The search comes first, so that a directory without signal files
     // leaves an existing table as it was.
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
+    if (cartella) {
+        platform::clear_stale_temporaries(
+            *cartella,
+            [](const std::string& nome) {
+                return platform::equal_ignoring_case(nome, nome_tabella);
+            },
+            "energia", streams.err);
+    }
     platform::DirectorySearch info_sig;
     if (!cartella || !info_sig.first(*cartella, ".SIG")) {
         std::fputs("Errore:non esistono file .sig\n", out);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace platform {
 
@@ -163,10 +164,10 @@ std::string temporary_name(const std::string& name) {
     return "." + name + unique_tag() + ".tmp";
 }
 
-bool stale_temporary(const std::string& name) {
+std::optional<std::string> temporary_target(const std::string& name) {
     std::string_view rest(name);
     if (!rest.starts_with('.') || !rest.ends_with(".tmp")) {
-        return false;
+        return std::nullopt;
     }
     rest.remove_suffix(4);
     if (rest.ends_with(".prima")) {
@@ -175,21 +176,40 @@ bool stale_temporary(const std::string& name) {
     const std::string_view counter = take_last_field(rest);
     const std::string_view pid = take_last_field(rest);
     if (!digits(counter) || !digits(pid) || pid.size() > 9 || rest.size() < 2) {
-        return false;
+        return std::nullopt;
     }
     const pid_t process = static_cast<pid_t>(std::stol(std::string(pid)));
-    return process != getpid() && kill(process, 0) != 0 && errno == ESRCH;
+    if (process == getpid() || kill(process, 0) == 0 || errno != ESRCH) {
+        return std::nullopt;
+    }
+    return std::string(rest.substr(1));
 }
 
-std::size_t remove_stale_temporaries(const Directory& directory) {
+bool stale_temporary(const std::string& name) {
+    return temporary_target(name).has_value();
+}
+
+std::size_t remove_stale_temporaries(const Directory& directory,
+                                     const std::function<bool(const std::string&)>& own) {
     std::size_t removed = 0;
     for (const Entry& entry : directory.entries()) {
-        if (entry.kind == EntryKind::regular && stale_temporary(entry.name) &&
-            std::remove(directory.path_of(entry.name).c_str()) == 0) {
+        const std::optional<std::string> target =
+            entry.kind == EntryKind::regular ? temporary_target(entry.name) : std::nullopt;
+        if (target && own(*target) && std::remove(directory.path_of(entry.name).c_str()) == 0) {
             ++removed;
         }
     }
     return removed;
+}
+
+void clear_stale_temporaries(const Directory& directory,
+                             const std::function<bool(const std::string&)>& own,
+                             const std::string& program, std::FILE* stream) {
+    if (const std::size_t removed = remove_stale_temporaries(directory, own); removed > 0) {
+        std::fprintf(stream,
+                     "%s: rimossi %zu file provvisori lasciati da un'esecuzione interrotta\n",
+                     program.c_str(), removed);
+    }
 }
 
 Status write_file(const std::string& path, std::string_view bytes) {

@@ -2,6 +2,9 @@
 // new contents, or none does and the files there before stay as they were.
 #pragma once
 
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +43,19 @@ std::string temporary_name(const std::string& name);
 // ".NAME.PID.N.prima.tmp" for an older file kept aside.
 bool stale_temporary(const std::string& name);
 
-// Removes the stale temporaries of `directory`; gives how many there were.
-std::size_t remove_stale_temporaries(const Directory& directory);
+// The NAME such a stale temporary stood for; nothing for any other name.
+std::optional<std::string> temporary_target(const std::string& name);
+
+// Removes the stale temporaries of `directory` whose NAME `own` takes (a
+// tool removes those of the files it writes); gives how many there were.
+std::size_t remove_stale_temporaries(const Directory& directory,
+                                     const std::function<bool(const std::string&)>& own);
+
+// The same, saying on `stream` how many went when some did ("PROGRAM:
+// rimossi 3 file provvisori lasciati da un'esecuzione interrotta").
+void clear_stale_temporaries(const Directory& directory,
+                             const std::function<bool(const std::string&)>& own,
+                             const std::string& program, std::FILE* stream);
 
 // Writes one file at `path` the same way: under a temporary name beside it,
 // renamed when complete, so that an older file is replaced whole or not at

@@ -146,4 +146,53 @@ TEST(Insieme, TwoImportsAtOnceNeverMixAnUtterance) {
     }
 }
 
+// A run killed outright leaves its temporaries: the next run of the same
+// tool removes those of the files it writes, and says so, and leaves the
+// others' to their own tools.
+TEST(Insieme, EachToolRemovesTheStaleTemporariesOfItsOwnFiles) {
+    TempDir dir;
+    scrivi_corpus("c");
+    ASSERT_EQ(
+        run_program(MKCORPUS_BIN, {"--registrazioni", "pronunce", "--types", "apa", "r"}, ".", "")
+            .status,
+        0);
+    const struct {
+        std::string programma;
+        std::vector<std::string> argomenti;
+        std::string cartella;  // where it writes
+        std::string suo;       // a stale temporary of one of its files
+        std::string annuncio;
+    } casi[] = {
+        {DURATE_BIN, {"--tutti"}, "c", ".apa.DUR.999999999.0.tmp", "durate: rimossi 1 file"},
+        {ENERGIA_BIN,
+         {"--senza-pausa"},
+         "c",
+         ".Energie.txt.999999999.0.tmp",
+         "energia: rimossi 1 file"},
+        {VCV_BIN,
+         {"segmenta", "-o", "../s", "."},
+         "r",
+         "../s/.apa1BK.TextGrid.999999999.0.tmp",
+         "vcv segmenta: rimossi 1 file"},
+        {VCV_BIN,
+         {"esporta", "-o", "../e", "apa1BK"},
+         "c",
+         "../e/.apa1BK.wav.999999999.0.tmp",
+         "vcv esporta: rimossi 1 file"},
+    };
+    fs::create_directories("s");
+    fs::create_directories("e");
+    const std::string altrui = "c/.pronunce.tsv.999999999.0.tmp";
+    test_support::write_file(altrui, "");
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.suo);
+        const std::string suo = caso.cartella + "/" + caso.suo;
+        test_support::write_file(suo, "");
+        const RunResult run = run_program(caso.programma, caso.argomenti, caso.cartella, "");
+        EXPECT_FALSE(fs::exists(suo)) << run.errors;
+        EXPECT_NE(run.errors.find(caso.annuncio), std::string::npos) << run.errors;
+        EXPECT_TRUE(fs::exists(altrui));
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "vcv/comando.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 
 #include <cstdint>
@@ -185,6 +186,17 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     if (!cartella) {
         std::fprintf(err, "vcv esporta: %s\n", cartella.reason().c_str());
         return 1;
+    }
+    if (const platform::Result<platform::Directory> uscita =
+            platform::Directory::read(opzioni.uscita)) {
+        platform::clear_stale_temporaries(
+            *uscita,
+            [](const std::string& nome) {
+                const std::string ext = fs::path(nome).extension().string();
+                return platform::equal_ignoring_case(ext, ".TextGrid") ||
+                       platform::equal_ignoring_case(ext, ".wav");
+            },
+            "vcv esporta", err);
     }
     const std::vector<std::string> nomi =
         opzioni.nomi.empty() ? tutte_le_pronunce(*cartella) : opzioni.nomi;

@@ -272,7 +272,11 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "vcv importa: %s\n", uscita.reason().c_str());
         return 1;
     }
-    if (const std::size_t rimossi = platform::remove_stale_temporaries(*uscita); rimossi > 0) {
+    const auto sue = [](const std::string& nome) {
+        return corpus::file_di_pronuncia(nome) ||
+               platform::equal_ignoring_case(nome, corpus::nome_file_disegno);
+    };
+    if (const std::size_t rimossi = platform::remove_stale_temporaries(*uscita, sue); rimossi > 0) {
         std::fprintf(out, "Rimossi %zu file provvisori lasciati da un'importazione interrotta.\n",
                      rimossi);
     }

@@ -495,6 +495,12 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     for (const auto& [ingresso, motivo] : rifiutati) {
         std::fprintf(err, "%s: %s\n", ingresso.c_str(), motivo.c_str());
     }
+    platform::clear_stale_temporaries(
+        *uscite,
+        [](const std::string& nome) {
+            return platform::equal_ignoring_case(fs::path(nome).extension().string(), ".TextGrid");
+        },
+        "vcv segmenta", err);
     if (suoni.empty()) {
         std::fputs("vcv segmenta: nessun file sonoro da segmentare\n", err);
         return 1;
