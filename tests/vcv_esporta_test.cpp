@@ -2,6 +2,7 @@
 // through vcv importa to the same bytes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -165,6 +166,18 @@ TEST(Esporta, NeverWritesThroughAPlantedLink) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "./AMA1BK.wav: ./AMA1BK.wav esiste e non e' un file regolare\n");
     EXPECT_EQ(read_file("altrove.txt"), "di un altro");
+}
+
+// The recording and its TextGrid are one group: when the TextGrid cannot
+// be written, no WAV is left without it.
+TEST(Esporta, NoWavIsLeftWithoutItsTextGrid) {
+    TempDir dir;
+    Utterance u;
+    u.write();
+    ASSERT_EQ(mkdir("AMA1BK.TextGrid", 0755), 0);
+    const RunResult run = run_vcv({"esporta", "AMA1BK"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(test_support::file_exists("AMA1BK.wav")) << run.errors;
 }
 
 }  // namespace

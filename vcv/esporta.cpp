@@ -135,10 +135,17 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
     if (!wav) {
         return rifiuto(base + ".wav", wav.reason());
     }
-    if (const platform::Status fatto = platform::write_file(base + ".wav", *wav); !fatto) {
+    // The recording and its TextGrid are written as one group: a run killed
+    // half way never leaves a WAV without the TextGrid that goes with it.
+    // The TextGrid, first, is the one whose presence says the pair is whole.
+    const std::string testo = textgrid::scrivi_textgrid(griglia);
+    const std::string nome_base = fs::path(base).filename().string();
+    if (const platform::Status fatto = platform::write_group(
+            opzioni.uscita, {{nome_base + ".TextGrid", testo}, {nome_base + ".wav", *wav}});
+        !fatto) {
         return rifiuto(base + ".wav", fatto.reason());
     }
-    return scrivi_textgrid(base, griglia);
+    return platform::done();
 }
 
 std::vector<std::string> tutte_le_pronunce(const platform::Directory& cartella) {
