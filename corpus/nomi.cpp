@@ -15,6 +15,13 @@ bool nome_utilizzabile(const std::string& nome) {
            });
 }
 
+std::string nome_non_utilizzabile(const std::string& nome) {
+    return "il nome '" + platform::printable(nome) +
+           "' comincia con un punto o contiene '/' o un carattere di controllo: energia e vcv "
+           "verifica non ne vedrebbero i file, o la sua riga si spezzerebbe; rinomina la "
+           "registrazione";
+}
+
 std::string nome_pronuncia(const NomePronuncia& parti) {
     return parti.tipo + std::to_string(parti.ripetizione) + parti.parlante;
 }

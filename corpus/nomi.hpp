@@ -21,6 +21,10 @@ struct NomePronuncia {
 // no control byte (a table row would split or gain a column).
 bool nome_utilizzabile(const std::string& nome);
 
+// Why a recording's base name can give no utterance's or TextGrid's name
+// (nome_utilizzabile is false), as every command says it.
+std::string nome_non_utilizzabile(const std::string& nome);
+
 // The name, type + digit + speaker (apa2OW).
 std::string nome_pronuncia(const NomePronuncia& parti);
 

@@ -475,10 +475,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
     }
     const std::string nome = base(fs::path(registrazione.suono).filename().string());
     if (!corpus::nome_utilizzabile(nome)) {
-        piano.rifiuto = "il nome '" + platform::printable(nome) +
-                        "' comincia con un punto o contiene '/' o un carattere di controllo: "
-                        "energia e vcv verifica non ne vedrebbero i file, o la sua riga si "
-                        "spezzerebbe; rinomina la registrazione";
+        piano.rifiuto = corpus::nome_non_utilizzabile(nome);
         return piano;
     }
     if (const std::optional<std::string> cifre = corpus::ripetizione_fuori_misura(nome)) {

@@ -113,6 +113,27 @@ TEST(Segmenta, TheTextGridHoldsVcvAndDoubtsAndGoesThroughImportaAndDurate) {
     EXPECT_EQ(run.output, "2\nV1\n");
 }
 
+// A name no utterance can have is refused as vcv importa refuses it, and
+// printed with its control bytes shown, never sent raw to the terminal.
+TEST(Segmenta, ANameNoUtteranceCanHaveIsRefusedAndShownPrintable) {
+    TempDir dir;
+    for (const char* nome : {".apa1BK.wav", "a\x1b[2Jb.wav"}) {
+        test_support::write_sound(nome, test_support::tone(16000, 1, 200, 0.3, 0.5));
+    }
+    const RunResult run =
+        run_vcv({"segmenta", "--tipo", "apa", "-o", "fuori", ".apa1BK.wav", "a\x1b[2Jb.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("a\\x1B[2Jb.wav: il nome 'a\\x1B[2Jb' comincia con un punto o "
+                              "contiene '/' o un carattere di controllo"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(".apa1BK.wav: il nome '.apa1BK' comincia con un punto"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(!fs::exists("fuori") || fs::is_empty("fuori"));
+}
+
 TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
     TempDir dir;
     test_support::Sound silenzio{16000, 1, 0, std::vector<double>(16000, 0.0)};

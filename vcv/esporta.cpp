@@ -224,7 +224,7 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
             std::fprintf(err, "%s\n", fatto.reason().c_str());
             std::fflush(err);
         } else {
-            std::fprintf(out, "%s\n", nome.c_str());
+            std::fprintf(out, "%s\n", platform::printable(nome).c_str());
             ++esportate;
         }
     }

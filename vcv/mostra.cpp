@@ -4,6 +4,7 @@
 
 #include "vcv/comando.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 
 #include <algorithm>
@@ -260,12 +261,13 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
         cartella, {nome + ".KEY", sig != nullptr ? sig->name : nome + ".SIG",
                    sig != nullptr ? sig->size : 0, nome + ".FFT"});
     if (m.key != pronuncia::EsitoKey::letto) {
-        std::fprintf(err, "vcv mostra: %s.KEY %s\n", nome.c_str(), perche_non_letta(m).c_str());
+        std::fprintf(err, "vcv mostra: %s.KEY %s\n", platform::printable(nome).c_str(),
+                     perche_non_letta(m).c_str());
         return std::nullopt;
     }
     if (m.segnale != pronuncia::EsitoSegnale::caricato) {
-        std::fprintf(err, "vcv mostra: il segnale %s.SIG non si legge: %s\n", nome.c_str(),
-                     pronuncia::descrivi(m.segnale));
+        std::fprintf(err, "vcv mostra: il segnale %s.SIG non si legge: %s\n",
+                     platform::printable(nome).c_str(), pronuncia::descrivi(m.segnale));
         return std::nullopt;
     }
     if (const platform::Status nel_segnale = pronuncia::segmenti_nel_segnale(

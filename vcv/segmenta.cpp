@@ -256,6 +256,9 @@ std::string riga_di(const std::string& nome, const std::string* tipo,
 Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& uscite,
                    const std::string& suono) {
     const std::string nome = base(suono);
+    if (!corpus::nome_utilizzabile(nome)) {
+        return rifiutata(corpus::nome_non_utilizzabile(nome));
+    }
     const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
     if (!tipi) {
         const std::optional<std::string> inteso = corpus::nome_inteso(nome);
@@ -533,7 +536,8 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 segmentate.push_back(std::move(*esito.fatta));
             } else {
                 std::fflush(out);
-                std::fprintf(err, "%s: %s\n", suoni[k].c_str(), esito.motivo.c_str());
+                std::fprintf(err, "%s: %s\n", platform::printable(suoni[k]).c_str(),
+                             esito.motivo.c_str());
                 std::fflush(err);
                 ++conta.mancate;
             }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "corpus/lettura.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
@@ -78,7 +79,7 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
     if (const std::size_t n = studio.escluse.size(); n > 0) {
         std::fprintf(err, "vcv tabella: %zu %s fuori, con un nome che durate non costruisce: %s\n",
                      n, n == 1 ? "pronuncia lasciata" : "pronunce lasciate",
-                     platform::join(studio.escluse, ", ").c_str());
+                     platform::printable(platform::join(studio.escluse, ", ")).c_str());
     }
     if (studio.righe.empty()) {
         std::fprintf(err, "%s\n",
