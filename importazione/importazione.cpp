@@ -71,8 +71,21 @@ class Cartelle {
 // The TextGrid of the sound file `nome` in `cartella`: the same base name and
 // the extension .TextGrid, matched case-blind, the exact spelling first.
 const platform::Entry* textgrid_di(const std::string& nome, const platform::Directory& cartella) {
-    const platform::Entry* trovato = cartella.resolve_entry(base(nome) + ".TextGrid");
-    return trovato != nullptr && trovato->kind == platform::EntryKind::regular ? trovato : nullptr;
+    return cartella.resolve_entry(base(nome) + ".TextGrid");
+}
+
+// Why a sound file cannot be paired with `tg`, its TextGrid's entry: there
+// is none, or it is no regular file. Empty when it can.
+std::string senza_textgrid(const platform::Entry* tg) {
+    if (tg == nullptr) {
+        return "nessun TextGrid accanto";
+    }
+    if (tg->kind != platform::EntryKind::regular) {
+        return "il suo TextGrid " + platform::printable(tg->name) +
+               " non e' un file regolare (una cartella, un collegamento pendente, una FIFO o "
+               "altro)";
+    }
+    return "";
 }
 
 void trova_in_cartella(const std::string& ingresso, const platform::Directory& cartella,
@@ -92,8 +105,11 @@ void trova_in_cartella(const std::string& ingresso, const platform::Directory& c
             continue;
         }
         const platform::Entry* tg = textgrid_di(voce.name, cartella);
-        if (tg == nullptr) {
-            rifiutata((fs::path(ingresso) / voce.name).string(), "nessun TextGrid accanto");
+        if (const std::string perche = senza_textgrid(tg); !perche.empty()) {
+            if (tg != nullptr) {
+                usati.insert(tg->name);
+            }
+            rifiutata((fs::path(ingresso) / voce.name).string(), perche);
             continue;
         }
         usati.insert(tg->name);
@@ -137,8 +153,8 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
             const platform::Entry* tg = cartella != nullptr
                                             ? textgrid_di(percorso.filename().string(), *cartella)
                                             : nullptr;
-            if (tg == nullptr) {
-                rifiutata(ingresso, "nessun TextGrid accanto");
+            if (const std::string perche = senza_textgrid(tg); !perche.empty()) {
+                rifiutata(ingresso, perche);
             } else {
                 trovate.push_back({ingresso, (sopra / tg->name).string()});
             }
@@ -456,10 +472,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
         piano.avvisi.push_back(pronuncia::nota_frequenza(info->frequenza));
     }
     if (info->troncato) {
-        piano.avvisi.push_back(
-            "il file sonoro e' troncato (la sua intestazione promette piu' audio di "
-            "quello che contiene): si importa l'audio che c'e', " +
-            textgrid::scrivi_tempo(durata) + " s");
+        piano.avvisi.push_back(suono::nota_troncato(durata));
     }
     if (std::fabs(griglia.xmax - durata) > opzioni.tolleranza + 1e-9) {
         piano.rifiuto = "il TextGrid dura " + textgrid::scrivi_tempo(griglia.xmax) +

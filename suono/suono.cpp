@@ -346,6 +346,15 @@ platform::Result<Info> leggi_info(const std::string& percorso, TempoMp3 mp3) {
                 troncato(aperto->file.get())};
 }
 
+std::string nota_troncato(double secondi) {
+    char testo[32];
+    std::snprintf(testo, sizeof testo, "%.4g", secondi);
+    return std::string(
+               "il file sonoro e' troncato (la sua intestazione promette piu' audio di "
+               "quello che contiene): si usa l'audio che c'e', ") +
+           testo + " s";
+}
+
 std::int64_t campioni_corpus(const Info& info) {
     return info.frame * frequenza_corpus / info.frequenza;
 }
@@ -484,7 +493,8 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
             return platform::Status::failure(
                 "il file ha " + std::to_string(*non_finiti) +
                 " campioni che non sono numeri finiti (NaN o infiniti): nessun campione ne "
-                "sa il valore, e la registrazione non si importa");
+                "sa il valore, e la registrazione non si usa (ne' per importarla ne' per "
+                "segmentarla)");
         }
     }
     Canali canali;

@@ -44,6 +44,10 @@ enum class TempoMp3 {
 // frames of an MP3 are those of its time `mp3`.
 platform::Result<Info> leggi_info(const std::string& percorso, TempoMp3 mp3);
 
+// What is said of a file cut short (Info::troncato) whose `secondi` of audio
+// are used all the same.
+std::string nota_troncato(double secondi);
+
 // How many 10 kHz samples the file gives: frame · 10000 / frequenza,
 // rounded down.
 std::int64_t campioni_corpus(const Info& info);

@@ -174,7 +174,8 @@ TEST(Suono, AFileWithNonFiniteSamplesIsRefusedWithTheirCount) {
                           [&](std::size_t, Estratto&&) { ++consegnati; });
         EXPECT_EQ(letto.reason(),
                   "il file ha 5 campioni che non sono numeri finiti (NaN o infiniti): nessun "
-                  "campione ne sa il valore, e la registrazione non si importa")
+                  "campione ne sa il valore, e la registrazione non si usa (ne' per importarla ne' "
+                  "per segmentarla)")
             << frequenza;
         EXPECT_EQ(consegnati, 0u);
     }

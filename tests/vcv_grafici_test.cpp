@@ -3,6 +3,10 @@
 // well-formed XML with real text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -91,6 +95,34 @@ TEST(Mostra, RefusesWhatCannotBeRead) {
     Utterance().write();
     EXPECT_EQ(run_vcv({"mostra", "-o", "altrove/x.svg", "AMA1BK"}).status, 1);
     EXPECT_EQ(run_vcv({"mostra", "-o", "x.svg", "AMA1BK.SIG"}).output, "x.svg\n");
+}
+
+// A signal file that gives no signal is named with the true reason: missing,
+// or no regular file, never "empty".
+TEST(Mostra, ASignalFileThatIsNotThereSaysWhy) {
+    const std::pair<void (*)(), const char*> casi[] = {
+        {[] { unlink("AMA1BK.SIG"); }, "manca"},
+        {[] {
+             unlink("AMA1BK.SIG");
+             mkdir("AMA1BK.SIG", 0755);
+         },
+         "non e' un file regolare"},
+        {[] {
+             unlink("AMA1BK.SIG");
+             mkfifo("AMA1BK.SIG", 0644);
+         },
+         "non e' un file regolare"},
+    };
+    for (const auto& [prepara, motivo] : casi) {
+        TempDir dir;
+        Utterance().write();
+        prepara();
+        const RunResult run = run_vcv({"mostra", "AMA1BK"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.starts_with(
+            std::string("vcv mostra: il segnale AMA1BK.SIG non si legge: ") + motivo))
+            << run.errors;
+    }
 }
 
 // A boundary past the signal is refused as vcv esporta refuses it, with the

@@ -207,6 +207,14 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          {"r.wav"},
          "r.wav: nessun V1 C V2 nel livello 'phones' (etichette: p, a; V1 e V2 cominciano con "
          "una vocale (--vocali LETTERE le sceglie))\n"},
+        {"textgrid_is_a_fifo",
+         [] {
+             test_support::write_corpus_wav("r.wav", rampa(5000));
+             mkfifo("r.TextGrid", 0644);
+         },
+         {"r.wav"},
+         "r.wav: il suo TextGrid r.TextGrid non e' un file regolare (una cartella, un "
+         "collegamento pendente, una FIFO o altro)\n"},
         {"vcv_on_another_tier",
          [] {
              test_support::write_corpus_wav("r.wav", rampa(5000));
@@ -366,6 +374,12 @@ TEST(Importa, ARecordingCutShortIsNamedSo) {
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(run.errors.starts_with(nome + ": avviso: il file sonoro e' troncato"))
             << run.errors;
+        // vcv segmenta says the same, here where it finds no word in the tone.
+        run = run_vcv({"segmenta", "--tipo", "apa", "-o", "auto", nome});
+        EXPECT_NE(run.errors.find("; il file sonoro e' troncato (la sua intestazione promette "
+                                  "piu' audio di quello che contiene): si usa l'audio che c'e'"),
+                  std::string::npos)
+            << run.output << run.errors;
     }
 }
 

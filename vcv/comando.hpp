@@ -47,6 +47,21 @@ inline std::optional<suono::TempoMp3> tempo_mp3(const std::string& valore) {
     return std::nullopt;
 }
 
+// What an option of the recordings' commands takes, for the message that
+// refuses another value: " (un numero da 1 a 1024)"; empty for the others.
+inline std::string valori_ammessi(const std::string& arg) {
+    if (arg == "--canale" || arg == "--lavori") {
+        return " (un numero intero da 1 a 1024)";
+    }
+    if (arg == "--mp3") {
+        return " (praat o sorgente)";
+    }
+    if (arg == "-o") {
+        return " (una cartella)";
+    }
+    return "";
+}
+
 // Takes the value of an option that vcv importa and vcv segmenta read alike
 // (--canale, --mp3, -o, --lavori) into `opzioni`; false when `arg` is none
 // of them or the value is refused.
@@ -140,7 +155,8 @@ std::optional<int> leggi_riga_delle_registrazioni(const Uso& uso,
             return 2;
         }
         if (presa == Presa::non_sua && !opzione_delle_registrazioni(arg, valore, opzioni)) {
-            return uso.errato("valore non valido per " + arg + ": '" + valore + "'");
+            return uso.errato("valore non valido per " + arg + ": '" + valore + "'" +
+                              valori_ammessi(arg));
         }
     }
     return std::nullopt;

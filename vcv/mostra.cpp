@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "grafici/svg.hpp"
@@ -241,6 +242,22 @@ std::string perche_non_letta(const misure::PronunciaMisurata& m) {
                        : "non valido";
 }
 
+// Why the signal file gave no signal: it is missing, it is no regular
+// file, the system's reason it cannot be read, or what it holds.
+std::string perche_senza_segnale(const platform::Entry* sig, const misure::PronunciaMisurata& m) {
+    if (sig == nullptr) {
+        return "manca";
+    }
+    if (sig->kind != platform::EntryKind::regular) {
+        return "non e' un file regolare (una cartella, un collegamento pendente, una FIFO o "
+               "altro)";
+    }
+    if (m.segnale == pronuncia::EsitoSegnale::non_apribile && m.campioni.errore != 0) {
+        return std::strerror(m.campioni.errore);
+    }
+    return pronuncia::descrivi(m.segnale);
+}
+
 }  // namespace
 
 std::string etichetta(const ValoreMisurato& valore) {
@@ -267,7 +284,7 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
     }
     if (m.segnale != pronuncia::EsitoSegnale::caricato) {
         std::fprintf(err, "vcv mostra: il segnale %s.SIG non si legge: %s\n",
-                     platform::printable(nome).c_str(), pronuncia::descrivi(m.segnale));
+                     platform::printable(nome).c_str(), perche_senza_segnale(sig, m).c_str());
         return std::nullopt;
     }
     if (const platform::Status nel_segnale = pronuncia::segmenti_nel_segnale(

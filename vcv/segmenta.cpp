@@ -295,12 +295,14 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
         return rifiutata(letto.reason());
     }
     const bool sessione = !opzioni.tipi.empty();
+    const double durata = static_cast<double>(info->frame) / info->frequenza;
     const auto parole = confini_di(campioni, *tipi, sessione);
     if (!parole) {
-        return rifiutata(parole.reason());
+        // A file cut short may be why.
+        return rifiutata(parole.reason() +
+                         (info->troncato ? "; " + suono::nota_troncato(durata) : ""));
     }
     Esito esito;
-    const double durata = static_cast<double>(info->frame) / info->frequenza;
     const std::string testo = textgrid::scrivi_textgrid(
         griglia_di(*parole, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0));
     if (const platform::Status scritto =
@@ -321,6 +323,9 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     }
     if (const std::string nota = suono::nota_canali(canali); !nota.empty()) {
         esito.riga += "\t" + nota;
+    }
+    if (info->troncato) {
+        esito.riga += "\t" + suono::nota_troncato(durata);
     }
     const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
     esito.fatta =
