@@ -28,9 +28,14 @@ std::string nome_pronuncia(const NomePronuncia& parti) {
 
 namespace {
 
+// The members are read through the optional that parti_scritte gives,
+// which cppcheck does not follow.
 struct Parti {
+    // cppcheck-suppress unusedStructMember
     std::string tipo;  // as written, in small letters
+    // cppcheck-suppress unusedStructMember
     char cifra;
+    // cppcheck-suppress unusedStructMember
     std::string parlante;
 };
 
