@@ -312,27 +312,39 @@ TEST(Riepilogo, WritesTheTableAndAPictureWithAxesAndLegends) {
     EXPECT_EQ(read_file("fuori/riepilogo.tsv"), riepilogo_delle_tabelle);
 }
 
-// Cells that are numbers but none that durate writes: a duration past the
-// 16-bit samples leaves its row out, named; values whose sum has no finite
-// value leave the mean empty. The picture is still drawn, with finite
-// coordinates.
-TEST(Riepilogo, HugeValuesLeaveTheirRowOrTheirMeanOutAndNothingBreaks) {
+// Cells that are numbers but none that durate or energia writes (a
+// duration past the 16-bit samples, a level past energia's), cells that are
+// no number (inf, nan, 0x10) and a name given twice leave their row out,
+// each named. The picture is still drawn, with finite coordinates.
+TEST(Riepilogo, CellsNoToolWritesLeaveTheirRowOutNamedAndNothingBreaks) {
     TempDir dir;
-    write_file("apa.DUR", "\r\n\r\n\r\n\r\napa1BK\t1e308\t1e308\t1.0\t1e308\t1.0\t\r\n");
-    write_file("appa.DUR", "\r\n\r\n\r\n\r\nappa1BK\t100.0\t50.0\t100.0\t250.0\t0.500\t\r\n");
+    write_file("apa.DUR",
+               "\r\n\r\n\r\n\r\napa1BK\t1e308\t1e308\t1.0\t1e308\t1.0\t\r\n"
+               "apa2BK\tinf\t1.0\t1.0\t3.0\t1.0\t\r\n");
+    write_file("appa.DUR",
+               "\r\n\r\n\r\n\r\nappa1BK\t100.0\t50.0\t100.0\t250.0\t0.500\t\r\n"
+               "appa1BK\t100.0\t50.0\t100.0\t250.0\t0.500\t\r\n");
     write_file("Energie.txt",
                "NOME\r\napa1BK\t1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n"
-               "apa2BK\t1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n");
+               "apa2BK\t0x10\t1\t1\t1\t1\t1\t1\t1\t\r\n"
+               "appa1BK\t-1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n");
     const RunResult run = run_vcv({"riepilogo", "."});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors,
               "vcv riepilogo: apa.DUR, riga apa1BK: il valore V1 1e+308 non e' tra 0 "
-              "e 6553.5, che durate scrive: la riga resta fuori\n");
+              "e 6553.5, che durate scrive: la riga resta fuori\n"
+              "vcv riepilogo: apa.DUR, riga apa2BK: il campo 2 ('inf') non e' un numero: la "
+              "riga resta fuori\n"
+              "vcv riepilogo: appa.DUR, riga appa1BK: la pronuncia ha gia' una riga in appa.DUR: "
+              "la riga resta fuori\n"
+              "vcv riepilogo: Energie.txt, riga apa1BK: il campo 2 (1e+308) va oltre i 32767 dB "
+              "che energia scrive: la riga resta fuori\n"
+              "vcv riepilogo: Energie.txt, riga apa2BK: il campo 2 ('0x10') non e' un numero: la "
+              "riga resta fuori\n"
+              "vcv riepilogo: Energie.txt, riga appa1BK: il campo 2 (-1e+308) va oltre i 32767 "
+              "dB che energia scrive: la riga resta fuori\n");
     const std::string tsv = read_file("riepilogo.tsv");
-    // apa1BK's durations are left out; campo2 of apa1BK and apa2BK, 1e308
-    // each, sums past the largest double: two values, no mean.
-    EXPECT_TRUE(contiene(tsv, "\napa\tBK\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t0\t\t\t2\t\t\t2\t1.000\t"));
-    EXPECT_TRUE(contiene(tsv, "\nappa\tBK\t1\t100.000\t\t1\t50.000\t"));
+    EXPECT_TRUE(contiene(tsv, "\nappa\tBK\t1\t100.000\t\t1\t50.000\t")) << tsv;
     const std::string svg = read_file("riepilogo.svg");
     EXPECT_EQ(test_support::xml_fault(svg), "");
     for (const char* numero_rotto : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {

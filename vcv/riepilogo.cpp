@@ -108,12 +108,38 @@ std::optional<double> numero_di(const std::string& testo) {
                : std::nullopt;
 }
 
-// Copies fields 2 on of `campi` into `valori`.
+// Copies fields 2 on of `campi` into `valori`; an empty field is a value
+// not measured. Why the row cannot be read when a field holds something
+// that is no finite number (inf, nan, 0x10): empty when it can.
 template <std::size_t N>
-void prendi(const std::vector<std::string>& campi, std::array<std::optional<double>, N>& valori) {
+std::string prendi(const std::vector<std::string>& campi,
+                   std::array<std::optional<double>, N>& valori) {
     for (std::size_t k = 0; k < N && k + 1 < campi.size(); ++k) {
         valori[k] = numero_di(campi[k + 1]);
+        if (!valori[k] && campi[k + 1].find_first_not_of(' ') != std::string::npos) {
+            return "il campo " + std::to_string(k + 2) + " ('" +
+                   platform::excerpt(campi[k + 1], 24) + "') non e' un numero";
+        }
     }
+    return "";
+}
+
+// The widest level energia writes, in dB: a signed 16-bit number.
+constexpr double livello_massimo = 32767.0;
+
+// Why an energy table's row cannot be one that energia wrote: a level
+// beyond what it writes. Empty when it can.
+std::string livelli_impossibili(const std::array<std::optional<double>, 8>& livelli) {
+    for (std::size_t k = 0; k < livelli.size(); ++k) {
+        if (livelli[k] && std::fabs(*livelli[k]) > livello_massimo) {
+            char testo[128];
+            std::snprintf(testo, sizeof testo,
+                          "il campo %zu (%g) va oltre i %g dB che energia scrive", k + 2,
+                          *livelli[k], livello_massimo);
+            return testo;
+        }
+    }
+    return "";
 }
 
 // The longest segment durate writes, (65535 samples) · 0.1 ms; the longest
@@ -639,14 +665,35 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
         }
         return &r;
     };
+    // Where each utterance's row was first met, duration and energy apart:
+    // a name twice (in apa.DUR, or in apa.DUR and APA.DUR) is named, and
+    // counts once.
+    std::map<std::string, std::string> durate_da;
+    std::map<std::string, std::string> energie_da;
+    const auto doppia = [&](std::map<std::string, std::string>& viste, const std::string& tabella,
+                            const std::string& nome) {
+        const auto [prima, nuova] = viste.emplace(platform::to_lower_ascii(nome), tabella);
+        return nuova ? std::string() : "la pronuncia ha gia' una riga in " + prima->second;
+    };
+    const auto rifiuta = [&](const std::string& tabella, const std::string& nome,
+                             const std::string& perche) {
+        tabelle.rifiutate.push_back(tabella + ", riga " + platform::printable(nome) + ": " +
+                                    perche);
+    };
     for (const auto& [nome, testo] : testi.durate) {
         ++tabelle.lette;
         for (const std::string& riga : righe_di(testo)) {
             const std::vector<std::string> campi = campi_di(riga);
             std::array<std::optional<double>, 5> durate;
-            prendi(campi, durate);
-            if (const std::string perche = durate_impossibili(durate); !perche.empty()) {
-                tabelle.rifiutate.push_back(nome + ", riga " + campi[0] + ": " + perche);
+            std::string perche = prendi(campi, durate);
+            if (perche.empty()) {
+                perche = durate_impossibili(durate);
+            }
+            if (perche.empty() && !campi[0].empty()) {
+                perche = doppia(durate_da, nome, campi[0]);
+            }
+            if (!perche.empty()) {
+                rifiuta(nome, campi[0], perche);
             } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->durate = durate;
             }
@@ -657,8 +704,18 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
         const std::vector<std::string> righe = righe_di(*testi.energie);
         for (std::size_t k = 1; k < righe.size(); ++k) {
             const std::vector<std::string> campi = campi_di(righe[k]);
-            if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
-                prendi(campi, r->energie);
+            std::array<std::optional<double>, 8> livelli;
+            std::string perche = prendi(campi, livelli);
+            if (perche.empty()) {
+                perche = livelli_impossibili(livelli);
+            }
+            if (perche.empty() && !campi[0].empty()) {
+                perche = doppia(energie_da, "Energie.txt", campi[0]);
+            }
+            if (!perche.empty()) {
+                rifiuta("Energie.txt", campi[0], perche);
+            } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
+                r->energie = livelli;
             }
         }
     }
