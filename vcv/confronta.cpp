@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "corpus/nomi.hpp"
@@ -49,7 +50,16 @@ namespace fs = std::filesystem;
 struct Griglia {
     std::string cartella;
     std::string nome;  // the file name
+    // The directory as read once, shared by every TextGrid of it; nothing
+    // when it could not be read.
+    std::shared_ptr<const platform::Directory> letta;
 };
+
+// `cartella` read once, to be shared; nothing when it cannot be read.
+std::shared_ptr<const platform::Directory> letta_una_volta(const std::string& cartella) {
+    platform::Result<platform::Directory> letta = platform::Directory::read(cartella);
+    return letta ? std::make_shared<const platform::Directory>(std::move(*letta)) : nullptr;
+}
 
 std::string base(const std::string& nome) {
     return fs::path(nome).stem().string();
@@ -67,13 +77,15 @@ std::string modo_di(const std::string& nome) {
 // The TextGrids of a directory by base name in small letters.
 platform::Result<std::map<std::string, Griglia>> griglie_di(const std::string& cartella) {
     using Esito = platform::Result<std::map<std::string, Griglia>>;
-    const platform::Result<platform::Directory> letta = platform::Directory::read(cartella);
+    platform::Result<platform::Directory> letta = platform::Directory::read(cartella);
     if (!letta) {
         return Esito::failure(letta.reason());
     }
+    const auto condivisa = std::make_shared<const platform::Directory>(std::move(*letta));
     std::map<std::string, Griglia> griglie;
-    for (const platform::Entry* voce : letta->files_with_extension(".TextGrid")) {
-        griglie.emplace(platform::to_lower_ascii(base(voce->name)), Griglia{cartella, voce->name});
+    for (const platform::Entry* voce : condivisa->files_with_extension(".TextGrid")) {
+        griglie.emplace(platform::to_lower_ascii(base(voce->name)),
+                        Griglia{cartella, voce->name, condivisa});
     }
     return griglie;
 }
@@ -81,10 +93,9 @@ platform::Result<std::map<std::string, Griglia>> griglie_di(const std::string& c
 // A TextGrid's bytes; why not.
 platform::Result<std::string> byte_di(const Griglia& griglia) {
     using Esito = platform::Result<std::string>;
-    const platform::Result<platform::Directory> cartella =
-        platform::Directory::read(griglia.cartella);
-    const platform::InputFile file =
-        cartella ? platform::open_input(*cartella, griglia.nome) : platform::InputFile();
+    const platform::InputFile file = griglia.letta != nullptr
+                                         ? platform::open_input(*griglia.letta, griglia.nome)
+                                         : platform::InputFile();
     if (!file) {
         return Esito::failure("non leggibile");
     }
@@ -180,7 +191,8 @@ void confronta_cartelle(const OpzioniConfronta& opzioni, const std::map<std::str
 
 Griglia griglia_del_file(const std::string& percorso) {
     const fs::path p(percorso);
-    return {p.has_parent_path() ? p.parent_path().string() : ".", p.filename().string()};
+    const std::string cartella = p.has_parent_path() ? p.parent_path().string() : ".";
+    return {cartella, p.filename().string(), letta_una_volta(cartella)};
 }
 
 }  // namespace
