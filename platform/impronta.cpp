@@ -43,17 +43,24 @@ bool aggiungi_file(Fnv1a& fnv, const std::string& nome, std::FILE* file) {
 
 }  // namespace
 
-Result<std::string> impronta(const Directory& cartella, const std::vector<std::string>& nomi) {
+Impronta impronta(const Directory& cartella, const std::vector<std::string>& nomi) {
     Fnv1a fnv;
+    Impronta fatta;
     for (const std::string& nome : nomi) {
+        Fnv1a prova = fnv;
         const InputFile file = open_input(cartella, nome);
-        if (!file || !aggiungi_file(fnv, nome, file.get())) {
-            return Result<std::string>::failure(nome + ": non si legge, per l'impronta");
+        if (file && aggiungi_file(prova, nome, file.get())) {
+            fnv = prova;
+            continue;
         }
+        fnv.aggiungi(nome);
+        fnv.aggiungi(std::string_view("\0non leggibile\0", 16));
+        fatta.illeggibili.push_back(nome);
     }
     char testo[32];
     std::snprintf(testo, sizeof testo, "fnv1a64:%016" PRIx64, fnv.valore());
-    return std::string(testo);
+    fatta.valore = testo;
+    return fatta;
 }
 
 }  // namespace platform

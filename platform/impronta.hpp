@@ -13,8 +13,15 @@
 
 namespace platform {
 
-// "fnv1a64:" and 16 hexadecimal digits for the files `nomi` of `cartella`
-// (found case-blind), or why one could not be read.
-Result<std::string> impronta(const Directory& cartella, const std::vector<std::string>& nomi);
+struct Impronta {
+    std::string valore;                    // "fnv1a64:" and 16 hexadecimal digits
+    std::vector<std::string> illeggibili;  // the files that could not be read, in order
+};
+
+// The fingerprint of the files `nomi` of `cartella` (found case-blind). A
+// file that cannot be read (a FIFO, no permission, one that changes while
+// it is read) counts by its name and as not readable, and is listed: the
+// fingerprint still tells the run apart, and says what it could not read.
+Impronta impronta(const Directory& cartella, const std::vector<std::string>& nomi);
 
 }  // namespace platform

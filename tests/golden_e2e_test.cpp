@@ -25,6 +25,8 @@
 // and read the difference (git diff tests/golden) before committing it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -202,6 +204,23 @@ TEST_F(Golden, WhatVcvWritesSaysWhichRunAndWhichInputsMadeIt) {
         EXPECT_EQ(voce_info(r, "comando"), "vcv riepilogo --parlanti BK,OW --ripetizioni 3 corpus");
         EXPECT_EQ(voce_info(r, "file"), "1") << r;  // apa.DUR
     }
+}
+
+// A file that cannot be read (here a FIFO in a label file's name) stops no
+// table: its utterance is NA with its problem, and the provenance names it.
+TEST_F(Golden, AnUnreadableInputIsNaAndNamedInTheProvenance) {
+    std::filesystem::remove(cartella() + "/apa2BK.KEY");
+    ASSERT_EQ(mkfifo((cartella() + "/apa2BK.KEY").c_str(), 0644), 0);
+    const RunResult run = vcv("tabella");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string tabella = read_file(cartella() + "/pronunce.tsv");
+    const std::size_t riga = tabella.find("\napa2BK\t");
+    ASSERT_NE(riga, std::string::npos);
+    const std::string la_riga = tabella.substr(riga + 1, tabella.find('\n', riga + 1) - riga - 1);
+    EXPECT_NE(la_riga.find("\tNA\tNA\t"), std::string::npos) << la_riga;
+    EXPECT_NE(la_riga.find("manca apa2BK.KEY come file regolare"), std::string::npos) << la_riga;
+    EXPECT_EQ(voce_info(read_file(cartella() + "/pronunce.tsv.info"), "non leggibili"),
+              "apa2BK.KEY");
 }
 
 TEST_F(Golden, TabellaNamesWhatItLeavesOutAndRefusesAStudyWithNoUtterance) {

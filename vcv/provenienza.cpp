@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
 #include "platform/impronta.hpp"
 #include "platform/interruption.hpp"
+#include "platform/lists.hpp"
 
 namespace vcv {
 
@@ -49,13 +51,10 @@ std::string su_una_riga(std::string valore) {
 }
 
 // The text of the .info files of what `provenienza` says was read.
-platform::Result<std::string> testo_della_provenienza(const platform::Directory& cartella,
-                                                      const std::string& nome_cartella,
-                                                      const Provenienza& provenienza) {
-    const platform::Result<std::string> impronta = platform::impronta(cartella, provenienza.letti);
-    if (!impronta) {
-        return impronta;
-    }
+std::string testo_della_provenienza(const platform::Directory& cartella,
+                                    const std::string& nome_cartella,
+                                    const Provenienza& provenienza) {
+    const platform::Impronta impronta = platform::impronta(cartella, provenienza.letti);
     std::error_code errore;
     const std::filesystem::path assoluta = std::filesystem::absolute(nome_cartella, errore);
     const std::string cartella_assoluta =
@@ -68,8 +67,13 @@ platform::Result<std::string> testo_della_provenienza(const platform::Directory&
           {"cartella", cartella_assoluta},
           {"pronunce", std::to_string(provenienza.pronunce)},
           {"file", std::to_string(provenienza.letti.size())},
-          {"impronta", *impronta}}) {
+          {"impronta", impronta.valore}}) {
         testo += chiave + ": " + su_una_riga(valore) + "\n";
+    }
+    if (!impronta.illeggibili.empty()) {
+        testo += "non leggibili: " +
+                 su_una_riga(platform::printable(platform::join(impronta.illeggibili, ", "))) +
+                 "\n";
     }
     return testo;
 }
@@ -96,12 +100,7 @@ std::string riga_di_comando(const std::string& comando, const std::vector<std::s
 int scrivi_con_provenienza(const char* comando, const std::vector<Scritto>& scritti,
                            const platform::Directory& cartella, const std::string& nome_cartella,
                            const Provenienza& provenienza, std::FILE* err) {
-    const platform::Result<std::string> info =
-        testo_della_provenienza(cartella, nome_cartella, provenienza);
-    if (!info) {
-        std::fprintf(err, "vcv %s: %s\n", comando, info.reason().c_str());
-        return 1;
-    }
+    const std::string info = testo_della_provenienza(cartella, nome_cartella, provenienza);
     if (platform::interrupted()) {
         return fermato(comando, err);
     }
@@ -111,7 +110,7 @@ int scrivi_con_provenienza(const char* comando, const std::vector<Scritto>& scri
     for (const Scritto& s : scritti) {
         const std::string nome = std::filesystem::path(s.percorso).filename().string();
         gruppo.push_back({nome, s.testo});
-        gruppo.push_back({nome + ".info", *info});
+        gruppo.push_back({nome + ".info", info});
     }
     if (const platform::Status fatto = platform::write_group(directory, gruppo); !fatto) {
         std::fprintf(err, "vcv %s: %s\n", comando, fatto.reason().c_str());
