@@ -9,13 +9,19 @@
 namespace corpus {
 
 bool nome_utilizzabile(const std::string& nome) {
-    return !nome.empty() && nome.front() != '.' &&
+    return !nome.empty() && nome.size() <= nome_massimo && nome.front() != '.' &&
            std::none_of(nome.begin(), nome.end(), [](char c) {
                return c == '/' || static_cast<unsigned char>(c) < 32 || c == 127;
            });
 }
 
 std::string nome_non_utilizzabile(const std::string& nome) {
+    if (nome.size() > nome_massimo) {
+        return "il nome ha " + std::to_string(nome.size()) + " byte, piu' dei " +
+               std::to_string(nome_massimo) +
+               " che un nome di pronuncia puo' avere (i suoi file provvisori ne aggiungono "
+               "una cinquantina); rinomina la registrazione";
+    }
     return "il nome '" + platform::printable(nome) +
            "' comincia con un punto o contiene '/' o un carattere di controllo: energia e vcv "
            "verifica non ne vedrebbero i file, o la sua riga si spezzerebbe; rinomina la "

@@ -16,9 +16,14 @@ struct NomePronuncia {
     std::string parlante;  // as the design writes it
 };
 
+// The longest name an utterance's files can have, in bytes: their
+// temporaries add some fifty to it, and a file name holds 255 at most.
+inline constexpr std::size_t nome_massimo = 200;
+
 // True for a name an utterance's files can have: not empty, not beginning
 // with '.' (energia and vcv verifica pass over such files), with no '/' and
-// no control byte (a table row would split or gain a column).
+// no control byte (a table row would split or gain a column), and no
+// longer than nome_massimo.
 bool nome_utilizzabile(const std::string& nome);
 
 // Why a recording's base name can give no utterance's or TextGrid's name

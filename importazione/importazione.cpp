@@ -207,14 +207,14 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
         for (const double t : {vcv[k].xmin, vcv[k].xmax}) {
             if (t < 0.0) {
                 p.rifiuto = std::string("il segmento ") + segmenti[k] + " ha un tempo negativo (" +
-                            textgrid::scrivi_tempo(t) + " s)";
+                            textgrid::tempo_breve(t) + " s)";
                 return p;
             }
             if (t > durata + 0.5 / suono::frequenza_corpus) {
                 p.rifiuto = std::string("il segmento ") + segmenti[k] +
                             " finisce oltre la fine della registrazione (" +
-                            textgrid::scrivi_tempo(t) + " s; la registrazione dura " +
-                            textgrid::scrivi_tempo(durata) + " s)";
+                            textgrid::tempo_breve(t) + " s; la registrazione dura " +
+                            textgrid::tempo_breve(durata) + " s)";
                 return p;
             }
         }
@@ -282,6 +282,15 @@ std::string etichette_viste(const textgrid::Livello& livello, double da, double 
 // Why no V1 C V2 is found: the labels seen, and the way to name the vowels.
 std::string nessun_vcv(const textgrid::TextGrid& griglia, const textgrid::Livello& livello,
                        const textgrid::Vocali& vocali, double da, double a) {
+    // An interval past the grid's end is never within it: named, it is the
+    // reason.
+    for (const textgrid::Intervallo& intervallo : livello.intervalli) {
+        if (intervallo.xmax > griglia.xmax + 1e-9) {
+            return "l'intervallo '" + platform::excerpt(intervallo.testo, 24) + "' finisce a " +
+                   textgrid::tempo_breve(intervallo.xmax) + " s, oltre la fine del TextGrid (" +
+                   textgrid::tempo_breve(griglia.xmax) + " s)";
+        }
+    }
     for (const textgrid::Livello& altro : griglia.livelli) {
         if (&altro != &livello && altro.a_intervalli && trova_vcv(altro, vocali, da, a)) {
             return "etichette: " + etichette_viste(livello, da, a) + "; il livello '" + altro.nome +
@@ -379,7 +388,7 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
             Pronuncia p;
             p.nome = nome;
             p.rifiuto = "ripetizione " + std::to_string(ripetizione) + " della parola '" +
-                        parola.tipo + "' da " + textgrid::scrivi_tempo(parola.xmin) +
+                        parola.tipo + "' da " + textgrid::tempo_breve(parola.xmin) +
                         " s: un nome ha una sola cifra di ripetizione, da 1 a 9";
             piano.pronunce.push_back(p);
             continue;
@@ -390,7 +399,7 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
             Pronuncia p;
             p.nome = nome;
             p.rifiuto = "nessun V1 C V2 nella parola '" + parola.tipo + "' da " +
-                        textgrid::scrivi_tempo(parola.xmin) + " s (" +
+                        textgrid::tempo_breve(parola.xmin) + " s (" +
                         nessun_vcv(griglia, segmenti, opzioni.vocali, parola.xmin, parola.xmax) +
                         ")";
             piano.pronunce.push_back(p);
@@ -409,7 +418,7 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
         if (!parola.empty() && opzioni.tipi.count(parola) == 0) {
             Pronuncia p;
             p.nome = platform::printable(parola);
-            p.rifiuto = "la parola '" + p.nome + "' da " + textgrid::scrivi_tempo(intervallo.xmin) +
+            p.rifiuto = "la parola '" + p.nome + "' da " + textgrid::tempo_breve(intervallo.xmin) +
                         " s non e' in --tipi: non importata (aggiungila a --tipi per importarla)";
             piano.pronunce.push_back(p);
         }
@@ -463,7 +472,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
         piano.rifiuto =
             "il file sonoro e' troncato: la sua intestazione promette piu' audio di "
             "quello che contiene, e ne restano " +
-            textgrid::scrivi_tempo(durata) + " s dei " + textgrid::scrivi_tempo(griglia.xmax) +
+            textgrid::tempo_breve(durata) + " s dei " + textgrid::tempo_breve(griglia.xmax) +
             " s del TextGrid; ricopia la registrazione intera";
         return piano;
     }
@@ -475,8 +484,8 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
         piano.avvisi.push_back(suono::nota_troncato(durata));
     }
     if (std::fabs(griglia.xmax - durata) > opzioni.tolleranza + 1e-9) {
-        piano.rifiuto = "il TextGrid dura " + textgrid::scrivi_tempo(griglia.xmax) +
-                        " s, la registrazione " + textgrid::scrivi_tempo(durata) +
+        piano.rifiuto = "il TextGrid dura " + textgrid::tempo_breve(griglia.xmax) +
+                        " s, la registrazione " + textgrid::tempo_breve(durata) +
                         " s: " + durate_diverse(opzioni, registrazione);
         return piano;
     }
@@ -517,7 +526,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
             trova_vcv(*segmenti, opzioni.vocali, (*vcv)[2].xmin, griglia.xmax)) {
         piano.rifiuto = "il livello '" + segmenti->nome +
                         "' ha piu' di una sequenza V1 C V2 (la seconda da " +
-                        textgrid::scrivi_tempo((*seconda)[0].xmin) +
+                        textgrid::tempo_breve((*seconda)[0].xmin) +
                         " s): una sessione si importa con --parole LIVELLO --parlante XX --tipi "
                         "... (livelli del TextGrid: " +
                         nomi_dei_livelli(griglia) + ")";

@@ -208,4 +208,17 @@ TEST(ScritturaTextGrid, APointTierStaysAPointTier) {
     }
 }
 
+// A time in a message has four significant digits, never the seventeen
+// that read back exactly.
+TEST(TempoBreve, FourSignificantDigits) {
+    const std::pair<double, const char*> casi[] = {{0.32798185941043084, "0.328"},
+                                                   {12.345678, "12.35"},
+                                                   {0.05, "0.05"},
+                                                   {3723.0001, "3723.0"},
+                                                   {1e299, "1e+299"}};
+    for (const auto& [secondi, testo] : casi) {
+        EXPECT_EQ(textgrid::tempo_breve(secondi), testo);
+    }
+}
+
 }  // namespace

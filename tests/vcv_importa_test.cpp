@@ -207,6 +207,15 @@ TEST(Importa, EveryRefusalNamesTheFileAndWritesNothing) {
          {"r.wav"},
          "r.wav: nessun V1 C V2 nel livello 'phones' (etichette: p, a; V1 e V2 cominciano con "
          "una vocale (--vocali LETTERE le sceglie))\n"},
+        {"segment_past_the_textgrid",
+         [] {
+             test_support::write_corpus_wav("r.wav", rampa(5000));
+             write_textgrid("r.TextGrid", 0.5,
+                            {tier("phones", {0, 0.1, 0.2, 0.3, 0.6}, {"", "a", "p", "a"})});
+         },
+         {"r.wav"},
+         "r.wav: nessun V1 C V2 nel livello 'phones' (l'intervallo 'a' finisce a 0.6 s, oltre la "
+         "fine del TextGrid (0.5 s))\n"},
         {"textgrid_is_a_fifo",
          [] {
              test_support::write_corpus_wav("r.wav", rampa(5000));
@@ -396,6 +405,17 @@ TEST(Importa, ANameTheOtherToolsWouldHideOrSplitIsRefused) {
                                   "o la sua riga si spezzerebbe; rinomina la registrazione\n");
         EXPECT_FALSE(file_exists(nome + ".KEY")) << nome;
     }
+    // A name whose temporaries no file name could hold says how long a name
+    // may be, never "File name too long".
+    TempDir dir;
+    const std::string lungo(240, 'a');
+    scrivi_registrazione(lungo, 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    const RunResult run = run_vcv({"importa", lungo + ".wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, lungo +
+                              ".wav: il nome ha 240 byte, piu' dei 200 che un nome di "
+                              "pronuncia puo' avere (i suoi file provvisori ne aggiungono una "
+                              "cinquantina); rinomina la registrazione\n");
 }
 
 TEST(Importa, AnOutputDirectoryThatIsNotThereIsMadeWithItsParents) {

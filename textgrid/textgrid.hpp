@@ -66,4 +66,8 @@ std::string scrivi_textgrid(const TextGrid& griglia);
 // (0.1234, 2, 0.5).
 std::string scrivi_tempo(double secondi);
 
+// A time as a message says it: four significant digits (0.328, 12.35,
+// 1e+299), tenths from 1000 s to 10^7 s (3723.5).
+std::string tempo_breve(double secondi);
+
 }  // namespace textgrid
