@@ -253,7 +253,11 @@ platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
     }
     Parola livelli;
     livelli.fondo = percentile(valori, 0.1);
-    livelli.picco = percentile(valori, 0.995);
+    // The loudest level is that of the loudest 0.5 % of the frames, but
+    // never of more than 300 (ms): in a long recording with one short word
+    // 0.5 % of its frames reaches down into the background.
+    const double alto = std::max(0.995, 1.0 - 300.0 / static_cast<double>(valori.size()));
+    livelli.picco = percentile(valori, alto);
     const double contrasto = livelli.picco - livelli.fondo;
     if (contrasto < 15.0) {
         return Esito::failure("nessuna parola: il suono non supera il suo fondo che di " +

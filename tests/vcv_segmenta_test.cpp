@@ -402,6 +402,34 @@ TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
               std::string::npos);
 }
 
+// One word in a long recording: its loudest level is the word's, not that
+// of the loudest 0.5 % of 200 s, which reaches down into the background.
+TEST(Segmenta, OneWordInALongRecordingIsFound) {
+    TempDir dir;
+    ASSERT_EQ(run_program(MKCORPUS_BIN,
+                          {"--registrazioni", "pronunce", "--types", "apa", "--frequenza", "10000",
+                           "--canali", "1", "verita"},
+                          ".", "")
+                  .status,
+              0);
+    const test_support::Sound parola = test_support::read_sound("verita/apa1BK.wav");
+    test_support::Sound lunga{10000, 1, 0, std::vector<double>(2000000, 0.0)};
+    unsigned seme = 7;
+    for (double& campione : lunga.frames) {
+        seme = seme * 1103515245u + 12345u;
+        campione = 1e-4 * (static_cast<double>((seme >> 8) % 2001) / 1000.0 - 1.0);
+    }
+    std::copy(parola.frames.begin(), parola.frames.end(), lunga.frames.begin() + 400000);
+    test_support::write_sound("apa1BK.wav", lunga);
+    const RunResult run = run_vcv({"segmenta", "-o", "fuori", "apa1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::array<double, 4> vero = confini_di("verita/apa1BK.TextGrid", "phones");
+    const std::array<double, 4> trovato = confini_di("fuori/apa1BK.TextGrid", "VCV");
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(trovato[k], 40.0 + vero[k], 0.02) << k;
+    }
+}
+
 // A geminate no longer than the same speaker's singleton would make the
 // contrast vanish: a singleton said where a geminate is named (apa1BK
 // copied as appa1BK) gets points at its V1/C and C/V2, whatever --dubbio,
