@@ -275,7 +275,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
                 lettura->cartella().path_of(lettura->cartella().resolve(nomi.file_out));
             if (const std::string perche = platform::not_a_table(tabella); !perche.empty()) {
                 std::fprintf(streams.err, "durate: %s\n", perche.c_str());
-            } else if (!fallimenti.empty()) {
+            } else if (!opzioni.continua && !fallimenti.empty()) {
                 std::fprintf(streams.err, "%s\n",
                              come_proseguire(fallimenti.back(), disegno).c_str());
             }

@@ -573,6 +573,13 @@ std::string esistono_diversi(const std::string& nome) {
            "(--sovrascrivi li sostituisce)";
 }
 
+// The name an utterance has in `uscita`: that of its label file there, in
+// whatever letter case; `nome` when it has none.
+std::string nome_nella_cartella(const platform::Directory& uscita, const std::string& nome) {
+    const platform::Entry* voce = uscita.resolve_entry(nome + ".KEY");
+    return voce != nullptr ? corpus::base_di(voce->name) : nome;
+}
+
 Presenza presenza(const platform::Directory& uscita, const std::string& nome) {
     if (!uscita.variants(nome + ".KEY").empty()) {
         return Presenza::presente;
@@ -658,6 +665,10 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
             if (!p.rifiuto.empty()) {
                 continue;
             }
+            // An utterance there in another letter case (APPA1BK of an older
+            // import) keeps its spelling: it is compared, or replaced, under
+            // its own name, never written again beside itself.
+            p.nome = nome_nella_cartella(uscita, p.nome);
             const auto [prima, nuovo] = usati.emplace(p.nome, piano.registrazione.suono);
             if (!nuovo) {
                 p.rifiuto = "il nome " + p.nome + " e' gia' dato da " + prima->second;
@@ -808,9 +819,11 @@ platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
     const std::string& uscita, const std::vector<std::string>& importate) {
     using Esito = platform::Result<std::optional<DisegnoScritto>>;
     std::vector<std::string> parlanti;
+    int ripetizione_massima = 0;
     for (const std::string& nome : importate) {
         if (const auto parti = corpus::scomponi_nome(nome)) {
             parlanti.push_back(parti->parlante);
+            ripetizione_massima = std::max(ripetizione_massima, parti->ripetizione);
         }
     }
     if (parlanti.empty()) {
@@ -825,13 +838,18 @@ platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
     if (!prima) {
         return Esito::failure(prima.reason() + ": il disegno non e' aggiornato");
     }
-    // Every utterance of the directory is in the design, those of this run
-    // first: a run that finishes an interrupted one gives the same file.
+    // Without a design file (a first import, or one killed before it wrote
+    // the file) every utterance of the directory is in the design, those of
+    // this run first, so that the run that finishes an interrupted one gives
+    // the same file. A file there says which speakers the study has: a
+    // speaker taken out of it by hand stays out until a recording of it is
+    // imported again.
     const std::vector<corpus::NomePronuncia> pronunce = pronunce_della_cartella(*cartella);
-    int ripetizione_massima = 0;
-    for (const corpus::NomePronuncia& p : pronunce) {
-        parlanti.push_back(p.parlante);
-        ripetizione_massima = std::max(ripetizione_massima, p.ripetizione);
+    if (!*testo) {
+        for (const corpus::NomePronuncia& p : pronunce) {
+            parlanti.push_back(p.parlante);
+            ripetizione_massima = std::max(ripetizione_massima, p.ripetizione);
+        }
     }
     DisegnoScritto scritto;
     scritto.disegno = corpus::aggiorna_disegno(*prima, parlanti, ripetizione_massima);

@@ -145,11 +145,13 @@ struct DisegnoScritto {
     std::vector<NuovoParlante> nuovi;  // in the design's order
 };
 
-// Records in the design file of `uscita` every utterance there whose name
-// durate builds: the speakers of the file keep their order, then come those
-// of `importate` (this run's, written or found already there, in the order
-// reported), then the others of the directory; the repetitions are the
-// highest of the file's and the utterances'. The file's other lines stay.
+// Records in the design file of `uscita` the utterances of `importate`
+// (this run's, written or found already there, in the order reported) whose
+// names durate builds: the speakers of the file keep their order, then come
+// those of `importate`; the repetitions are the highest of the file's and
+// theirs. Without a design file there, every such utterance of the
+// directory is recorded, those of `importate` first. The file's other
+// lines stay.
 // Nothing when no utterance of `importate` has a name durate builds; the
 // reason, with the file left as it was, when the design file there cannot
 // be read.

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/interruption.hpp"
+
 namespace platform {
 
 namespace {
@@ -105,8 +107,9 @@ int run_main(int argc, char** argv, const ProgramInfo& info, const Body& body,
     // Output that could not be written (a full disk, /dev/full) is a
     // failure: said on standard error, never a status of 0.
     errno = 0;
-    if (std::fflush(streams.out) != 0 || std::ferror(streams.out) != 0) {
-        const int cause = errno;
+    if (std::fflush(streams.out) != 0 || std::ferror(streams.out) != 0 ||
+        whole_line_error(streams.out) != 0) {
+        const int cause = errno != 0 ? errno : whole_line_error(streams.out);
         std::fprintf(streams.err, "%s: l'uscita standard non si scrive%s%s\n", info.name,
                      cause != 0 ? ": " : "", cause != 0 ? std::strerror(cause) : "");
         return status != 0 ? status : 1;

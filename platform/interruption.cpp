@@ -38,9 +38,30 @@ int interrupted_status() {
     return interrupted() ? 128 + arrived.load() : 0;
 }
 
+namespace {
+
+// The error of the last whole line that could not be written, by the file
+// descriptor it was for (0 to 2, the standard streams); 0 when none failed.
+std::atomic<int> lost_lines[3] = {0, 0, 0};
+
+bool lost(std::FILE* out) {
+    const int fd = fileno(out);
+    if (fd >= 0 && fd < 3) {
+        lost_lines[fd] = errno != 0 ? errno : EIO;
+    }
+    return false;
+}
+
+}  // namespace
+
+int whole_line_error(std::FILE* out) {
+    const int fd = fileno(out);
+    return fd >= 0 && fd < 3 ? lost_lines[fd].load() : 0;
+}
+
 bool print_whole_line(std::FILE* out, std::string_view line) {
     if (std::fflush(out) != 0) {
-        return false;
+        return lost(out);
     }
     const std::string whole = std::string(line) + "\n";
     if (fileno(out) < 0) {  // a stream in memory: no signal cuts its writes
@@ -49,7 +70,7 @@ bool print_whole_line(std::FILE* out, std::string_view line) {
     for (std::size_t done = 0; done < whole.size();) {
         const ssize_t written = write(fileno(out), whole.data() + done, whole.size() - done);
         if (written < 0 && errno != EINTR) {
-            return false;
+            return lost(out);
         }
         done += written > 0 ? static_cast<std::size_t>(written) : 0;
     }

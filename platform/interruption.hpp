@@ -26,4 +26,8 @@ int interrupted_status();
 // interrupted, and a report must not lose a line of work that was done.
 bool print_whole_line(std::FILE* out, std::string_view line);
 
+// The error (an errno value) of a line print_whole_line could not write on
+// standard output or error, `out`; 0 when every one was written.
+int whole_line_error(std::FILE* out);
+
 }  // namespace platform

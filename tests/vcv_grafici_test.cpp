@@ -327,7 +327,9 @@ TEST(Riepilogo, CellsNoToolWritesLeaveTheirRowOutNamedAndNothingBreaks) {
     write_file("Energie.txt",
                "NOME\r\napa1BK\t1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n"
                "apa2BK\t0x10\t1\t1\t1\t1\t1\t1\t1\t\r\n"
-               "appa1BK\t-1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n");
+               "appa1BK\t-1e308\t1\t1\t1\t1\t1\t1\t1\t\r\n"
+               "appa2BK\t70\t60\t50\t40\t90\t100000\t60\t60\t\r\n"
+               "appa3BK\t70\t60\t50\t40\t90\t-1\t60\t60\t\r\n");
     const RunResult run = run_vcv({"riepilogo", "."});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors,
@@ -342,7 +344,9 @@ TEST(Riepilogo, CellsNoToolWritesLeaveTheirRowOutNamedAndNothingBreaks) {
               "vcv riepilogo: Energie.txt, riga apa2BK: il campo 2 ('0x10') non e' un numero: la "
               "riga resta fuori\n"
               "vcv riepilogo: Energie.txt, riga appa1BK: il campo 2 (-1e+308) va oltre i 32767 "
-              "dB che energia scrive: la riga resta fuori\n");
+              "dB che energia scrive: la riga resta fuori\n"
+              "vcv riepilogo: Energie.txt, riga appa3BK: il campo 7 (-1) non e' un rapporto che "
+              "energia scrive: la riga resta fuori\n");
     const std::string tsv = read_file("riepilogo.tsv");
     EXPECT_TRUE(contiene(tsv, "\nappa\tBK\t1\t100.000\t\t1\t50.000\t")) << tsv;
     const std::string svg = read_file("riepilogo.svg");

@@ -570,6 +570,25 @@ TEST(Importa, ASpeakerInTwoCasesIsOneSpeakerAndEveryNameIsDurates) {
     EXPECT_EQ(test_support::count(read_file("apa.DUR"), "apa1"), 1u) << read_file("apa.DUR");
 }
 
+// An utterance there in another letter case, as an older import wrote it,
+// is the same utterance: done already, or replaced under its own name, never
+// written again beside itself.
+TEST(Importa, AnUtteranceThereInAnotherCaseIsTheSameUtterance) {
+    TempDir dir;
+    scrivi_registrazione("APPA1BK", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
+    ASSERT_EQ(run_vcv({"importa", "-o", "o", "APPA1BK.wav"}).status, 0);
+    for (const char* ext : {".KEY", ".SIG", ".FFT"}) {
+        std::filesystem::rename(std::string("o/appa1BK") + ext, std::string("o/APPA1BK") + ext);
+    }
+    RunResult run = run_vcv({"importa", "-o", "o", "APPA1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("1 gia' presenti, uguali"), std::string::npos) << run.output;
+    run = run_vcv({"importa", "--sovrascrivi", "-o", "o", "APPA1BK.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(file_exists("o/APPA1BK.KEY"));
+    EXPECT_FALSE(file_exists("o/appa1BK.KEY"));
+}
+
 // A name that writes the affricate or sc in a form durate never builds is
 // refused with the name it should have.
 TEST(Importa, ARecordingsNameThatMeansAnotherUtteranceIsRefusedWithIt) {
@@ -583,9 +602,10 @@ TEST(Importa, ARecordingsNameThatMeansAnotherUtteranceIsRefusedWithIt) {
     EXPECT_FALSE(file_exists("aza1AN.KEY"));
 }
 
-// The design file holds every utterance of the directory, those of a run
-// that was stopped before it wrote the file too, and keeps the user's
-// comments; a speaker new to it is named with how much of the design it has.
+// Without a design file, the design holds every utterance of the
+// directory, those of a run stopped before it wrote the file too; a file
+// there keeps the user's comments and choices; a speaker new to it is named
+// with how much of the design it has.
 TEST(Importa, TheDesignFileHoldsEveryUtteranceOfTheDirectory) {
     TempDir dir;
     std::filesystem::create_directories("fA");
@@ -603,12 +623,14 @@ TEST(Importa, TheDesignFileHoldsEveryUtteranceOfTheDirectory) {
         << run.output;
     test_support::write_file("kf2/disegno.txt", "# il mio studio\nparlanti PC\nripetizioni 1\n");
     ASSERT_EQ(run_vcv({"importa", "-o", "kf2", "--sovrascrivi", "fB"}).status, 0);
-    EXPECT_EQ(read_file("kf2/disegno.txt"), "# il mio studio\nparlanti PC,LP\nripetizioni 1\n");
+    // The user's design file keeps its comment, and LP, taken out by hand,
+    // stays out.
+    EXPECT_EQ(read_file("kf2/disegno.txt"), "# il mio studio\nparlanti PC\nripetizioni 1\n");
     scrivi_registrazione("apa1DU", 0.5, {0, 0.1, 0.2, 0.3, 0.5}, {"", "a", "p", "a"});
     run = run_vcv({"importa", "-o", "kf2", "apa1DU.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(run.output.ends_with(
-        "Disegno in kf2/disegno.txt: parlanti PC,LP,DU, 1 ripetizioni. Nuovo parlante DU: ha 1 "
+        "Disegno in kf2/disegno.txt: parlanti PC,DU, 1 ripetizioni. Nuovo parlante DU: ha 1 "
         "delle 2 pronunce del disegno (durate --tutti si ferma alla prima che manca; --continua "
         "lascia vuote le sue righe).\n"))
         << run.output;

@@ -504,6 +504,11 @@ TEST(Verifica, ATableOnAFullDiskIsAFailure) {
         "/dev/full");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "vcv: l'uscita standard non si scrive: No space left on device\n");
+    // The same when the line goes out whole, past the stream's buffer.
+    const test_support::RunResult tabella = test_support::run_program(
+        VCV_BIN, {"tabella", "--parlanti", "BK", "--ripetizioni", "1", "."}, ".", "", "/dev/full");
+    EXPECT_EQ(tabella.status, 1);
+    EXPECT_EQ(tabella.errors, "vcv: l'uscita standard non si scrive: No space left on device\n");
 }
 
 TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {

@@ -486,8 +486,7 @@ std::string scrivi_textgrid(const TextGrid& griglia) {
 std::string tempo_breve(double secondi) {
     char testo[64];
     const double quanto = std::fabs(secondi);
-    std::snprintf(testo, sizeof testo, quanto >= 1000.0 && quanto < 1e7 ? "%.1f" : "%.4g",
-                  secondi);
+    std::snprintf(testo, sizeof testo, quanto >= 1000.0 && quanto < 1e7 ? "%.1f" : "%.4g", secondi);
     return testo;
 }
 

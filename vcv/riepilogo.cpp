@@ -124,18 +124,29 @@ std::string prendi(const std::vector<std::string>& campi,
     return "";
 }
 
-// The widest level energia writes, in dB: a signed 16-bit number.
+// The widest level energia writes, in dB: a signed 16-bit number. Field 7
+// is no level but a ratio of two, 10^((field 6 - field 5) / 10): never
+// negative, and far below 10^20: 200 dB between two windows of 16-bit
+// samples.
 constexpr double livello_massimo = 32767.0;
+constexpr std::size_t campo_rapporto = 7;
+constexpr double rapporto_massimo = 1e20;
 
-// Why an energy table's row cannot be one that energia wrote: a level
-// beyond what it writes. Empty when it can.
+// Why an energy table's row cannot be one that energia wrote: a level, or
+// the ratio, beyond what it writes. Empty when it can.
 std::string livelli_impossibili(const std::array<std::optional<double>, 8>& livelli) {
     for (std::size_t k = 0; k < livelli.size(); ++k) {
-        if (livelli[k] && std::fabs(*livelli[k]) > livello_massimo) {
+        if (!livelli[k]) {
+            continue;
+        }
+        const double v = *livelli[k];
+        const bool rapporto = k + 2 == campo_rapporto;
+        if (rapporto ? (v < 0.0 || v > rapporto_massimo) : std::fabs(v) > livello_massimo) {
             char testo[128];
             std::snprintf(testo, sizeof testo,
-                          "il campo %zu (%g) va oltre i %g dB che energia scrive", k + 2,
-                          *livelli[k], livello_massimo);
+                          rapporto ? "il campo %zu (%g) non e' un rapporto che energia scrive"
+                                   : "il campo %zu (%g) va oltre i 32767 dB che energia scrive",
+                          k + 2, v);
             return testo;
         }
     }
@@ -669,7 +680,6 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     // a name twice (in apa.DUR, or in apa.DUR and APA.DUR) is named, and
     // counts once.
     std::map<std::string, std::string> durate_da;
-    std::map<std::string, std::string> energie_da;
     const auto doppia = [&](std::map<std::string, std::string>& viste, const std::string& tabella,
                             const std::string& nome) {
         const auto [prima, nuova] = viste.emplace(platform::to_lower_ascii(nome), tabella);
@@ -701,6 +711,7 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     }
     if (testi.energie) {
         ++tabelle.lette;
+        std::map<std::string, std::string> energie_da;
         const std::vector<std::string> righe = righe_di(*testi.energie);
         for (std::size_t k = 1; k < righe.size(); ++k) {
             const std::vector<std::string> campi = campi_di(righe[k]);
