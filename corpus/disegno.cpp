@@ -32,17 +32,19 @@ std::string chiave_di(const std::string& riga) {
 
 }  // namespace
 
-std::string uso_del_disegno() {
+std::vector<platform::Option> opzioni_del_disegno() {
     const std::vector<std::string> predefiniti(parlanti_predefiniti.begin(),
                                                parlanti_predefiniti.end());
-    return "  --parlanti L       codici dei parlanti, nell'ordine delle righe (predefiniti:\n"
-           "                     quelli di disegno.txt nella cartella, altrimenti\n"
-           "                     " +
-           platform::join(predefiniti, ",") +
-           ")\n"
-           "  --ripetizioni N    ripetizioni per parlante, da 1 a 9 (predefinite: quelle\n"
-           "                     di disegno.txt, altrimenti " +
-           std::to_string(ripetizioni_predefinite) + ")\n";
+    return {{"--parlanti", "L",
+             "codici dei parlanti, nell'ordine delle righe (predefiniti: quelli di "
+             "disegno.txt nella cartella, altrimenti " +
+                 platform::join(predefiniti, ",") + ")",
+             ""},
+            {"--ripetizioni", "N",
+             "ripetizioni per parlante, da 1 a 9 (predefinite: quelle di disegno.txt, "
+             "altrimenti " +
+                 std::to_string(ripetizioni_predefinite) + ")",
+             ""}};
 }
 
 bool codice_parlante(const std::string& codice) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cli.hpp"
 #include "platform/directory.hpp"
 #include "platform/result.hpp"
 
@@ -39,9 +40,9 @@ struct OpzioniDisegno {
     std::optional<int> ripetizioni;                    // --ripetizioni
 };
 
-// How the usage of a command shows --parlanti and --ripetizioni, with the
-// defaults: the design file, else the built-in design.
-std::string uso_del_disegno();
+// --parlanti and --ripetizioni as a command declares them, with the
+// defaults in their help: the design file, else the built-in design.
+std::vector<platform::Option> opzioni_del_disegno();
 
 // True for a speaker code: two letters or digits.
 bool codice_parlante(const std::string& codice);

@@ -16,7 +16,11 @@ set(opzioni --no-info --no-discard-stderr "--name=${DESCRIZIONE}" "--help-option
 if(INCLUSO)
   list(APPEND opzioni "--include=${INCLUSO}")
 endif()
-execute_process(COMMAND ${HELP2MAN} ${opzioni} ${PROGRAMMA} OUTPUT_VARIABLE pagina
+# The helps are UTF-8 (the vowels' letters, the doubt's ±): help2man reads
+# and writes them as such only in a UTF-8 locale.
+list(APPEND opzioni --locale=C.UTF-8)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${HELP2MAN} ${opzioni} ${PROGRAMMA}
+                OUTPUT_VARIABLE pagina
                 RESULT_VARIABLE esito ERROR_VARIABLE errori)
 if(NOT esito EQUAL 0)
   message(FATAL_ERROR "help2man ${PROGRAMMA} ${aiuto}: ${errori}")

@@ -18,26 +18,30 @@ namespace durate {
 
 namespace {
 
-const std::string uso =
-    std::string(
-        "\n"
-        "Calcola le durate dei segmenti (prima vocale, consonante, seconda vocale)\n"
-        "delle pronunce di un tipo VCV, leggendo i file .KEY della cartella\n"
-        "corrente, e le scrive nella tabella <tipo>.DUR.\n"
-        "\n"
-        "  durate                         chiede vocale, consonante e se la\n"
-        "                                 consonante e' geminata (s/n)\n"
-        "  durate VOCALE CONSONANTE GEMINATA   le tre risposte come argomenti\n"
-        "  durate --tutti                 ogni tipo che ha file .KEY nella cartella\n"
-        "\n") +
-    corpus::uso_del_disegno() +
-    "  --continua         un file mancante o non valido non ferma il lavoro: la\n"
-    "                     sua riga resta vuota e la tabella sostituisce quella\n"
-    "                     vecchia solo alla fine\n"
+std::vector<platform::Option> opzioni() {
+    std::vector<platform::Option> tutte = {
+        {"--tutti", "", "ogni tipo che ha file .KEY nella cartella, senza domande", ""}};
+    for (const platform::Option& opzione : corpus::opzioni_del_disegno()) {
+        tutte.push_back(opzione);
+    }
+    tutte.push_back({"--continua", "",
+                     "un file mancante o non valido non ferma il lavoro: la sua riga resta vuota "
+                     "e la tabella sostituisce quella vecchia solo alla fine",
+                     ""});
+    return tutte;
+}
+
+const platform::Help aiuto = {
+    "[--tutti] [opzioni] [VOCALE CONSONANTE GEMINATA]",
+    "Calcola le durate dei segmenti (prima vocale, consonante, seconda vocale)\n"
+    "delle pronunce di un tipo VCV, leggendo i file .KEY della cartella\n"
+    "corrente, e le scrive nella tabella <tipo>.DUR.\n"
     "\n"
-    "Stato di uscita: 0 tutto scritto; 1 finito con file non elaborati\n"
-    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro; 130 o 143\n"
-    "interrotto (Ctrl-C o SIGTERM) fra una riga e l'altra.\n";
+    "  durate                         chiede vocale, consonante e se la\n"
+    "                                 consonante e' geminata (s/n)\n"
+    "  durate VOCALE CONSONANTE GEMINATA   le tre risposte come argomenti\n",
+    opzioni(),
+    {"tutto scritto", "finito con file non elaborati (--continua)", " fra una riga e l'altra"}};
 
 constexpr const char* titolo = "\nCalcolo delle DURATE di segmenti di voce:";
 
@@ -154,7 +158,7 @@ void scrivi_finite(const std::vector<std::string>& finite, std::FILE* out) {
 
 }  // namespace
 
-const platform::ProgramInfo info = {"durate", uso.c_str(), VCV_VERSION};
+const platform::ProgramInfo info = {"durate", &aiuto, VCV_VERSION};
 
 std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomenti,
                                          std::FILE* err) {
@@ -174,12 +178,10 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
                 return platform::bad_usage(info, fatto.reason(), err);
             }
         } else if (arg.starts_with("-")) {
-            return platform::bad_usage(
-                info,
-                "opzione sconosciuta o senza valore: " + arg +
-                    platform::suggestion(arg,
-                                         {"--tutti", "--continua", "--parlanti", "--ripetizioni"}),
-                err);
+            return platform::bad_usage(info,
+                                       "opzione sconosciuta o senza valore: " + arg +
+                                           platform::suggestion(arg, platform::option_names(aiuto)),
+                                       err);
         } else {
             parole.push_back(arg);
         }

@@ -17,21 +17,18 @@ namespace energia {
 
 namespace {
 
-const char* const uso =
-    "\n"
+const platform::Help aiuto = {
+    "[opzioni]",
     "Per ogni file .SIG della cartella corrente legge i file .KEY, .SIG e .FFT\n"
     "della stessa pronuncia e scrive una riga di livelli di energia (dB) nella\n"
-    "tabella Energie.txt. Dopo ogni 18 pronunce attende un tasto.\n"
-    "\n"
-    "  --continua         una pronuncia che non si puo' misurare non ferma il\n"
-    "                     lavoro: la sua riga ha i campi vuoti, e la tabella\n"
-    "                     sostituisce quella vecchia solo alla fine\n"
-    "  --senza-pausa      non attende mai un tasto\n"
-    "  -q, --silenzioso   scrive solo gli errori e la riga finale\n"
-    "\n"
-    "Stato di uscita: 0 tutto scritto; 1 finito con pronunce non misurate\n"
-    "(--continua); 2 uso errato; 255 un errore ha fermato il lavoro; 130 o 143\n"
-    "interrotto (Ctrl-C o SIGTERM) fra una riga e l'altra.\n";
+    "tabella Energie.txt. Dopo ogni 18 pronunce attende un tasto.\n",
+    {{"--continua", "",
+      "una pronuncia che non si puo' misurare non ferma il lavoro: la sua riga ha i campi "
+      "vuoti, e la tabella sostituisce quella vecchia solo alla fine",
+      ""},
+     {"--senza-pausa", "", "non attende mai un tasto", ""},
+     {"--silenzioso", "", "scrive solo gli errori e la riga finale", "-q"}},
+    {"tutto scritto", "finito con pronunce non misurate (--continua)", " fra una riga e l'altra"}};
 
 const char* motivo(Passo passo) {
     switch (passo) {
@@ -67,7 +64,7 @@ bool sostituisci_tabella(const platform::Directory& cartella, const std::string&
 
 }  // namespace
 
-const platform::ProgramInfo info = {"energia", uso, VCV_VERSION};
+const platform::ProgramInfo info = {"energia", &aiuto, VCV_VERSION};
 
 std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomenti,
                                          std::FILE* err) {
@@ -80,11 +77,10 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
         } else if (arg == "-q" || arg == "--silenzioso") {
             opzioni.silenzioso = true;
         } else {
-            return platform::bad_usage(
-                info,
-                "argomento non valido: " + arg +
-                    platform::suggestion(arg, {"--continua", "--senza-pausa", "--silenzioso"}),
-                err);
+            return platform::bad_usage(info,
+                                       "argomento non valido: " + arg +
+                                           platform::suggestion(arg, platform::option_names(aiuto)),
+                                       err);
         }
     }
     return opzioni;

@@ -192,7 +192,7 @@ TEST(Programmi, HelpAndVersion) {
         for (const char* help : {"--help", "-h"}) {
             const RunResult run = run_program(program, {help}, dir.path(), "");
             EXPECT_EQ(run.status, 0) << name;
-            EXPECT_TRUE(run.output.starts_with("Uso: " + name + "\n")) << name;
+            EXPECT_TRUE(run.output.starts_with("Uso: " + name + " [")) << name;
             EXPECT_NE(run.output.find("Stato di uscita: 0 tutto scritto; 1 finito con"),
                       std::string::npos)
                 << name;

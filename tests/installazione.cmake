@@ -1,14 +1,18 @@
 # cmake --install into a temporary prefix must install exactly the expected
 # files; the corpus generator only with --component mkcorpus. Run as cmake -P
 # with BUILD (the build directory), SCRATCH (a directory to install into),
-# VCV (whether vcv is built) and PAGINE (whether the manual pages are made).
+# VCV (whether vcv is built), COMANDI (its subcommands, joined by commas)
+# and PAGINE (whether the manual pages are made).
 set(attesi bin/durate bin/energia share/doc/vcv/LICENSE share/doc/vcv/README.md
            share/doc/vcv/changelog.gz share/doc/vcv/copyright)
 set(pagine durate energia)
+string(REPLACE "," ";" COMANDI "${COMANDI}")
 if(VCV)
   list(APPEND attesi bin/vcv share/bash-completion/completions/vcv)
-  list(APPEND pagine vcv vcv-confronta vcv-esporta vcv-importa vcv-mostra vcv-riepilogo
-       vcv-segmenta vcv-tabella vcv-verifica)
+  list(APPEND pagine vcv)
+  foreach(comando ${COMANDI})
+    list(APPEND pagine vcv-${comando})
+  endforeach()
 endif()
 if(PAGINE)
   foreach(p ${pagine})

@@ -339,7 +339,8 @@ TEST(ClearScreen, ClearsATerminalUnlessToldNotTo) {
     close(master);
 }
 
-constexpr platform::ProgramInfo prova = {"prova", "\nProva.\n", "9.9"};
+const platform::Help aiuto_di_prova = {"", "Prova.\n", {}, {"fatto", "non fatto", ""}};
+const platform::ProgramInfo prova = {"prova", &aiuto_di_prova, "9.9"};
 
 int run(std::vector<std::string> args, const platform::Body& body, Capture& out, Capture& err) {
     std::vector<char*> argv;
@@ -384,8 +385,9 @@ TEST(RunMain, HelpAndVersionAloneSettleTheRunAndAnyOtherArgumentsGoToTheBody) {
         std::string out;
     };
     const std::string usage =
-        "Uso: prova\n\nProva.\n\n  -h, --help   mostra questo aiuto\n  --version    mostra la "
-        "versione\n";
+        "Uso: prova\n\nProva.\n\n  --version   mostra la versione\n  -h, --help  mostra questo "
+        "aiuto\n\nStato di uscita: 0 fatto; 1 non fatto; 2 uso errato; 130 o 143 interrotto\n"
+        "(Ctrl-C o SIGTERM); 255 un errore ha fermato il lavoro.\n";
     const Case cases[] = {
         {{}, 7, "body:"},
         {{"--help"}, 0, usage},
@@ -420,6 +422,9 @@ TEST(Suggestion, NamesTheOneOptionAnEditAway) {
     EXPECT_EQ(platform::suggestion("--livvello", note), " (forse --livello?)");  // one added
     EXPECT_EQ(platform::suggestion("--parolo", note), " (forse --parole?)");     // one changed
     EXPECT_EQ(platform::suggestion("--parlanti", note), " (forse --parlante?)");  // one changed
+    EXPECT_EQ(platform::suggestion("--pralante", note), " (forse --parlante?)");  // two swapped
+    EXPECT_EQ(platform::suggestion("--livelol", note), " (forse --livello?)");    // the last two
+    EXPECT_EQ(platform::suggestion("--plaranet", note), "");                      // two swaps
     EXPECT_EQ(platform::suggestion("--livello", note), "");                    // the option itself
     EXPECT_EQ(platform::suggestion("--lvl", note), "");                        // too far
     EXPECT_EQ(platform::suggestion("-x", note), "");                           // too short to tell

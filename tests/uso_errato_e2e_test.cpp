@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lists.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -97,6 +98,10 @@ TEST(UsoErrato, Vcv) {
               {
                   {{}, 2, "vcv: manca il COMANDO"},
                   {{"sconosciuto"}, 2, "vcv: comando sconosciuto: sconosciuto"},
+                  {{"verifca"}, 2, "vcv: comando sconosciuto: verifca (forse verifica?)"},
+                  {{"segmetna"}, 2, "vcv: comando sconosciuto: segmetna (forse segmenta?)"},
+                  {{"help", "importa", "x"}, 2, "vcv: help vuole un solo COMANDO"},
+                  {{"help", "sconosciuto"}, 2, "vcv: comando sconosciuto: sconosciuto"},
               });
 }
 
@@ -147,6 +152,9 @@ TEST(UsoErrato, VcvImporta) {
              2,
              "vcv importa: opzione sconosciuta --parola (forse --parole?)"},
             {{"importa", "--livello"}, 2, "vcv importa: manca il valore di --livello"},
+            {{"importa", "--sovrascirvi", "a.wav"},
+             2,
+             "vcv importa: opzione sconosciuta --sovrascirvi (forse --sovrascrivi?)"},
         });
 }
 
@@ -185,6 +193,64 @@ TEST(UsoErrato, VcvVerifica) {
               });
 }
 
+// The subcommands vcv's help lists, each on its own line.
+std::vector<std::string> comandi_di_vcv() {
+    std::vector<std::string> comandi;
+    const std::string aiuto = run_program(VCV_BIN, {"--help"}, ".", "").output;
+    for (const std::string& riga : platform::split(aiuto, '\n')) {
+        const std::size_t fine = riga.find("  ", 2);
+        if (riga.starts_with("  ") && riga[2] >= 'a' && riga[2] <= 'z' &&
+            fine != std::string::npos && riga.find(' ', 2) == fine) {
+            comandi.push_back(riga.substr(2, fine - 2));
+        }
+    }
+    return comandi;
+}
+
+// The options a help shows at the start of its lines: "--livello" of
+// "  --livello NOME   ...", and whether a value follows.
+std::vector<std::pair<std::string, bool>> opzioni_mostrate(const std::string& aiuto) {
+    std::vector<std::pair<std::string, bool>> opzioni;
+    for (const std::string& riga : platform::split(aiuto, '\n')) {
+        if (!riga.starts_with("  -") || riga.starts_with("  -h, --help")) {
+            continue;
+        }
+        const std::size_t fine = riga.find(' ', 2);
+        const bool valore =
+            fine != std::string::npos && fine + 1 < riga.size() && riga[fine + 1] != ' ';
+        opzioni.emplace_back(riga.substr(2, fine - 2), valore);
+    }
+    return opzioni;
+}
+
+TEST(Aiuto, EachSubcommandsHelpShowsTheOptionsItsParserTakes) {
+    const std::vector<std::string> comandi = comandi_di_vcv();
+    ASSERT_EQ(comandi.size(), 8u);
+    for (const std::string& comando : comandi) {
+        SCOPED_TRACE(comando);
+        TempDir dir;
+        const RunResult aiuto = run_program(VCV_BIN, {comando, "--help"}, dir.path(), "");
+        EXPECT_EQ(aiuto.status, 0);
+        EXPECT_TRUE(aiuto.output.starts_with("Uso: vcv " + comando + " ")) << aiuto.output;
+        EXPECT_NE(aiuto.output.find("\nStato di uscita: 0 "), std::string::npos);
+        const RunResult chiesto = run_program(VCV_BIN, {"help", comando}, dir.path(), "");
+        EXPECT_EQ(chiesto.status, 0);
+        EXPECT_EQ(chiesto.output, aiuto.output);  // vcv help CMD is vcv CMD --help
+        const std::vector<std::pair<std::string, bool>> opzioni = opzioni_mostrate(aiuto.output);
+        EXPECT_FALSE(opzioni.empty());
+        for (const auto& [opzione, valore] : opzioni) {
+            std::vector<std::string> riga = {comando, opzione};
+            if (valore) {
+                riga.push_back("x");
+            }
+            const RunResult run = run_program(VCV_BIN, riga, dir.path(), "");
+            EXPECT_EQ(run.errors.find("sconosciut"), std::string::npos) << opzione << run.errors;
+            EXPECT_EQ(run.errors.find("argomento non valido: " + opzione), std::string::npos)
+                << opzione << run.errors;
+        }
+    }
+}
+
 TEST(UsoErrato, VcvMostra) {
     const std::string argomento = "vcv mostra: argomento non valido: ";
     controlla(VCV_BIN, "\nUsa vcv mostra --help\n",
@@ -192,6 +258,7 @@ TEST(UsoErrato, VcvMostra) {
                   {{"mostra"}, 2, "vcv mostra: manca il NOME della pronuncia"},
                   {{"mostra", "a", "b"}, 2, argomento + "b"},
                   {{"mostra", "-o"}, 2, argomento + "-o"},
+                  {{"mostra", "-o", "", "a"}, 2, argomento + "-o"},  // no file to write
                   {{"mostra", "-x", "a"}, 2, argomento + "-x"},
               });
 }
@@ -214,6 +281,7 @@ TEST(UsoErrato, VcvRiepilogo) {
                   {{"riepilogo", "nessuna"}, 2, "vcv riepilogo: la cartella nessuna non esiste"},
                   {{"riepilogo", "a", "b"}, 2, argomento + "b"},
                   {{"riepilogo", "--x"}, 2, argomento + "--x"},
+                  {{"riepilogo", "-o", ""}, 2, argomento + "-o"},
               });
 }
 

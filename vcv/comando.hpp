@@ -18,6 +18,7 @@
 #include "corpus/lettura.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cli.hpp"
+#include "platform/directory.hpp"
 #include "suono/suono.hpp"
 
 namespace vcv {
@@ -62,6 +63,22 @@ inline std::string valori_ammessi(const std::string& arg) {
     return "";
 }
 
+// The options `proprie` of a command over recordings, then those that
+// opzione_delle_registrazioni takes and --sovrascrivi: `mp3` says what
+// --mp3 does for it, `sostituiti` what --sovrascrivi replaces.
+inline std::vector<platform::Option> con_le_registrazioni(std::vector<platform::Option> proprie,
+                                                          const std::string& mp3,
+                                                          const std::string& sostituiti) {
+    proprie.insert(proprie.end(),
+                   {{"--canale", "N", "prende il canale N invece della media dei canali", ""},
+                    {"--mp3", "TEMPO", mp3, ""},
+                    {"-o", "CARTELLA", "dove scrivere (predefinita: la cartella corrente)", ""},
+                    {"--sovrascrivi", "", "sostituisce " + sostituiti + " esistenti", ""},
+                    {"--lavori", "N",
+                     "registrazioni elaborate insieme (predefinito: una per processore)", ""}});
+    return proprie;
+}
+
 // Takes the value of an option that vcv importa and vcv segmenta read alike
 // (--canale, --mp3, -o, --lavori) into `opzioni`; false when `arg` is none
 // of them or the value is refused.
@@ -83,6 +100,27 @@ bool opzione_delle_registrazioni(const std::string& arg, const std::string& valo
     return true;
 }
 
+// The options `proprie` of a command over a study, then --parlanti and
+// --ripetizioni.
+inline std::vector<platform::Option> con_il_disegno(std::vector<platform::Option> proprie) {
+    for (const platform::Option& opzione : corpus::opzioni_del_disegno()) {
+        proprie.push_back(opzione);
+    }
+    return proprie;
+}
+
+// Takes "-o VALUE" at argomenti[i] into `uscita`, moving i past the value:
+// false when argomenti[i] is not -o or no value follows it. An empty value
+// is no place to write, and is none.
+inline bool valore_di_uscita(const std::vector<std::string>& argomenti, std::size_t& i,
+                             std::string& uscita) {
+    if (argomenti[i] != "-o" || i + 1 >= argomenti.size() || argomenti[i + 1].empty()) {
+        return false;
+    }
+    uscita = argomenti[++i];
+    return true;
+}
+
 // An utterance named by its name or by its .SIG file (any case): the name.
 inline std::string senza_sig(const std::string& nome) {
     return nome.size() > 4 && platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".SIG")
@@ -91,15 +129,35 @@ inline std::string senza_sig(const std::string& nome) {
 }
 
 struct Uso {
-    const char* comando;  // the subcommand, e.g. "importa"
-    const char* testo;    // its usage text
+    const char* comando;               // the subcommand, e.g. "importa"
+    const platform::Help& dichiarato;  // its help, with its options
     std::FILE* out;
     std::FILE* err;
 
-    // Prints the usage on `out`; gives 0, the status of --help.
+    // Prints the help on `out`; gives 0, the status of --help.
     int aiuto() const {
-        std::fputs(testo, out);
+        std::fputs(platform::help_text(std::string("vcv ") + comando, dichiarato).c_str(), out);
         return 0;
+    }
+    // Bad usage (2) when `uscita`, where the command writes, is there but
+    // is no directory; nothing otherwise.
+    std::optional<int> cartella_di_uscita(const std::string& uscita) const {
+        if (platform::exists_as_other(uscita)) {
+            return errato("la cartella di uscita " + uscita + " non e' una cartella");
+        }
+        return std::nullopt;
+    }
+    // The names of its options, for the suggestion.
+    std::vector<std::string> nomi() const { return platform::option_names(dichiarato); }
+    // Its options that take a value.
+    std::vector<std::string> con_valore() const {
+        std::vector<std::string> con;
+        for (const platform::Option& opzione : dichiarato.options) {
+            if (!opzione.value.empty()) {
+                con.push_back(opzione.name);
+            }
+        }
+        return con;
     }
     // Prints "vcv COMANDO: reason" and "Usa vcv COMANDO --help" on `err`;
     // gives 2, the status of bad usage. The usage itself is --help's.
@@ -118,16 +176,16 @@ enum class Presa {
 
 // Reads the command line of a subcommand over recordings (vcv importa, vcv
 // segmenta): -h and --help, --sovrascrivi, the inputs (the words that are
-// no option) and every option of `con_valori` with the word after it. An
-// option goes to `proprie(arg, valore)` first, then to
+// no option) and every option it declares with a value, with the word
+// after it. An option goes to `proprie(arg, valore)` first, then to
 // opzione_delle_registrazioni; a value neither takes is bad usage. Gives
 // the exit status when the words settle the run (0 after the help, 2 after
 // bad usage); nothing when every word was taken.
 template <class Opzioni, class Proprie>
 std::optional<int> leggi_riga_delle_registrazioni(const Uso& uso,
                                                   const std::vector<std::string>& argomenti,
-                                                  const std::vector<std::string>& con_valori,
                                                   Opzioni& opzioni, Proprie proprie) {
+    const std::vector<std::string> con_valori = uso.con_valore();
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         if (arg == "-h" || arg == "--help") {
@@ -142,9 +200,7 @@ std::optional<int> leggi_riga_delle_registrazioni(const Uso& uso,
             continue;
         }
         if (std::find(con_valori.begin(), con_valori.end(), arg) == con_valori.end()) {
-            std::vector<std::string> tutte = con_valori;
-            tutte.insert(tutte.end(), {"--sovrascrivi", "--help"});
-            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, tutte));
+            return uso.errato("opzione sconosciuta " + arg + platform::suggestion(arg, uso.nomi()));
         }
         if (i + 1 >= argomenti.size()) {
             return uso.errato("manca il valore di " + arg);
@@ -192,12 +248,12 @@ struct ParoleDiStudio {
 
     // Reads every word of a study's command: these through prendi, the
     // command's own through `proprie` (true when it took argomenti[i],
-    // moving i past a value), any other refused with the nearest of
-    // `conosciute` and these; then the directory must exist. The exit status
+    // moving i past a value), any other refused with the nearest of the
+    // options it declares; then the directory must exist. The exit status
     // when the words settle the run.
     template <class Proprie>
     std::optional<int> leggi(const Uso& uso, const std::vector<std::string>& argomenti,
-                             std::vector<std::string> conosciute, Proprie proprie) {
+                             Proprie proprie) {
         for (std::size_t i = 0; i < argomenti.size(); ++i) {
             std::optional<int> stato;
             if (prendi(uso, argomenti, i, stato)) {
@@ -205,9 +261,8 @@ struct ParoleDiStudio {
                     return stato;
                 }
             } else if (!proprie(i)) {
-                conosciute.insert(conosciute.end(), {"--parlanti", "--ripetizioni", "--help"});
                 return uso.errato("argomento non valido: " + argomenti[i] +
-                                  platform::suggestion(argomenti[i], conosciute));
+                                  platform::suggestion(argomenti[i], uso.nomi()));
             }
         }
         std::error_code errore;

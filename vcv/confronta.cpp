@@ -17,32 +17,32 @@
 
 namespace vcv {
 
-const char* const uso_confronta =
-    "Uso: vcv confronta [--tsv] [--livello NOME] [--livello-automatica NOME]\n"
-    "                   [--vocali LETTERE] [--parole LIVELLO] RIFERIMENTO AUTOMATICA\n"
-    "\n"
+namespace {
+
+const platform::Help aiuto_confronta = {
+    "[--tsv] [--livello NOME] [--livello-automatica NOME]\n"
+    "                   [--vocali LETTERE] [--parole LIVELLO] RIFERIMENTO AUTOMATICA",
     "Confronta due segmentazioni delle stesse registrazioni: due TextGrid, o due\n"
     "cartelle i cui TextGrid si accoppiano per nome. V1, C e V2 si leggono come li\n"
     "legge vcv importa. Stampa, per ogni confine (inizio V1, V1/C, C/V2, fine V2 e\n"
     "tutti) e per modo della consonante (dal nome, come lo costruisce durate), il\n"
     "numero dei confini, la mediana e la media dell'errore assoluto in ms e la\n"
-    "percentuale entro 5, 10, 20 e 50 ms.\n"
-    "\n"
-    "  --tsv              la tabella in valori separati da tabulazioni, per R e pandas\n"
-    "  --livello NOME     livello dei segmenti, come in vcv importa (di tutti e due,\n"
-    "                     o del riferimento con --livello-automatica)\n"
-    "  --livello-automatica NOME\n"
-    "                     livello dei segmenti della segmentazione automatica, per\n"
-    "                     confrontare livelli di nome diverso (phones e VCV)\n"
-    "  --vocali LETTERE   lettere che iniziano una vocale, come in vcv importa\n"
-    "  --parole LIVELLO   sessioni: il modo di ogni parola dal LIVELLO delle parole\n"
-    "                     del riferimento (tipi o parole: az^a o azza), non dal nome\n"
-    "  -h, --help         mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 tutto confrontato, 1 qualche TextGrid senza coppia o non\n"
-    "confrontabile, 2 uso errato.\n";
-
-namespace {
+    "percentuale entro 5, 10, 20 e 50 ms.\n",
+    {{"--tsv", "", "la tabella in valori separati da tabulazioni, per R e pandas", ""},
+     {"--livello", "NOME",
+      "livello dei segmenti, come in vcv importa (di tutti e due, o del riferimento con "
+      "--livello-automatica)",
+      ""},
+     {"--livello-automatica", "NOME",
+      "livello dei segmenti della segmentazione automatica, per confrontare livelli di nome "
+      "diverso (phones e VCV)",
+      ""},
+     {"--vocali", "LETTERE", "lettere che iniziano una vocale, come in vcv importa", ""},
+     {"--parole", "LIVELLO",
+      "sessioni: il modo di ogni parola dal LIVELLO delle parole del riferimento (tipi o "
+      "parole: az^a o azza), non dal nome",
+      ""}},
+    {"tutto confrontato", "qualche TextGrid senza coppia o non confrontabile", ""}};
 
 namespace fs = std::filesystem;
 
@@ -200,7 +200,7 @@ Griglia griglia_del_file(const std::string& percorso) {
 std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
     const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
     OpzioniConfronta opzioni;
-    const Uso uso{"confronta", uso_confronta, out, err};
+    const Uso uso{"confronta", aiuto_confronta, out, err};
     std::vector<std::string> percorsi;
     std::optional<std::string> livello_automatica;
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
@@ -222,10 +222,8 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
         } else if (!arg.starts_with('-')) {
             percorsi.push_back(arg);
         } else {
-            return uso.errato(
-                "argomento non valido: " + arg +
-                platform::suggestion(arg, {"--tsv", "--livello", "--livello-automatica", "--vocali",
-                                           "--parole", "--help"}));
+            return uso.errato("argomento non valido: " + arg +
+                              platform::suggestion(arg, uso.nomi()));
         }
     }
     if (percorsi.size() != 2) {

@@ -20,8 +20,6 @@ struct OpzioniConfronta {
     std::string parole;                     // --parole: the word tier of a session's reference
 };
 
-extern const char* const uso_confronta;
-
 // The options, or the exit status when they settle the run (0 after --help,
 // 2 after a message on `err`).
 std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(

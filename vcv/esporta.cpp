@@ -21,24 +21,20 @@
 
 namespace vcv {
 
-const char* const uso_esporta =
-    "Uso: vcv esporta [--tempo-originale] [-o CARTELLA] [NOME...]\n"
-    "\n"
+namespace {
+
+const platform::Help aiuto_esporta = {
+    "[--tempo-originale] [-o CARTELLA] [NOME...]",
     "Scrive per ogni pronuncia NOME (o NOME.SIG) un file NOME.wav (10 kHz, 16 bit,\n"
     "i campioni del .SIG) e un NOME.TextGrid con il livello VCV: V1, C e V2 dalle\n"
     "coppie 1, 2 e 3 del blocco dei campioni del .KEY. Senza NOME esporta ogni\n"
-    "file .SIG della cartella corrente.\n"
-    "\n"
-    "  --tempo-originale  scrive solo il TextGrid, nel tempo della registrazione da\n"
-    "                     cui vcv importa ha tagliato la pronuncia (dalla prima\n"
-    "                     riga del .KEY), da aprire in Praat con quella registrazione\n"
-    "  -o CARTELLA        dove scrivere (predefinita: la cartella corrente)\n"
-    "  -h, --help         mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 tutto esportato, 1 qualcosa non esportato, 2 uso errato,\n"
-    "130 o 143 interrotto (Ctrl-C o SIGTERM).\n";
-
-namespace {
+    "file .SIG della cartella corrente.\n",
+    {{"--tempo-originale", "",
+      "scrive solo il TextGrid, nel tempo della registrazione da cui vcv importa ha tagliato "
+      "la pronuncia (dalla prima riga del .KEY), da aprire in Praat con quella registrazione",
+      ""},
+     {"-o", "CARTELLA", "dove scrivere (predefinita: la cartella corrente)", ""}},
+    {"tutto esportato", "qualcosa non esportato", ""}};
 
 namespace fs = std::filesystem;
 
@@ -161,25 +157,23 @@ std::vector<std::string> tutte_le_pronunce(const platform::Directory& cartella) 
 std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::string>& argomenti,
                                                         std::FILE* out, std::FILE* err) {
     OpzioniEsporta opzioni;
-    const Uso uso{"esporta", uso_esporta, out, err};
+    const Uso uso{"esporta", aiuto_esporta, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         if (arg == "-h" || arg == "--help") {
             return uso.aiuto();
         }
-        if (arg == "-o" && i + 1 < argomenti.size() && !argomenti[i + 1].empty()) {
-            opzioni.uscita = argomenti[++i];
-        } else if (arg == "--tempo-originale") {
+        if (arg == "--tempo-originale") {
             opzioni.tempo_originale = true;
         } else if (!arg.starts_with('-')) {
             opzioni.nomi.push_back(senza_sig(arg));
-        } else {
+        } else if (!valore_di_uscita(argomenti, i, opzioni.uscita)) {
             return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(arg, {"--tempo-originale", "-o", "--help"}));
+                              platform::suggestion(arg, uso.nomi()));
         }
     }
-    if (platform::exists_as_other(opzioni.uscita)) {
-        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
+    if (const std::optional<int> stato = uso.cartella_di_uscita(opzioni.uscita)) {
+        return *stato;
     }
     return opzioni;
 }

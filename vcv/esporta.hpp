@@ -15,8 +15,6 @@ struct OpzioniEsporta {
     bool tempo_originale = false;  // --tempo-originale: the TextGrid alone, in the recording's time
 };
 
-extern const char* const uso_esporta;
-
 // The options, or the exit status when they settle the run (0 after --help,
 // 2 after a message on `err`).
 std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::string>& argomenti,

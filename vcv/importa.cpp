@@ -22,43 +22,41 @@
 
 namespace vcv {
 
-const char* const uso_importa =
-    "Uso: vcv importa [opzioni] SUONO|CARTELLA...\n"
-    "\n"
+namespace {
+
+const platform::Help aiuto_importa = {
+    "[opzioni] SUONO|CARTELLA...",
     "Trasforma registrazioni (WAV, FLAC, AIFF, ...) e i loro TextGrid in file di\n"
     "pronuncia .KEY, .SIG e .FFT che durate ed energia leggono. Il TextGrid di un\n"
     "file sonoro ha lo stesso nome e l'estensione .TextGrid; una CARTELLA vale\n"
-    "per ogni file sonoro che vi ha il suo TextGrid.\n"
-    "\n"
-    "  --livello NOME      livello dei segmenti (predefinito: il primo di nome\n"
-    "                      phones, phone, phonemes, phoneme, segments o MAU,\n"
-    "                      altrimenti l'ultimo livello a intervalli)\n"
-    "  --vocali LETTERE    lettere che iniziano una vocale (predefinite:\n"
-    "                      aeiouAEIOU\u00e0\u00e8\u00e9\u00ec\u00f2\u00f3\u00f9\u025b\u0254)\n"
-    "  --margine SECONDI   margine prima di V1 e dopo V2 quando si taglia, da 0\n"
-    "                      a 60 (predefinito 0.3)\n"
-    "  --tolleranza S      differenza ammessa tra la durata del TextGrid e quella\n"
-    "                      del suono, da 0 a 60 secondi (predefinita 0.01)\n"
-    "  --parole LIVELLO    sessione: ogni parola di --tipi su questo livello e'\n"
-    "                      una pronuncia; servono anche --parlante e --tipi\n"
-    "  --parlante XX       codice del parlante della sessione (due lettere o cifre)\n"
-    "  --tipi T1,T2,P=T... tipi della sessione; P=T chiama T la parola P (azza\n"
-    "                      o az^a da sola vale azza=az^a)\n"
-    "  --canale N          prende il canale N invece della media dei canali\n"
-    "  --mp3 TEMPO         legge un MP3 nel tempo su cui e' fatto il suo TextGrid:\n"
-    "                      praat (fatto in Praat su questo MP3) o sorgente (fatto\n"
-    "                      sul suono da cui l'MP3 e' codificato); senza, un MP3\n"
-    "                      si rifiuta\n"
-    "  -o CARTELLA         dove scrivere (predefinita: la cartella corrente)\n"
-    "  --sovrascrivi       sostituisce file di pronuncia esistenti\n"
-    "  --lavori N          registrazioni elaborate insieme (predefinito: una per\n"
-    "                      processore)\n"
-    "  -h, --help          mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 tutto importato, 1 qualcosa non importato, 2 uso errato,\n"
-    "130 o 143 interrotto (Ctrl-C o SIGTERM): ogni pronuncia e' intera o assente.\n";
-
-namespace {
+    "per ogni file sonoro che vi ha il suo TextGrid.\n",
+    con_le_registrazioni(
+        {{"--livello", "NOME",
+          "livello dei segmenti (predefinito: il primo di nome phones, phone, phonemes, phoneme, "
+          "segments o MAU, altrimenti l'ultimo livello a intervalli)",
+          ""},
+         {"--vocali", "LETTERE",
+          "lettere che iniziano una vocale (predefinite: "
+          "aeiouAEIOU\u00e0\u00e8\u00e9\u00ec\u00f2\u00f3\u00f9\u025b\u0254)",
+          ""},
+         {"--margine", "SECONDI",
+          "margine prima di V1 e dopo V2 quando si taglia, da 0 a 60 (predefinito 0.3)", ""},
+         {"--tolleranza", "S",
+          "differenza ammessa tra la durata del TextGrid e quella del suono, da 0 a 60 secondi "
+          "(predefinita 0.01)",
+          ""},
+         {"--parole", "LIVELLO",
+          "sessione: ogni parola di --tipi su questo livello e' una pronuncia; servono anche "
+          "--parlante e --tipi",
+          ""},
+         {"--parlante", "XX", "codice del parlante della sessione (due lettere o cifre)", ""},
+         {"--tipi", "T1,T2,P=T...",
+          "tipi della sessione; P=T chiama T la parola P (azza o az^a da sola vale azza=az^a)",
+          ""}},
+        "legge un MP3 nel tempo su cui e' fatto il suo TextGrid: praat (fatto in Praat su questo "
+        "MP3) o sorgente (fatto sul suono da cui l'MP3 e' codificato); senza, un MP3 si rifiuta",
+        "file di pronuncia"),
+    {"tutto importato", "qualcosa non importato", ": ogni pronuncia e' intera o assente"}};
 
 namespace fs = std::filesystem;
 using importazione::Esito;
@@ -183,7 +181,7 @@ std::string riga_del_disegno(const importazione::DisegnoScritto& scritto) {
 std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::string>& argomenti,
                                                         std::FILE* out, std::FILE* err) {
     OpzioniImporta opzioni;
-    const Uso uso{"importa", uso_importa, out, err};
+    const Uso uso{"importa", aiuto_importa, out, err};
     const auto proprie = [&](const std::string& arg, const std::string& valore) {
         if (arg == "--livello") {
             opzioni.livello = valore;
@@ -216,11 +214,8 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         }
         return Presa::presa;
     };
-    if (const std::optional<int> stato = leggi_riga_delle_registrazioni(
-            uso, argomenti,
-            {"--livello", "--vocali", "--margine", "--tolleranza", "--parole", "--parlante",
-             "--tipi", "--canale", "--mp3", "-o", "--lavori"},
-            opzioni, proprie)) {
+    if (const std::optional<int> stato =
+            leggi_riga_delle_registrazioni(uso, argomenti, opzioni, proprie)) {
         return *stato;
     }
     if (opzioni.ingressi.empty()) {
@@ -230,8 +225,8 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
     if (sessione && (!opzioni.parole || opzioni.parlante.empty() || opzioni.tipi.empty())) {
         return uso.errato("una sessione vuole insieme --parole, --parlante e --tipi");
     }
-    if (platform::exists_as_other(opzioni.uscita)) {
-        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
+    if (const std::optional<int> stato = uso.cartella_di_uscita(opzioni.uscita)) {
+        return *stato;
     }
     return opzioni;
 }

@@ -15,8 +15,6 @@ namespace vcv {
 
 using OpzioniImporta = importazione::Opzioni;
 
-extern const char* const uso_importa;
-
 // The options of `argomenti` (the words after "importa"), or the exit
 // status when they settle the run: 0 after --help (the usage on `out`), 2
 // after a message on `err` for bad usage.

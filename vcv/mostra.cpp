@@ -19,25 +19,21 @@
 
 namespace vcv {
 
-const char* const uso_mostra =
-    "Uso: vcv mostra [--tempo-originale] [-o FILE.svg] NOME\n"
-    "\n"
+namespace {
+
+const platform::Help aiuto_mostra = {
+    "[--tempo-originale] [-o FILE.svg] NOME",
     "Disegna la pronuncia NOME come la misurano gli strumenti: la forma d'onda con\n"
     "V1, C e V2 e le loro durate, l'intervallo dei campi 2 e 3 e le finestre dei\n"
     "campi 4, 5 e 6 con i loro livelli, e lo spettro al frame centrale della\n"
     "consonante con la banda 2000-5000 Hz (campi 8 e 9). Il file predefinito e'\n"
-    "NOME.svg.\n"
-    "\n"
-    "  --tempo-originale  l'asse del tempo in quello della registrazione da cui\n"
-    "                     vcv importa ha tagliato la pronuncia (dalla prima riga\n"
-    "                     del .KEY)\n"
-    "  -o FILE.svg        dove scrivere il disegno\n"
-    "  -h, --help         mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 disegno scritto, 1 pronuncia non leggibile, 2 uso errato,\n"
-    "130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
-
-namespace {
+    "NOME.svg.\n",
+    {{"--tempo-originale", "",
+      "l'asse del tempo in quello della registrazione da cui vcv importa ha tagliato la "
+      "pronuncia (dalla prima riga del .KEY)",
+      ""},
+     {"-o", "FILE.svg", "dove scrivere il disegno", ""}},
+    {"disegno scritto", "pronuncia non leggibile", " prima di scrivere"}};
 
 using grafici::numero;
 using grafici::Scala;
@@ -346,21 +342,19 @@ std::string disegna(const Pronuncia& p) {
 std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::string>& argomenti,
                                                       std::FILE* out, std::FILE* err) {
     OpzioniMostra opzioni;
-    const Uso uso{"mostra", uso_mostra, out, err};
+    const Uso uso{"mostra", aiuto_mostra, out, err};
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& arg = argomenti[i];
         if (arg == "-h" || arg == "--help") {
             return uso.aiuto();
         }
-        if (arg == "-o" && i + 1 < argomenti.size()) {
-            opzioni.uscita = argomenti[++i];
-        } else if (arg == "--tempo-originale") {
+        if (arg == "--tempo-originale") {
             opzioni.tempo_originale = true;
         } else if (!arg.starts_with('-') && opzioni.nome.empty()) {
             opzioni.nome = senza_sig(arg);
-        } else {
+        } else if (!valore_di_uscita(argomenti, i, opzioni.uscita)) {
             return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(arg, {"--tempo-originale", "-o", "--help"}));
+                              platform::suggestion(arg, uso.nomi()));
         }
     }
     if (opzioni.nome.empty()) {

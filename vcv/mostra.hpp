@@ -57,8 +57,6 @@ std::string etichetta(const ValoreMisurato& valore);
 // first row where it meets no other label.
 std::string disegna(const Pronuncia& pronuncia);
 
-extern const char* const uso_mostra;
-
 struct OpzioniMostra {
     std::string nome;
     std::string uscita;            // -o; NAME.svg by default

@@ -27,25 +27,19 @@ namespace vcv {
 
 namespace {
 
-const std::string uso_riepilogo =
-    std::string(
-        "Uso: vcv riepilogo [--parlanti BK,OW,...] [--ripetizioni N] [--per-parlante]\n"
-        "                   [-o CARTELLA] [CARTELLA]\n"
-        "\n"
-        "Legge ogni tabella delle durate (*.DUR) ed Energie.txt della CARTELLA\n"
-        "(predefinita: la corrente), unisce le righe per nome di pronuncia e scrive\n"
-        "riepilogo.tsv (numero, media e deviazione standard di ogni colonna per tipo\n"
-        "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
-        "per tipo, il rapporto C/V1 di ogni pronuncia e i livelli medi dei campi 2, 8\n"
-        "e 9 per tipo).\n"
-        "\n") +
-    corpus::uso_del_disegno() +
-    "  --per-parlante     aggiunge le durate medie di ogni parlante, un riquadro ciascuno\n"
-    "  -o CARTELLA        dove scrivere (predefinita: la cartella letta)\n"
-    "  -h, --help         mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 scritti, 1 nessuna tabella o nessuna riga del disegno,\n"
-    "2 uso errato, 130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
+const platform::Help aiuto_riepilogo = {
+    "[--parlanti BK,OW,...] [--ripetizioni N] [--per-parlante]\n"
+    "                   [-o CARTELLA] [CARTELLA]",
+    "Legge ogni tabella delle durate (*.DUR) ed Energie.txt della CARTELLA\n"
+    "(predefinita: la corrente), unisce le righe per nome di pronuncia e scrive\n"
+    "riepilogo.tsv (numero, media e deviazione standard di ogni colonna per tipo\n"
+    "e parlante, e per tipo su tutti i parlanti) e riepilogo.svg (le durate medie\n"
+    "per tipo, il rapporto C/V1 di ogni pronuncia e i livelli medi dei campi 2, 8\n"
+    "e 9 per tipo).\n",
+    con_il_disegno({{"--per-parlante", "",
+                     "aggiunge le durate medie di ogni parlante, un riquadro ciascuno", ""},
+                    {"-o", "CARTELLA", "dove scrivere (predefinita: la cartella letta)", ""}}),
+    {"scritti", "nessuna tabella o nessuna riga del disegno", " prima di scrivere"}};
 
 using grafici::numero;
 using grafici::Scala;
@@ -816,22 +810,18 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
     const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
     OpzioniRiepilogo opzioni;
     ParoleDiStudio studio;
-    const Uso uso{"riepilogo", uso_riepilogo.c_str(), out, err};
-    if (const std::optional<int> stato =
-            studio.leggi(uso, argomenti, {"--per-parlante", "-o"}, [&](std::size_t& i) {
-                if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
-                    opzioni.uscita = argomenti[++i];
-                } else if (argomenti[i] == "--per-parlante") {
-                    opzioni.per_parlante = true;
-                } else {
-                    return false;
-                }
+    const Uso uso{"riepilogo", aiuto_riepilogo, out, err};
+    if (const std::optional<int> stato = studio.leggi(uso, argomenti, [&](std::size_t& i) {
+            if (argomenti[i] == "--per-parlante") {
+                opzioni.per_parlante = true;
                 return true;
-            })) {
+            }
+            return valore_di_uscita(argomenti, i, opzioni.uscita);
+        })) {
         return *stato;
     }
-    if (platform::exists_as_other(opzioni.uscita)) {
-        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
+    if (const std::optional<int> stato = uso.cartella_di_uscita(opzioni.uscita)) {
+        return *stato;
     }
     opzioni.disegno = studio.disegno;
     opzioni.cartella = studio.cartella;

@@ -23,9 +23,10 @@
 
 namespace vcv {
 
-const char* const uso_segmenta =
-    "Uso: vcv segmenta [opzioni] SUONO|CARTELLA...\n"
-    "\n"
+namespace {
+
+const platform::Help aiuto_segmenta = {
+    "[opzioni] SUONO|CARTELLA...",
     "Trova V1, C e V2 in registrazioni di parole VCV e scrive per ognuna\n"
     "NOME.TextGrid: il livello VCV (V1, C e V2 fra intervalli vuoti), che vcv\n"
     "importa legge cosi' com'e', e il livello di punti dubbi, un punto per ogni\n"
@@ -34,28 +35,21 @@ const char* const uso_segmenta =
     "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
     "Stampa una riga per parola, con i quattro confini (s), quanti sono da\n"
     "rivedere, perche' la parola e' improbabile e, se ce ne sono, quanti campioni\n"
-    "sono al fondo scala.\n"
-    "\n"
-    "  --tipo TIPO         il tipo di ogni registrazione (o la sua parola: az^a o\n"
-    "                      azza), invece di quello del nome\n"
-    "  --tipi T1,T2,...    sessione: le parole della registrazione nell'ordine in\n"
-    "                      cui sono dette (tipi o parole: az^a o azza); il TextGrid\n"
-    "                      ha anche il livello parole, che vcv importa --parole legge\n"
-    "  --dubbio MS         segna i confini piu' incerti di MS millisecondi\n"
-    "                      (predefinito 10)\n"
-    "  --canale N          prende il canale N invece della media dei canali\n"
-    "  --mp3 TEMPO         legge un MP3 nel tempo di Praat (praat) o del suono\n"
-    "                      d'origine (sorgente), come vcv importa\n"
-    "  -o CARTELLA         dove scrivere (predefinita: la cartella corrente)\n"
-    "  --sovrascrivi       sostituisce TextGrid esistenti\n"
-    "  --lavori N          registrazioni elaborate insieme (predefinito: una per\n"
-    "                      processore)\n"
-    "  -h, --help          mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 tutto segmentato, 1 qualcosa non segmentato, 2 uso errato,\n"
-    "130 o 143 interrotto (Ctrl-C o SIGTERM).\n";
-
-namespace {
+    "sono al fondo scala.\n",
+    con_le_registrazioni(
+        {{"--tipo", "TIPO",
+          "il tipo di ogni registrazione (o la sua parola: az^a o azza), invece di quello del nome",
+          ""},
+         {"--tipi", "T1,T2,...",
+          "sessione: le parole della registrazione nell'ordine in cui sono dette (tipi o parole: "
+          "az^a o azza); il TextGrid ha anche il livello parole, che vcv importa --parole legge",
+          ""},
+         {"--dubbio", "MS", "segna i confini piu' incerti di MS millisecondi (predefinito 10)",
+          ""}},
+        "legge un MP3 nel tempo di Praat (praat) o del suono d'origine (sorgente), come vcv "
+        "importa",
+        "TextGrid"),
+    {"tutto segmentato", "qualcosa non segmentato", ""}};
 
 namespace fs = std::filesystem;
 
@@ -460,7 +454,7 @@ std::optional<std::vector<corpus::Tipo>> tipi_elencati(const std::string& elenco
 std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std::string>& argomenti,
                                                           std::FILE* out, std::FILE* err) {
     OpzioniSegmenta opzioni;
-    const Uso uso{"segmenta", uso_segmenta, out, err};
+    const Uso uso{"segmenta", aiuto_segmenta, out, err};
     const auto proprie = [&](const std::string& arg, const std::string& valore) {
         if (arg == "--tipo" && corpus::tipo_o_parola(valore)) {
             opzioni.tipo = corpus::tipo_o_parola(valore);
@@ -471,16 +465,15 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
         }
         return Presa::presa;
     };
-    if (const std::optional<int> stato = leggi_riga_delle_registrazioni(
-            uso, argomenti, {"--tipo", "--tipi", "--dubbio", "--canale", "--mp3", "-o", "--lavori"},
-            opzioni, proprie)) {
+    if (const std::optional<int> stato =
+            leggi_riga_delle_registrazioni(uso, argomenti, opzioni, proprie)) {
         return *stato;
     }
     if (opzioni.ingressi.empty()) {
         return uso.errato("manca il file sonoro o la cartella da segmentare");
     }
-    if (platform::exists_as_other(opzioni.uscita)) {
-        return uso.errato("la cartella di uscita " + opzioni.uscita + " non e' una cartella");
+    if (const std::optional<int> stato = uso.cartella_di_uscita(opzioni.uscita)) {
+        return *stato;
     }
     return opzioni;
 }

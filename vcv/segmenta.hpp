@@ -26,8 +26,6 @@ struct OpzioniSegmenta {
     unsigned lavori = 0;                                           // --lavori; 0: one per core
 };
 
-extern const char* const uso_segmenta;
-
 // The options, or the exit status when they settle the run (0 after --help,
 // 2 after a message on `err`).
 std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std::string>& argomenti,

@@ -16,26 +16,19 @@ namespace vcv {
 
 namespace {
 
-const std::string uso_tabella =
-    std::string(
-        "Uso: vcv tabella [--csv] [-o FILE] [--parlanti BK,OW,...] [--ripetizioni N]\n"
-        "                 [CARTELLA]\n"
-        "\n"
-        "Scrive la tabella lunga dello studio della CARTELLA (predefinita: la\n"
-        "corrente), pronunce.tsv: una riga per pronuncia, con tipo, parlante,\n"
-        "ripetizione, vocali, consonante, modo e geminata in colonne proprie, le\n"
-        "durate come le misura durate, i livelli come li misura energia e i\n"
-        "problemi che vcv verifica vi trova. Un valore che non si misura e' NA.\n"
-        "R la legge con read.delim(\"pronunce.tsv\"), pandas con\n"
-        "pd.read_csv(\"pronunce.tsv\", sep=\"\\t\").\n"
-        "\n"
-        "  --csv              separa i campi con virgole (RFC 4180): pronunce.csv\n"
-        "  -o FILE            dove scrivere (predefinito: nella CARTELLA)\n") +
-    corpus::uso_del_disegno() +
-    "  -h, --help         mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 scritta, 1 nessuna pronuncia dello studio o non scritta,\n"
-    "2 uso errato, 130 o 143 interrotto (Ctrl-C o SIGTERM) prima di scrivere.\n";
+const platform::Help aiuto_tabella = {
+    "[--csv] [-o FILE] [--parlanti BK,OW,...] [--ripetizioni N]\n"
+    "                 [CARTELLA]",
+    "Scrive la tabella lunga dello studio della CARTELLA (predefinita: la\n"
+    "corrente), pronunce.tsv: una riga per pronuncia, con tipo, parlante,\n"
+    "ripetizione, vocali, consonante, modo e geminata in colonne proprie, le\n"
+    "durate come le misura durate, i livelli come li misura energia e i\n"
+    "problemi che vcv verifica vi trova. Un valore che non si misura e' NA.\n"
+    "R la legge con read.delim(\"pronunce.tsv\"), pandas con\n"
+    "pd.read_csv(\"pronunce.tsv\", sep=\"\\t\").\n",
+    con_il_disegno({{"--csv", "", "separa i campi con virgole (RFC 4180): pronunce.csv", ""},
+                    {"-o", "FILE", "dove scrivere (predefinito: nella CARTELLA)", ""}}),
+    {"scritta", "nessuna pronuncia dello studio o non scritta", " prima di scrivere"}};
 
 }  // namespace
 
@@ -43,18 +36,15 @@ std::variant<OpzioniTabella, int> leggi_opzioni_tabella(const std::vector<std::s
                                                         std::FILE* out, std::FILE* err) {
     OpzioniTabella opzioni;
     ParoleDiStudio studio;
-    const Uso uso{"tabella", uso_tabella.c_str(), out, err};
-    if (const std::optional<int> stato =
-            studio.leggi(uso, argomenti, {"--csv", "-o"}, [&](std::size_t& i) {
-                if (argomenti[i] == "--csv") {
-                    opzioni.csv = true;
-                } else if (argomenti[i] == "-o" && i + 1 < argomenti.size()) {
-                    opzioni.uscita = argomenti[++i];
-                } else {
-                    return false;
-                }
-                return true;
-            })) {
+    const Uso uso{"tabella", aiuto_tabella, out, err};
+    if (const std::optional<int> stato = studio.leggi(uso, argomenti, [&](std::size_t& i) {
+            if (argomenti[i] == "--csv") {
+                opzioni.csv = true;
+            } else if (!valore_di_uscita(argomenti, i, opzioni.uscita)) {
+                return false;
+            }
+            return true;
+        })) {
         return *stato;
     }
     opzioni.disegno = studio.disegno;

@@ -1,5 +1,9 @@
 #include "vcv/vcv.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "platform/cli.hpp"
 
 #include "vcv/confronta.hpp"
@@ -15,33 +19,66 @@ namespace vcv {
 
 namespace {
 
-const char* const uso =
-    "\n"
-    "  importa   registrazioni e TextGrid in file di pronuncia .KEY, .SIG, .FFT\n"
-    "  esporta   file di pronuncia in WAV e TextGrid\n"
-    "  verifica  tutti i problemi di un corpus, prima di durate ed energia\n"
-    "  mostra    una pronuncia come la misurano gli strumenti, in SVG\n"
-    "  riepilogo le tabelle di uno studio riassunte in una tabella e in un disegno\n"
-    "  tabella   lo studio in una tabella lunga, una riga per pronuncia, per R e pandas\n"
-    "  segmenta  trova V1, C e V2 in registrazioni, per Praat e per vcv importa\n"
-    "  confronta due segmentazioni delle stesse registrazioni, confine per confine\n"
-    "\n"
-    "  vcv COMANDO --help   mostra le opzioni di un comando\n"
-    "\n"
-    "Stato di uscita: 0 tutto fatto; 1 qualcosa non fatto; 2 uso errato;\n"
-    "255 errore interno; 130 o 143 interrotto (Ctrl-C o SIGTERM).\n";
-
 // Runs a subcommand with the options its parser gave, unless they settle
 // the exit status.
-template <class Opzioni>
-int comando(const std::variant<Opzioni, int>& opzioni,
-            int (*esegui)(const Opzioni&, std::FILE*, std::FILE*), std::FILE* out, std::FILE* err) {
-    return platform::run_parsed(opzioni, [&](const Opzioni& o) { return esegui(o, out, err); });
+template <auto leggi_opzioni, auto esegui>
+int avvia(const std::vector<std::string>& argomenti, std::FILE* out, std::FILE* err) {
+    return platform::run_parsed(leggi_opzioni(argomenti, out, err),
+                                [&](const auto& opzioni) { return esegui(opzioni, out, err); });
 }
+
+struct Comando {
+    const char* nome;
+    const char* cosa;  // what it does, one line
+    int (*avvia)(const std::vector<std::string>&, std::FILE*, std::FILE*);
+};
+
+// The subcommands, from comandi.txt.
+#define VCV_COMANDO(nome, cosa) Comando{#nome, cosa, &avvia<&leggi_opzioni_##nome, &nome>},
+constexpr Comando comandi[] = {
+#include "comandi.inc"
+};
+#undef VCV_COMANDO
+
+const Comando* comando_di_nome(const std::string& nome) {
+    const auto trovato = std::find_if(std::begin(comandi), std::end(comandi),
+                                      [&](const Comando& c) { return nome == c.nome; });
+    return trovato == std::end(comandi) ? nullptr : trovato;
+}
+
+// The subcommands, each on its line with what it does, and how to ask for
+// one's help.
+std::string elenco() {
+    std::size_t colonna = 0;
+    for (const Comando& c : comandi) {
+        colonna = std::max(colonna, std::strlen(c.nome));
+    }
+    std::string testo;
+    for (const Comando& c : comandi) {
+        testo += "  " + std::string(c.nome) + std::string(colonna + 2 - std::strlen(c.nome), ' ') +
+                 c.cosa + "\n";
+    }
+    return testo +
+           "\n"
+           "  vcv COMANDO --help   mostra le opzioni di un comando\n"
+           "  vcv help COMANDO     lo stesso\n";
+}
+
+std::vector<std::string> nomi() {
+    std::vector<std::string> tutti;
+    for (const Comando& c : comandi) {
+        tutti.emplace_back(c.nome);
+    }
+    tutti.emplace_back("help");
+    return tutti;
+}
+
+const platform::Help aiuto = {
+    "COMANDO [opzioni]", elenco(), {}, {"tutto fatto", "qualcosa non fatto", ""}};
 
 }  // namespace
 
-const platform::ProgramInfo info = {"vcv", uso, VCV_VERSION, " COMANDO [opzioni]"};
+const platform::ProgramInfo info = {"vcv", &aiuto, VCV_VERSION};
 
 int esegui(const std::vector<std::string>& argomenti, const platform::Streams& streams) {
     std::FILE* out = streams.out;
@@ -49,33 +86,23 @@ int esegui(const std::vector<std::string>& argomenti, const platform::Streams& s
     if (argomenti.empty()) {
         return platform::bad_usage(info, "manca il COMANDO", err);
     }
+    // "vcv help COMANDO" is "vcv COMANDO --help"; "vcv help" is vcv's help.
+    if (argomenti.front() == "help") {
+        if (argomenti.size() == 1) {
+            platform::print_usage(out, info);
+            return 0;
+        }
+        if (argomenti.size() > 2) {
+            return platform::bad_usage(info, "help vuole un solo COMANDO", err);
+        }
+        return esegui({argomenti[1], "--help"}, streams);
+    }
     const std::string& nome = argomenti.front();
-    const std::vector<std::string> resto(argomenti.begin() + 1, argomenti.end());
-    if (nome == "importa") {
-        return comando(leggi_opzioni_importa(resto, out, err), importa, out, err);
+    if (const Comando* comando = comando_di_nome(nome)) {
+        return comando->avvia({argomenti.begin() + 1, argomenti.end()}, out, err);
     }
-    if (nome == "esporta") {
-        return comando(leggi_opzioni_esporta(resto, out, err), esporta, out, err);
-    }
-    if (nome == "mostra") {
-        return comando(leggi_opzioni_mostra(resto, out, err), mostra, out, err);
-    }
-    if (nome == "riepilogo") {
-        return comando(leggi_opzioni_riepilogo(resto, out, err), riepilogo, out, err);
-    }
-    if (nome == "tabella") {
-        return comando(leggi_opzioni_tabella(resto, out, err), tabella, out, err);
-    }
-    if (nome == "segmenta") {
-        return comando(leggi_opzioni_segmenta(resto, out, err), segmenta, out, err);
-    }
-    if (nome == "confronta") {
-        return comando(leggi_opzioni_confronta(resto, out, err), confronta, out, err);
-    }
-    if (nome == "verifica") {
-        return comando(leggi_opzioni_verifica(resto, out, err), verifica, out, err);
-    }
-    return platform::bad_usage(info, "comando sconosciuto: " + nome, err);
+    return platform::bad_usage(
+        info, "comando sconosciuto: " + nome + platform::suggestion(nome, nomi()), err);
 }
 
 }  // namespace vcv

@@ -15,22 +15,16 @@ namespace vcv {
 
 namespace {
 
-const std::string uso_verifica =
-    std::string(
-        "Uso: vcv verifica [--tsv] [--parlanti BK,OW,...] [--ripetizioni N] [CARTELLA]\n"
-        "\n"
-        "Controlla i file .KEY, .SIG e .FFT della CARTELLA (predefinita: la corrente)\n"
-        "come li leggerebbero durate ed energia, e riporta tutti i problemi insieme:\n"
-        "una riga per problema (\"NOME.KEY:9: errore: ...\") e un riassunto. Non\n"
-        "scrive nessun file.\n"
-        "\n"
-        "  --tsv              scrive invece una tabella: file, riga, gravita, codice,\n"
-        "                     messaggio\n") +
-    corpus::uso_del_disegno() +
-    "  -h, --help         mostra questo aiuto\n"
-    "\n"
-    "Stato di uscita: 0 senza errori (avvisi ammessi), 1 con errori, senza file\n"
-    "di pronuncia o senza pronunce del disegno, 2 uso errato.\n";
+const platform::Help aiuto_verifica = {
+    "[--tsv] [--parlanti BK,OW,...] [--ripetizioni N] [CARTELLA]",
+    "Controlla i file .KEY, .SIG e .FFT della CARTELLA (predefinita: la corrente)\n"
+    "come li leggerebbero durate ed energia, e riporta tutti i problemi insieme:\n"
+    "una riga per problema (\"NOME.KEY:9: errore: ...\") e un riassunto. Non\n"
+    "scrive nessun file.\n",
+    con_il_disegno(
+        {{"--tsv", "", "scrive invece una tabella: file, riga, gravita, codice, messaggio", ""}}),
+    {"senza errori (avvisi ammessi)",
+     "con errori, senza file di pronuncia o senza pronunce del disegno", ""}};
 
 }  // namespace
 
@@ -38,12 +32,11 @@ std::variant<OpzioniVerifica, int> leggi_opzioni_verifica(const std::vector<std:
                                                           std::FILE* out, std::FILE* err) {
     OpzioniVerifica opzioni;
     ParoleDiStudio studio;
-    const Uso uso{"verifica", uso_verifica.c_str(), out, err};
-    if (const std::optional<int> stato =
-            studio.leggi(uso, argomenti, {"--tsv"}, [&](std::size_t i) {
-                opzioni.tsv = opzioni.tsv || argomenti[i] == "--tsv";
-                return argomenti[i] == "--tsv";
-            })) {
+    const Uso uso{"verifica", aiuto_verifica, out, err};
+    if (const std::optional<int> stato = studio.leggi(uso, argomenti, [&](std::size_t i) {
+            opzioni.tsv = opzioni.tsv || argomenti[i] == "--tsv";
+            return argomenti[i] == "--tsv";
+        })) {
         return *stato;
     }
     opzioni.disegno = studio.disegno;
