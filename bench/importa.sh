@@ -104,7 +104,7 @@ for passes in 1 3; do
     words=$(sed -n 's/.*tipi per vcv importa: //p' "$work/mkcorpus.log")
     mkdir -p "$work/session"
     audio=$(audio_seconds_of "$src/sessione_BK.wav")
-    time_once . "$bin/vcv" importa --parole words --parlante BK --tipi "$words" \
+    time_once . "$bin/vcv" importa --parole parole --parlante BK --tipi "$words" \
         -o "$work/session" "$src/sessione_BK.wav"
     written=$(find "$work/session" -name '*.SIG' | wc -l)
     awk -v a="$audio" -v s="$(show_s "$run_s")" -v m="$run_mib" -v n="$written" 'BEGIN {

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "corpus/nomi.hpp"
+#include "corpus/segmenti.hpp"
 #include "misure/misure.hpp"
 #include "platform/ascii.hpp"
 #include "platform/group_write.hpp"
@@ -229,7 +230,7 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
                                 std::to_string(campioni[k].fine / 128) + ")");
         }
     }
-    const char* nomi[] = {"V1", "C", "V2"};
+    const auto& nomi = corpus::nomi_dei_segmenti;
     for (std::size_t k = 1; k < 3; ++k) {
         const pronuncia::Coppia& prima = campioni[k];
         const pronuncia::Coppia& dopo = campioni[k + 1];
@@ -515,7 +516,7 @@ void controlla_nel_segnale(const Etichetta& e, std::size_t campioni, Raccolta& r
     if (!e.durate.accettata) {
         return;
     }
-    const char* nomi[] = {"V1", "C", "V2"};
+    const auto& nomi = corpus::nomi_dei_segmenti;
     for (std::size_t k = 0; k < e.segmenti.size(); ++k) {
         if (e.segmenti[k].fine > campioni) {
             const std::size_t riga = riga_energia(e, pronuncia::campioni, k + 1);

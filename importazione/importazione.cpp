@@ -9,6 +9,7 @@
 
 #include "corpus/lettura.hpp"
 #include "corpus/nomi.hpp"
+#include "corpus/segmenti.hpp"
 #include "corpus/tipi.hpp"
 #include "misure/durata.hpp"
 #include "platform/ascii.hpp"
@@ -199,7 +200,7 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
                   std::int64_t margine, bool sempre_tagliata) {
     Pronuncia p;
     p.nome = nome;
-    const char* segmenti[] = {"V1", "C", "V2"};
+    const auto& segmenti = corpus::nomi_dei_segmenti;
     // Times are checked against the recording before they become samples,
     // so that no time, however large, overflows the conversion.
     const double durata = static_cast<double>(totale) / suono::frequenza_corpus;

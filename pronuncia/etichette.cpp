@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corpus/segmenti.hpp"
 #include "platform/console.hpp"
 #include "platform/input_file.hpp"
 #include "pronuncia/formato.hpp"
@@ -188,7 +189,7 @@ std::int16_t carica_key(const platform::Directory& cartella, const std::string& 
 
 platform::Status segmenti_nel_segnale(const std::string& nome_file_key,
                                       const SegmentiMat& segmenti_mat, std::size_t campioni) {
-    const char* nomi[] = {"V1", "C", "V2"};
+    const auto& nomi = corpus::nomi_dei_segmenti;
     unsigned fino_a = 0;
     for (std::size_t k = 1; k <= 3; ++k) {
         const Coppia& c = segmenti_mat[pronuncia::campioni][k];

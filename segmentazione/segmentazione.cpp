@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "corpus/segmenti.hpp"
 #include "pronuncia/formato.hpp"
 #include "pronuncia/spettro_fftw.hpp"
 
@@ -1068,7 +1069,7 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
         }
     };
     const std::array<std::size_t, 3> durate = {p.t[1] - p.t[0], p.t[2] - p.t[1], p.t[3] - p.t[2]};
-    const std::array<const char*, 3> nomi = {"V1", "C", "V2"};
+    const auto& nomi = corpus::nomi_dei_segmenti;
     const std::array<const char*, 3> dove = {"controlla l'inizio", "controlla V1/C e C/V2",
                                              "controlla la fine"};
     for (std::size_t k = 0; k < 3; ++k) {

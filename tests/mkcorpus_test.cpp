@@ -164,7 +164,7 @@ TEST(Mkcorpus, RecordingsImportBackToTheCorpusBoundaries) {
     const Case cases[] = {
         {"pronunce", {}, {"registrazioni"}},
         {"sessioni",
-         {"--parole", "words", "--parlante", "OW", "--tipi", "apa,azza=az^a"},
+         {"--parole", "parole", "--parlante", "OW", "--tipi", "apa,azza=az^a"},
          {"registrazioni/sessione_OW.wav"}},
     };
     for (const Case& c : cases) {

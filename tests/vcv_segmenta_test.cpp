@@ -503,7 +503,7 @@ std::string parole_della_verita(const std::string& griglia) {
     std::string elenco;
     for (const textgrid::Livello& livello : std::get<textgrid::TextGrid>(lettura).livelli) {
         for (const textgrid::Intervallo& i : livello.intervalli) {
-            if (livello.nome == "words" && !i.testo.empty()) {
+            if (livello.nome == "parole" && !i.testo.empty()) {
                 elenco += (elenco.empty() ? "" : ",") + i.testo;
             }
         }
@@ -542,7 +542,7 @@ TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
     // The session's name says no manner; its word tier says each word's.
     EXPECT_NE(confronto.output.find("\ntutti\tsconosciuto\t132\t"), std::string::npos);
     const RunResult per_modo =
-        run_vcv({"confronta", "--tsv", "--parole", "words", "verita/sessione_BK.TextGrid",
+        run_vcv({"confronta", "--tsv", "--parole", "parole", "verita/sessione_BK.TextGrid",
                  "suoni/sessione_BK.TextGrid"});
     ASSERT_EQ(per_modo.status, 0) << per_modo.errors;
     EXPECT_EQ(per_modo.output.find("sconosciuto"), std::string::npos) << per_modo.output;

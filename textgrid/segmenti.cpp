@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corpus/segmenti.hpp"
 #include "platform/ascii.hpp"
 
 namespace textgrid {
@@ -51,7 +52,7 @@ bool dentro(const textgrid::Intervallo& intervallo, double da, double a) {
 }
 
 std::optional<Vcv> per_etichette(const std::vector<const textgrid::Intervallo*>& intervalli) {
-    const char* cercate[] = {"V1", "C", "V2"};
+    const auto& cercate = corpus::nomi_dei_segmenti;
     Vcv vcv;
     std::size_t trovate = 0;
     for (const textgrid::Intervallo* intervallo : intervalli) {

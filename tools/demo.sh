@@ -39,7 +39,7 @@ for recording in registrazioni/sessione_*.wav; do
     speaker=${recording#registrazioni/sessione_}
     speaker=${speaker%.wav}
     echo "vcv importa registrazioni/sessione_$speaker.wav"
-    "$bin/vcv" importa --parole words --parlante "$speaker" --tipi "$types" -o corpus \
+    "$bin/vcv" importa --parole parole --parlante "$speaker" --tipi "$types" -o corpus \
         "registrazioni/sessione_$speaker.wav" >"importa_$speaker.log" ||
         { cat "importa_$speaker.log"; exit 1; }
     grep -E '^(Importate|Disegno)' "importa_$speaker.log" | sed 's/^/   /'

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "corpus/disegno.hpp"
+#include "corpus/segmenti.hpp"
 #include "corpus/tipi.hpp"
 #include "platform/group_write.hpp"
 #include "platform/lists.hpp"
@@ -56,7 +57,7 @@ struct Scrittore::Sessione {
     std::string base;  // path without the extension
     Registratore registratore;
     std::size_t campioni = 0;  // at 10 kHz, so far
-    textgrid::Livello parole{"words", true, {}, {}};
+    textgrid::Livello parole{corpus::livello_delle_parole, true, {}, {}};
     textgrid::Livello fonemi{"phones", true, {}, {}};
 
     platform::Status chiudi() {

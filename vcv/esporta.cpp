@@ -1,5 +1,6 @@
 #include "vcv/esporta.hpp"
 
+#include "corpus/segmenti.hpp"
 #include "vcv/comando.hpp"
 
 #include "platform/ascii.hpp"
@@ -53,8 +54,8 @@ platform::Status livello_vcv(const std::string& nome_key, const pronuncia::Segme
         !nel_segnale) {
         return nel_segnale;
     }
-    const char* etichette[] = {"V1", "C", "V2"};
-    livello.nome = "VCV";
+    const auto& etichette = corpus::nomi_dei_segmenti;
+    livello.nome = corpus::livello_dei_segmenti;
     livello.a_intervalli = true;
     const auto tempo = [inizio](unsigned campione) {
         return inizio + static_cast<double>(campione) / pronuncia::frequenza_hz;

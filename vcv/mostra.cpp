@@ -1,5 +1,6 @@
 #include "vcv/mostra.hpp"
 
+#include "corpus/segmenti.hpp"
 #include "vcv/provenienza.hpp"
 
 #include "vcv/comando.hpp"
@@ -51,7 +52,7 @@ ValoreMisurato valore(const misure::Misura& misura, std::size_t livelli) {
 }
 
 // The three segments as shaded bands with their names and durations.
-constexpr std::array<const char*, 3> nomi_segmenti = {"V1", "C", "V2"};
+constexpr const auto& nomi_segmenti = corpus::nomi_dei_segmenti;
 
 void disegna_onda(Svg& svg, const Pronuncia& p, const Scala& x, const Scala& y) {
     const double larghezza = x.a_max - x.a_min;

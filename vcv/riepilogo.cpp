@@ -1,5 +1,6 @@
 #include "vcv/riepilogo.hpp"
 
+#include "corpus/segmenti.hpp"
 #include "vcv/provenienza.hpp"
 
 #include "vcv/comando.hpp"
@@ -402,7 +403,7 @@ void pannello_durate(Svg& svg, const Colonne& colonne, const std::string& titolo
         svg.scritta(centro, basso + riga_n, scritta_n(parti[i]), "font-size:9px", "middle");
         svg.scritta(centro, cima - 4, scritta_totale(parti[i]), "font-size:10px", "middle");
     }
-    const char* nomi[] = {"V1", "C", "V2"};
+    const auto& nomi = corpus::nomi_dei_segmenti;
     for (std::size_t k = 0; k < 3; ++k) {
         const double ly = alto + 20.0 * static_cast<double>(2 - k);
         svg.rettangolo(destra + 15, ly - 10, 14, 14,

@@ -1,5 +1,6 @@
 #include "vcv/segmenta.hpp"
 
+#include "corpus/segmenti.hpp"
 #include "vcv/comando.hpp"
 
 #include <algorithm>
@@ -170,8 +171,8 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>
                               double dubbio_s) {
     textgrid::TextGrid griglia;
     griglia.xmax = durata;
-    textgrid::Livello vcv{"VCV", true, {}, {}};
-    textgrid::Livello parola{"parole", true, {}, {}};
+    textgrid::Livello vcv{corpus::livello_dei_segmenti, true, {}, {}};
+    textgrid::Livello parola{corpus::livello_delle_parole, true, {}, {}};
     textgrid::Livello punti{"dubbi", false, {}, {}};
     const auto aggiungi = [](textgrid::Livello& livello, double da, double a, std::string testo) {
         const double dopo = livello.intervalli.empty() ? 0.0 : livello.intervalli.back().xmax;
