@@ -598,19 +598,12 @@ class Corpus {
         }
     }
 
-    // For every type present, the label files of the design that are
-    // missing; and, once, the utterances outside the design.
+    // For every type present (as durate --tutti finds them: by their label
+    // files), the label files of the design that are missing; and, once,
+    // the utterances outside the design. A signal without its label file
+    // is manca_key's.
     void controlla_disegno(Raccolta& raccolta) const {
-        std::set<std::string> tipi;
-        for (const platform::Entry& voce : cartella().entries()) {
-            const std::string ext = estensione(voce.name);
-            if (ext == ".key" || ext == ".sig") {
-                if (auto parti = corpus::scomponi_nome(base_di(voce.name), disegno_)) {
-                    tipi.insert(parti->tipo);
-                }
-            }
-        }
-        for (const std::string& tipo : tipi) {
+        for (const std::string& tipo : lettura_.tipi(disegno_)) {
             bool primo = true;
             for (const std::string& parlante : disegno_.parlanti) {
                 for (int r = 1; r <= disegno_.ripetizioni; ++r) {

@@ -88,7 +88,9 @@ const std::vector<Difetto>& difetti() {
              pronuncia("afa1BK").write();
              unlink("afa1BK.KEY");
          },
-         {{"afa1BK.KEY", 0, "manca_ripetizione"}, {"afa1BK.SIG", 0, "manca_key"}}},
+         // afa has no label file, so durate --tutti has no table of it to
+         // stop in: its missing repetitions are not counted twice.
+         {{"afa1BK.SIG", 0, "manca_key"}}},
         {"manca_fft",
          [] {
              pronuncia("ava1BK").write();
@@ -327,7 +329,7 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
               "ivi1BK.KEY:6: errore: la decima riga non finisce nei primi 65536 byte, i soli "
               "che vcv verifica legge: accorcia le righe che la precedono");
     EXPECT_NE(riga("a\\tb.SIG: errore"), "(missing)");  // the tab is shown, not written
-    EXPECT_TRUE(run.output.ends_with("Controllate 31 pronunce: 26 errori, 20 avvisi.\n"))
+    EXPECT_TRUE(run.output.ends_with("Controllate 31 pronunce: 25 errori, 20 avvisi.\n"))
         << run.output;
 }
 
