@@ -4,9 +4,10 @@ argument beyond the file name and the separator: Python's csv module always,
 pandas (pd.read_csv) and R (read.delim, read.csv) when they are installed.
 Every reader must see the same 23 columns, every row whole, the measures as
 numbers (gemination too) and NA as a missing value. A reader that is missing is named on
-standard output: it is not tried, and not counted as passed.
+standard output: it is not tried, and not counted as passed; one of those
+--servono names (the build names those the machine has) fails the run.
 
-Usage: leggi_pronunce.py TABLE.tsv TABLE.csv
+Usage: leggi_pronunce.py [--servono csv,pandas,R] TABLE.tsv TABLE.csv
 """
 import csv
 import io
@@ -25,6 +26,16 @@ MISURE = ["geminata"] + COLONNE[COLONNE.index("v1_ms"):COLONNE.index("problemi")
 
 def fallisce(messaggio):
     sys.exit(f"leggi_pronunce: {messaggio}")
+
+
+SERVONO = set()
+
+
+def manca(lettore):
+    """A reader that is not installed: a failure when it is one of SERVONO."""
+    if lettore in SERVONO:
+        fallisce(f"{lettore}: not installed here, though the build found it")
+    print(f"{lettore}: not installed, not tried")
 
 
 def con_csv(percorso, separatore):
@@ -49,7 +60,7 @@ def con_pandas(tsv, csv_, righe):
     try:
         import pandas as pd
     except ImportError:
-        print("pandas: not installed, not tried")
+        manca("pandas")
         return
     t = pd.read_csv(tsv, sep="\t")
     c = pd.read_csv(csv_)
@@ -67,7 +78,7 @@ def con_pandas(tsv, csv_, righe):
 
 def con_r(tsv, csv_, righe):
     if shutil.which("Rscript") is None:
-        print("R: not installed, not tried")
+        manca("R")
         return
     misure = ", ".join(f'"{m}"' for m in MISURE)
     programma = f"""
@@ -86,6 +97,9 @@ cat("R ", R.version$major, ".", R.version$minor, ": ", nrow(t), " rows, ",
 
 
 def main(argv):
+    if len(argv) == 4 and argv[0] == "--servono":
+        SERVONO.update(argv[1].split(","))
+        argv = argv[2:]
     if len(argv) != 2:
         sys.exit(__doc__)
     tsv, csv_ = argv
