@@ -41,7 +41,7 @@ declare -A secs mib  # by "way n"
 # Times every way of importing n recordings and prints them.
 measure_size() {
     local n=$1 src=$work/rec-$1 out=$work/out
-    "$bin/mkcorpus" --registrazioni pronunce --count "$n" "$src" >/dev/null
+    "$bin/mkcorpus" --registrazioni pronunce --quante "$n" "$src" >/dev/null
     warm "$src"
     local audio
     audio=$(audio_seconds "$src")
@@ -99,8 +99,8 @@ types=${types%,}
 ntypes=$(tr ',' '\n' <<<"$types" | wc -l)
 for passes in 1 3; do
     src=$work/session-$passes
-    "$bin/mkcorpus" --registrazioni sessioni --frequenza 44100 --canali 2 --types "$types" \
-        --count $((ntypes * 18 * passes)) "$src" >"$work/mkcorpus.log"
+    "$bin/mkcorpus" --registrazioni sessioni --frequenza 44100 --canali 2 --tipi "$types" \
+        --quante $((ntypes * 18 * passes)) "$src" >"$work/mkcorpus.log"
     words=$(sed -n 's/.*tipi per vcv importa: //p' "$work/mkcorpus.log")
     mkdir -p "$work/session"
     audio=$(audio_seconds_of "$src/sessione_BK.wav")

@@ -19,7 +19,7 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do coppie+=("$1"); shift; done
 [ ${#coppie[@]} -gt 0 ] || coppie=(500 1000 2000)
 [ ${#secondi[@]} -gt 0 ] || secondi=(90 600)
 
-"$bin/mkcorpus" --registrazioni pronunce --types apa --frequenza 10000 --canali 1 "$work/v" >/dev/null
+"$bin/mkcorpus" --registrazioni pronunce --tipi apa --frequenza 10000 --canali 1 "$work/v" >/dev/null
 printf 'pairs\tvcv confronta\tpeak MiB\n'
 for n in "${coppie[@]}"; do
     rm -rf "$work/r" "$work/a"

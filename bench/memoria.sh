@@ -45,7 +45,7 @@ add_dense_tier() {
 }
 
 src=$work/registrazione
-"$bin/mkcorpus" --registrazioni pronunce --count 1 --frequenza 16000 --canali 1 "$src" >/dev/null
+"$bin/mkcorpus" --registrazioni pronunce --quante 1 --frequenza 16000 --canali 1 "$src" >/dev/null
 add_dense_tier "$src"/*.TextGrid "$N"
 tg_mib=$(mib_of "$src"/*.TextGrid)
 measure -p "rm -rf $work/out && mkdir $work/out" "$bin/vcv" importa --livello phones \
@@ -53,7 +53,7 @@ measure -p "rm -rf $work/out && mkdir $work/out" "$bin/vcv" importa --livello ph
 importa_mib=$peak_mib
 
 corpus=$work/corpus
-"$bin/mkcorpus" --count 1 "$corpus" >/dev/null
+"$bin/mkcorpus" --quante 1 "$corpus" >/dev/null
 key=$(ls "$corpus"/*.KEY)
 { yes 'una riga che durate ed energia non leggono' || true; } | head -c "$((MIB * 1048576))" >>"$key"
 key_mib=$(mib_of "$key")

@@ -3,11 +3,11 @@
 # utterances, for the study-wide commands:
 #   - vcv importa of N recordings (mkcorpus --registrazioni pronunce) passed
 #     as their folder;
-#   - durate --tutti in a corpus (mkcorpus --count N) with no .DUR table
+#   - durate --tutti in a corpus (mkcorpus --quante N) with no .DUR table
 #     yet, and again with the tables there;
 #   - vcv verifica DIR;
 #   - vcv riepilogo DIR, after durate --tutti and energia --senza-pausa -q.
-# mkcorpus --count N repeats its design (11 types, 6 speakers, 3 repetitions)
+# mkcorpus --quante N repeats its design (11 types, 6 speakers, 3 repetitions)
 # with the names of later passes starting with p1, p2, …; the script gives
 # each later pass speakers of its own (p1apa1BK becomes apa1A0, and so on)
 # and writes the design file that names them all, so that every utterance is
@@ -35,7 +35,7 @@ declare -A label=([importa]="vcv importa DIR" [durate_nuove]="durate --tutti, no
 declare -A secs mib  # by "command n"
 declare -A rows      # what durate --tutti tabled, by n
 
-# Turns the later passes of mkcorpus --count in DIR into speakers of their
+# Turns the later passes of mkcorpus --quante in DIR into speakers of their
 # own and writes DIR/disegno.txt with every speaker.
 one_study() {
     (cd "$1" && perl -e '
@@ -61,13 +61,13 @@ keep() {  # keep COMMAND N: stores the figures of the last measure under COMMAND
 # Times every command at n utterances.
 measure_size() {
     local n=$1 rec=$work/rec-$1 out=$work/out dir=$work/corpus-$1
-    "$bin/mkcorpus" --registrazioni pronunce --count "$n" "$rec" >/dev/null
+    "$bin/mkcorpus" --registrazioni pronunce --quante "$n" "$rec" >/dev/null
     warm "$rec"
     measure -p "rm -rf $out && mkdir $out" "$bin/vcv" importa -o "$out" "$rec"
     keep importa "$n"
     rm -rf "$rec" "$out"
 
-    "$bin/mkcorpus" --count "$n" "$dir" >/dev/null
+    "$bin/mkcorpus" --quante "$n" "$dir" >/dev/null
     one_study "$dir"
     measure -C "$dir" -p "rm -f $dir/*.DUR" "$bin/durate" --tutti
     keep durate_nuove "$n"

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 # Prints the figures of one size and leaves "per-utterance-seconds" in $per_utt.
 measure() {
     local n=$1 dir=$work/corpus-$1
-    "$bin/mkcorpus" --count "$n" "$dir" >/dev/null
+    "$bin/mkcorpus" --quante "$n" "$dir" >/dev/null
     warm "$dir"
     (cd "$dir" && ls -- *.KEY *.SIG *.FFT >"$work/files")
     # Both commands run without a shell, in the corpus directory, with

@@ -4,7 +4,7 @@
 // what each program prints and its exit status, and the study's long table.
 //
 // The corpus, tests/golden/corpus/, holds five utterances of apa. They were
-// written by `mkcorpus --types apa --count 5` and then cut: each signal to
+// written by `mkcorpus --tipi apa --quante 5` and then cut: each signal to
 // 3000 samples from a frame boundary (sample 1024, 1152 for apa1OW), its
 // spectrum file to the records of the frames kept, its boundaries moved by
 // the same amount (and the second vowel ended at the end of the signal),

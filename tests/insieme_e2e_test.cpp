@@ -89,7 +89,7 @@ TEST(Insieme, TwoImportsAtOnceNeverMixAnUtterance) {
     TempDir dir;
     for (const auto& [seme, cartella] : {std::pair{"1", "a"}, std::pair{"99", "b"}}) {
         ASSERT_EQ(run_program(MKCORPUS_BIN,
-                              {"--registrazioni", "pronunce", "--types", "apa,ama", "--seed", seme,
+                              {"--registrazioni", "pronunce", "--tipi", "apa,ama", "--seme", seme,
                                std::string("tutte_") + cartella},
                               ".", "")
                       .status,
@@ -153,7 +153,7 @@ TEST(Insieme, EachToolRemovesTheStaleTemporariesOfItsOwnFiles) {
     TempDir dir;
     scrivi_corpus("c");
     ASSERT_EQ(
-        run_program(MKCORPUS_BIN, {"--registrazioni", "pronunce", "--types", "apa", "r"}, ".", "")
+        run_program(MKCORPUS_BIN, {"--registrazioni", "pronunce", "--tipi", "apa", "r"}, ".", "")
             .status,
         0);
     const struct {

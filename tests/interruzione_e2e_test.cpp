@@ -98,7 +98,7 @@ std::map<std::string, int> pronunce(const std::string& corpus, bool pulito = tru
 TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
     TempDir dir;
     ASSERT_EQ(test_support::run_program(MKCORPUS_BIN,
-                                        {"--registrazioni", "pronunce", "--count",
+                                        {"--registrazioni", "pronunce", "--quante",
                                          std::to_string(registrazioni), "registrazioni"},
                                         dir.path(), "")
                   .status,

@@ -33,8 +33,8 @@ std::vector<std::string> sorted_names(const std::string& dir) {
 
 TEST(Mkcorpus, SameArgumentsGiveTheSameBytes) {
     TempDir dir;
-    const std::vector<std::string> args = {"--types", "apa,az^a,esce", "--count",
-                                           "60",      "--seed",        "7"};
+    const std::vector<std::string> args = {"--tipi", "apa,az^a,esce", "--quante",
+                                           "60",      "--seme",        "7"};
     auto with_dir = [&](std::vector<std::string> a, const std::string& d) {
         a.push_back(d);
         return a;
@@ -170,9 +170,9 @@ TEST(Mkcorpus, RecordingsImportBackToTheCorpusBoundaries) {
     for (const Case& c : cases) {
         TempDir dir;
         ASSERT_EQ(
-            run_program(MKCORPUS_BIN, {"--types", "apa,az^a", "corpus"}, dir.path(), "").status, 0);
+            run_program(MKCORPUS_BIN, {"--tipi", "apa,az^a", "corpus"}, dir.path(), "").status, 0);
         ASSERT_EQ(run_program(MKCORPUS_BIN,
-                              {"--types", "apa,az^a", "--registrazioni", c.mode, "registrazioni"},
+                              {"--tipi", "apa,az^a", "--registrazioni", c.mode, "registrazioni"},
                               dir.path(), "")
                       .status,
                   0);

@@ -286,15 +286,22 @@ TEST(UsoErrato, VcvRiepilogo) {
 }
 
 TEST(UsoErrato, Mkcorpus) {
-    const std::string argomento = "mkcorpus: argomento non valido: ";
-    controlla(MKCORPUS_BIN, "",  // an unknown type is refused without the usage
-              {
-                  {{"--types", "apo", "x"}, 2, "mkcorpus: tipo di pronuncia sconosciuto: 'apo'"},
-                  {{"--count", "0", "x"}, 2, argomento + "'--count'"},
-                  {{"--count", "-3", "x"}, 2, argomento + "'--count'"},
-                  {{"--bogus", "x"}, 2, argomento + "'--bogus'"},
-                  {{}, 2, "mkcorpus: manca la CARTELLA"},
-              });
+    const std::string valore = "mkcorpus: valore non valido per ";
+    controlla(
+        MKCORPUS_BIN, "\nUsa mkcorpus --help\n",
+        {
+            {{"--tipi", "apo", "x"}, 2, "mkcorpus: tipo di pronuncia sconosciuto: 'apo'"},
+            {{"--quante", "0", "x"}, 2, valore + "--quante: '0'"},
+            {{"--quante", "-3", "x"}, 2, valore + "--quante: '-3'"},
+            {{"--canali", "9", "x"}, 2, valore + "--canali: '9'"},
+            {{"--registrazioni", "tutte", "x"}, 2, valore + "--registrazioni: 'tutte'"},
+            {{"--bogus", "x"}, 2, "mkcorpus: argomento non valido: --bogus"},
+            {{"--tpii", "apa", "x"}, 2, "mkcorpus: argomento non valido: --tpii (forse --tipi?)"},
+            {{"--types", "apa", "x"}, 2, "mkcorpus: argomento non valido: --types"},
+            {{"--seme"}, 2, "mkcorpus: manca il valore di --seme"},
+            {{"x", "y"}, 2, "mkcorpus: argomento non valido: y"},
+            {{}, 2, "mkcorpus: manca la CARTELLA"},
+        });
 }
 
 #endif  // VCV_BIN

@@ -30,7 +30,7 @@ using test_support::TempDir;
 // (the truth) in verita/ and the sound files alone in suoni/.
 void scrivi_registrazioni() {
     ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "pronunce", "--types", "apa,assa,az^a,amma,ala,ara",
+                          {"--registrazioni", "pronunce", "--tipi", "apa,assa,az^a,amma,ala,ara",
                            "--frequenza", "22050", "--canali", "1", "verita"},
                           ".", "")
                   .status,
@@ -407,7 +407,7 @@ TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
 TEST(Segmenta, OneWordInALongRecordingIsFound) {
     TempDir dir;
     ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "pronunce", "--types", "apa", "--frequenza", "10000",
+                          {"--registrazioni", "pronunce", "--tipi", "apa", "--frequenza", "10000",
                            "--canali", "1", "verita"},
                           ".", "")
                   .status,
@@ -437,7 +437,7 @@ TEST(Segmenta, OneWordInALongRecordingIsFound) {
 TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     TempDir dir;
     ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "pronunce", "--types", "apa,appa", "--frequenza",
+                          {"--registrazioni", "pronunce", "--tipi", "apa,appa", "--frequenza",
                            "16000", "--canali", "1", "verita"},
                           ".", "")
                   .status,

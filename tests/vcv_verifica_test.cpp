@@ -528,7 +528,7 @@ TEST(Verifica, ADirectoryWithoutUtteranceFilesIsAFailureThatNamesIt) {
 TEST(Verifica, AGeneratedCorpusIsClean) {
     TempDir dir;
     ASSERT_EQ(
-        test_support::run_program(MKCORPUS_BIN, {"--types", "apa,az^a,ascia", "."}, dir.path(), "")
+        test_support::run_program(MKCORPUS_BIN, {"--tipi", "apa,az^a,ascia", "."}, dir.path(), "")
             .status,
         0);
     const test_support::RunResult run = test_support::run_vcv({"verifica"});

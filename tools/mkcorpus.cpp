@@ -1,6 +1,7 @@
 // mkcorpus: writes a deterministic synthetic corpus of vowel-consonant-vowel
 // utterances (label, signal and spectrum files) into a directory, to try the
 // tools on and to measure them.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "corpus/disegno.hpp"
+#include "platform/cli.hpp"
 #include "platform/group_write.hpp"
 #include "platform/lists.hpp"
 #include "pronuncia/pronuncia.hpp"
@@ -26,27 +29,29 @@ std::string elenco_predefinito() {
     return platform::join(sintesi::tipi_predefiniti(), ",");
 }
 
-std::string uso() {
-    return "Uso: mkcorpus [opzioni] CARTELLA\n"
-           "\n"
-           "Scrive nella CARTELLA un corpus sintetico di pronunce VCV: per ogni tipo,\n"
-           "sei parlanti e tre ripetizioni, i file .KEY, .SIG e .FFT.\n"
-           "\n"
-           "  --types T1,T2,...  tipi di pronuncia (predefiniti: " +
-           elenco_predefinito() +
-           ")\n"
-           "  --count N          esattamente N pronunce: oltre una passata di tutti i\n"
-           "                     tipi i nomi delle passate seguenti iniziano con p1, p2, ...\n"
-           "  --seed S           seme del generatore (predefinito 1)\n"
-           "  --registrazioni M  invece dei file di pronuncia scrive registrazioni con il\n"
-           "                     loro TextGrid, da importare con vcv importa:\n"
-           "                     pronunce (una per pronuncia), sessioni (una per\n"
-           "                     parlante: sessione_BK.wav, ...) o sessione (una sola)\n"
-           "  --frequenza HZ     frequenza delle registrazioni (predefinite: a turno\n"
-           "                     16000, 22050, 44100 e 48000)\n"
-           "  --canali N         canali delle registrazioni (predefiniti: 1 e 2 a turno)\n"
-           "  -h, --help         mostra questo aiuto\n";
-}
+const platform::Help aiuto = {
+    "[opzioni] CARTELLA",
+    "Scrive nella CARTELLA un corpus sintetico di pronunce VCV: per ogni tipo,\n"
+    "sei parlanti e tre ripetizioni, i file .KEY, .SIG e .FFT.\n",
+    {{"--tipi", "T1,T2,...", "tipi di pronuncia (predefiniti: " + elenco_predefinito() + ")", ""},
+     {"--quante", "N",
+      "esattamente N pronunce: oltre una passata di tutti i tipi i nomi delle passate "
+      "seguenti iniziano con p1, p2, ...",
+      ""},
+     {"--seme", "S", "seme del generatore (predefinito 1)", ""},
+     {"--registrazioni", "M",
+      "invece dei file di pronuncia scrive registrazioni con il loro TextGrid, da importare "
+      "con vcv importa: pronunce (una per pronuncia), sessioni (una per parlante: "
+      "sessione_BK.wav, ...) o sessione (una sola)",
+      ""},
+     {"--frequenza", "HZ",
+      "frequenza delle registrazioni, da 1000 a 384000 (predefinite: a turno 16000, 22050, "
+      "44100 e 48000)",
+      ""},
+     {"--canali", "N", "canali delle registrazioni, da 1 a 8 (predefiniti: 1 e 2 a turno)", ""}},
+    {"tutto scritto", "qualcosa non scritto", ""}};
+
+const platform::ProgramInfo info = {"mkcorpus", &aiuto, VCV_VERSION};
 
 struct Opzioni {
     std::vector<sintesi::Tipo> tipi;
@@ -70,69 +75,81 @@ std::optional<registrazioni::Modo> modo_di(const std::string& nome) {
     return std::nullopt;
 }
 
-bool numero(const char* testo, unsigned long long& valore) {
+bool numero(const std::string& testo, unsigned long long& valore) {
     char* fine = nullptr;
     errno = 0;
-    valore = std::strtoull(testo, &fine, 10);
-    return errno == 0 && fine != testo && *fine == '\0' && testo[0] != '-';
+    valore = std::strtoull(testo.c_str(), &fine, 10);
+    return errno == 0 && fine != testo.c_str() && *fine == '\0' && !testo.starts_with('-');
 }
 
-bool imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
+// Takes the types of `elenco`; the first name that is no type, if any.
+std::optional<std::string> imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
     opzioni.tipi.clear();
     for (const std::string& nome : platform::split(elenco, ',')) {
         const std::optional<sintesi::Tipo> tipo = sintesi::tipo_da_nome(nome);
         if (!tipo) {
-            std::fprintf(stderr, "mkcorpus: tipo di pronuncia sconosciuto: '%s'\n", nome.c_str());
-            return false;
+            return nome;
         }
         opzioni.tipi.push_back(*tipo);
+    }
+    return std::nullopt;
+}
+
+// Takes the value of the option `arg` into `opzioni`; false when the value
+// is not one it takes.
+bool imposta(const std::string& arg, const std::string& valore, Opzioni& opzioni) {
+    unsigned long long n = 0;
+    if (arg == "--quante" && numero(valore, n) && n > 0) {
+        opzioni.quante = static_cast<unsigned long>(n);
+    } else if (arg == "--seme" && numero(valore, n)) {
+        opzioni.seme = n;
+    } else if (arg == "--registrazioni" && modo_di(valore)) {
+        opzioni.registrazioni = modo_di(valore);
+    } else if (arg == "--frequenza" && numero(valore, n) && n >= 1000 && n <= 384000) {
+        opzioni.formato.frequenza = static_cast<int>(n);
+    } else if (arg == "--canali" && numero(valore, n) && n >= 1 && n <= 8) {
+        opzioni.formato.canali = static_cast<int>(n);
+    } else {
+        return false;
     }
     return true;
 }
 
-// The exit status when the arguments settle the run; nothing to go on.
-std::optional<int> leggi_opzioni(int argc, char** argv, Opzioni& opzioni) {
+// The options of the command line, or the exit status of bad usage (the
+// reason said on `err`).
+std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomenti,
+                                         std::FILE* err) {
+    Opzioni opzioni;
     imposta_tipi(elenco_predefinito(), opzioni);
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool ha_valore = i + 1 < argc;
-        unsigned long long valore = 0;
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(uso().c_str(), stdout);
-            return 0;
-        } else if (arg == "--types" && ha_valore) {
-            if (!imposta_tipi(argv[++i], opzioni)) {
-                return 2;
-            }
-        } else if (arg == "--count" && ha_valore && numero(argv[i + 1], valore) && valore > 0) {
-            opzioni.quante = static_cast<unsigned long>(valore);
-            ++i;
-        } else if (arg == "--seed" && ha_valore && numero(argv[i + 1], valore)) {
-            opzioni.seme = valore;
-            ++i;
-        } else if (arg == "--registrazioni" && ha_valore && modo_di(argv[i + 1])) {
-            opzioni.registrazioni = modo_di(argv[++i]);
-        } else if (arg == "--frequenza" && ha_valore && numero(argv[i + 1], valore) &&
-                   valore >= 1000 && valore <= 384000) {
-            opzioni.formato.frequenza = static_cast<int>(valore);
-            ++i;
-        } else if (arg == "--canali" && ha_valore && numero(argv[i + 1], valore) && valore >= 1 &&
-                   valore <= 8) {
-            opzioni.formato.canali = static_cast<int>(valore);
-            ++i;
-        } else if (!arg.starts_with('-') && opzioni.cartella.empty()) {
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        if (!arg.starts_with('-') && opzioni.cartella.empty()) {
             opzioni.cartella = arg;
-        } else {
-            std::fprintf(stderr, "mkcorpus: argomento non valido: '%s'\n\n%s", arg.c_str(),
-                         uso().c_str());
-            return 2;
+            continue;
+        }
+        const std::vector<std::string> nomi = platform::option_names(aiuto);
+        if (std::find(nomi.begin(), nomi.end(), arg) == nomi.end() || arg == "--help") {
+            return platform::bad_usage(
+                info, "argomento non valido: " + arg + platform::suggestion(arg, nomi), err);
+        }
+        if (i + 1 >= argomenti.size()) {
+            return platform::bad_usage(info, "manca il valore di " + arg, err);
+        }
+        const std::string& valore = argomenti[++i];
+        if (arg == "--tipi") {
+            if (const std::optional<std::string> ignoto = imposta_tipi(valore, opzioni)) {
+                return platform::bad_usage(info, "tipo di pronuncia sconosciuto: '" + *ignoto + "'",
+                                           err);
+            }
+        } else if (!imposta(arg, valore, opzioni)) {
+            return platform::bad_usage(info, "valore non valido per " + arg + ": '" + valore + "'",
+                                       err);
         }
     }
     if (opzioni.cartella.empty()) {
-        std::fprintf(stderr, "mkcorpus: manca la CARTELLA\n\n%s", uso().c_str());
-        return 2;
+        return platform::bad_usage(info, "manca la CARTELLA", err);
     }
-    return std::nullopt;
+    return opzioni;
 }
 
 bool scrivi_pronuncia(const std::string& cartella, const sintesi::Pronuncia& pronuncia) {
@@ -203,14 +220,10 @@ int genera(const Opzioni& opzioni) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Opzioni opzioni;
-    try {
-        if (const std::optional<int> stato = leggi_opzioni(argc, argv, opzioni)) {
-            return *stato;
-        }
-        return genera(opzioni);
-    } catch (const std::exception& errore) {
-        std::fprintf(stderr, "mkcorpus: %s\n", errore.what());
-        return 1;
-    }
+    return platform::run_main(
+        argc, argv, info,
+        [](const std::vector<std::string>& argomenti, const platform::Streams& streams) {
+            return platform::run_parsed(leggi_opzioni(argomenti, streams.err), genera);
+        },
+        {stdin, stdout, stderr});
 }
