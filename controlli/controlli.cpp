@@ -46,13 +46,15 @@ bool ha_controllo(const std::string& nome) {
 
 class Raccolta {
   public:
-    void errore(const std::string& file, std::size_t riga, const char* codice,
-                const std::string& messaggio) {
-        aggiungi(file, riga, true, codice, messaggio);
-    }
-    void avviso(const std::string& file, std::size_t riga, const char* codice,
-                const std::string& messaggio) {
-        aggiungi(file, riga, false, codice, messaggio);
+    // A problem of `file` (at line `riga`, 0 for the whole file); an error
+    // or a warning as its code is.
+    void segnala(const std::string& file, std::size_t riga, Codice codice,
+                 const std::string& messaggio) {
+        // The same problem found by both tools' readings is told once.
+        const auto chiave = std::make_tuple(file, riga, codice, messaggio);
+        if (visti_.insert(chiave).second) {
+            problemi_.push_back(Problema{file, riga, voce_di(codice).errore, codice, messaggio});
+        }
     }
     std::vector<Problema> ordinati() {
         std::stable_sort(problemi_.begin(), problemi_.end(),
@@ -63,17 +65,8 @@ class Raccolta {
     }
 
   private:
-    void aggiungi(const std::string& file, std::size_t riga, bool errore, const char* codice,
-                  const std::string& messaggio) {
-        // The same problem found by both tools' readings is told once.
-        const auto chiave = std::make_tuple(file, riga, std::string(codice), messaggio);
-        if (visti_.insert(chiave).second) {
-            problemi_.push_back(Problema{file, riga, errore, codice, messaggio});
-        }
-    }
-
     std::vector<Problema> problemi_;
-    std::set<std::tuple<std::string, std::size_t, std::string, std::string>> visti_;
+    std::set<std::tuple<std::string, std::size_t, Codice, std::string>> visti_;
 };
 
 // ---- The label file, read as each tool reads it ------------------------------
@@ -132,7 +125,7 @@ std::size_t riga_energia(const Etichetta& e, std::size_t blocco, std::size_t cop
 
 struct Rifiuto {
     // cppcheck-suppress unusedStructMember ; read through std::optional
-    const char* codice;
+    Codice codice;
     // cppcheck-suppress unusedStructMember ; read through std::optional
     std::size_t riga;
 };
@@ -145,16 +138,17 @@ std::optional<Rifiuto> rifiuto(const Lettura& lettura) {
     const auto fallito = std::find_if(lettura.numeri.begin(), lettura.numeri.end(),
                                       [](const NumeroLetto& n) { return !n.convertito; });
     if (fallito != lettura.numeri.end() && !fallito->fine_dati) {
-        return Rifiuto{"non_numero", fallito->riga};
+        return Rifiuto{Codice::non_numero, fallito->riga};
     }
-    return Rifiuto{"corto", fallito != lettura.numeri.end() ? fallito->riga : lettura.riga_fine};
+    return Rifiuto{Codice::corto,
+                   fallito != lettura.numeri.end() ? fallito->riga : lettura.riga_fine};
 }
 
 void controlla_rifiuti(const Etichetta& e, Raccolta& raccolta) {
     const std::optional<Rifiuto> durate = rifiuto(e.durate);
     const std::optional<Rifiuto> energia = rifiuto(e.energia);
-    const bool insieme = durate && energia && durate->riga == energia->riga &&
-                         std::string(durate->codice) == energia->codice;
+    const bool insieme =
+        durate && energia && durate->riga == energia->riga && durate->codice == energia->codice;
     for (const auto& [r, strumento] :
          {std::pair{durate, "durate"}, std::pair{energia, "energia"}}) {
         if (!r) {
@@ -162,21 +156,21 @@ void controlla_rifiuti(const Etichetta& e, Raccolta& raccolta) {
         }
         const std::string chi =
             insieme ? "durate ed energia rifiutano" : std::string(strumento) + " rifiuta";
-        if (std::string(r->codice) == "non_numero") {
-            raccolta.errore(
+        if (r->codice == Codice::non_numero) {
+            raccolta.segnala(
                 e.nome, r->riga, r->codice,
                 "qui si legge una coppia, ma la riga non contiene due numeri: " + chi + " il file");
         } else if (e.oltre) {
             // The reading ran out of the bytes read, not of the file.
-            raccolta.errore(e.nome, r->riga, "righe_lunghe",
-                            "la decima riga non finisce nei primi " +
-                                std::to_string(byte_etichetta_massimi) +
-                                " byte, i soli che vcv verifica legge: accorcia le righe che "
-                                "la precedono");
+            raccolta.segnala(e.nome, r->riga, Codice::righe_lunghe,
+                             "la decima riga non finisce nei primi " +
+                                 std::to_string(byte_etichetta_massimi) +
+                                 " byte, i soli che vcv verifica legge: accorcia le righe che "
+                                 "la precedono");
         } else {
-            raccolta.errore(e.nome, r->riga, r->codice,
-                            "il file finisce alla riga " + std::to_string(r->riga) +
-                                ", prima della fine della decima: " + chi + " il file");
+            raccolta.segnala(e.nome, r->riga, r->codice,
+                             "il file finisce alla riga " + std::to_string(r->riga) +
+                                 ", prima della fine della decima: " + chi + " il file");
         }
     }
 }
@@ -188,9 +182,9 @@ void controlla_numeri(const Etichetta& e, Raccolta& raccolta) {
                 continue;
             }
             const std::string perche = n.segno ? " ha un segno" : " supera 65535";
-            raccolta.errore(e.nome, n.riga, "modulo",
-                            "il numero " + n.testo + perche + ": gli strumenti lo leggono " +
-                                "modulo 65536, come " + std::to_string(n.valore));
+            raccolta.segnala(e.nome, n.riga, Codice::modulo,
+                             "il numero " + n.testo + perche + ": gli strumenti lo leggono " +
+                                 "modulo 65536, come " + std::to_string(n.valore));
         }
     }
 }
@@ -207,10 +201,10 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
         for (std::size_t k = 1; k <= 3; ++k) {
             const pronuncia::Coppia& c = e.segmenti_mat[blocco][k];
             if (c.fine < c.inizio) {
-                raccolta.errore(e.nome, riga_energia(e, blocco, k), "fine_prima",
-                                "la fine " + std::to_string(c.fine) + " viene prima dell'inizio " +
-                                    std::to_string(c.inizio) + " (coppia " + std::to_string(k) +
-                                    " del blocco " + nome_blocco(blocco) + ")");
+                raccolta.segnala(e.nome, riga_energia(e, blocco, k), Codice::fine_prima,
+                                 "la fine " + std::to_string(c.fine) + " viene prima dell'inizio " +
+                                     std::to_string(c.inizio) + " (coppia " + std::to_string(k) +
+                                     " del blocco " + nome_blocco(blocco) + ")");
             }
         }
     }
@@ -222,12 +216,12 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
             return frame + 1 < atteso || frame > atteso + 1;
         };
         if (lontano(f.inizio, campioni[k].inizio) || lontano(f.fine, campioni[k].fine)) {
-            raccolta.avviso(e.nome, riga_energia(e, pronuncia::frames, k), "frame_campioni",
-                            "la coppia " + std::to_string(k) + " dei frame (" +
-                                std::to_string(f.inizio) + " " + std::to_string(f.fine) +
-                                ") non e' quella dei campioni diviso 128 (" +
-                                std::to_string(campioni[k].inizio / 128) + " " +
-                                std::to_string(campioni[k].fine / 128) + ")");
+            raccolta.segnala(e.nome, riga_energia(e, pronuncia::frames, k), Codice::frame_campioni,
+                             "la coppia " + std::to_string(k) + " dei frame (" +
+                                 std::to_string(f.inizio) + " " + std::to_string(f.fine) +
+                                 ") non e' quella dei campioni diviso 128 (" +
+                                 std::to_string(campioni[k].inizio / 128) + " " +
+                                 std::to_string(campioni[k].fine / 128) + ")");
         }
     }
     const auto& nomi = corpus::nomi_dei_segmenti;
@@ -237,16 +231,16 @@ void controlla_coppie(const Etichetta& e, Raccolta& raccolta) {
         const std::size_t riga = riga_energia(e, pronuncia::campioni, k + 1);
         const std::string coppia = std::string(nomi[k - 1]) + " e " + nomi[k];
         if (dopo.inizio < prima.inizio) {
-            raccolta.avviso(e.nome, riga, "ordine", coppia + " sono fuori ordine");
+            raccolta.segnala(e.nome, riga, Codice::ordine, coppia + " sono fuori ordine");
         } else if (dopo.inizio < prima.fine) {
-            raccolta.avviso(e.nome, riga, "sovrapposti",
-                            coppia + " si sovrappongono di " +
-                                std::to_string(prima.fine - dopo.inizio) + " campioni");
+            raccolta.segnala(e.nome, riga, Codice::sovrapposti,
+                             coppia + " si sovrappongono di " +
+                                 std::to_string(prima.fine - dopo.inizio) + " campioni");
         } else if (dopo.inizio > prima.fine) {
-            raccolta.avviso(e.nome, riga, "lacuna",
-                            "tra " + coppia + " restano " +
-                                std::to_string(dopo.inizio - prima.fine) +
-                                " campioni che nessun segmento contiene");
+            raccolta.segnala(e.nome, riga, Codice::lacuna,
+                             "tra " + coppia + " restano " +
+                                 std::to_string(dopo.inizio - prima.fine) +
+                                 " campioni che nessun segmento contiene");
         }
     }
 }
@@ -345,19 +339,19 @@ void controlla_impaginazione(const Etichetta& e, Raccolta& raccolta) {
     const std::string effetto = spostamenti(e);
     for (std::size_t riga : {std::size_t{1}, std::size_t{6}}) {
         if (riga <= righe.size() && tiene_coppia(righe[riga - 1])) {
-            raccolta.avviso(e.nome, riga, "intestazione_numeri",
-                            "la riga d'intestazione contiene una coppia di numeri: "
-                            "l'impaginazione sembra spostata" +
-                                effetto);
+            raccolta.segnala(e.nome, riga, Codice::intestazione_numeri,
+                             "la riga d'intestazione contiene una coppia di numeri: "
+                             "l'impaginazione sembra spostata" +
+                                 effetto);
         }
     }
     for (std::size_t riga = 1; riga <= 10 && riga < righe.size(); ++riga) {
         const std::string& testo = righe[riga - 1];
         if (testo.find_first_not_of(" \t\v\f") == std::string::npos) {
-            raccolta.avviso(e.nome, riga, "riga_vuota",
-                            "riga vuota dove l'impaginazione vuole una coppia o "
-                            "un'intestazione: sembra spostata" +
-                                effetto);
+            raccolta.segnala(e.nome, riga, Codice::riga_vuota,
+                             "riga vuota dove l'impaginazione vuole una coppia o "
+                             "un'intestazione: sembra spostata" +
+                                 effetto);
         }
     }
 }
@@ -365,12 +359,12 @@ void controlla_impaginazione(const Etichetta& e, Raccolta& raccolta) {
 // A file far longer than its ten lines: what follows them is never read.
 void controlla_lunghezza(const Etichetta& e, Raccolta& raccolta) {
     if (e.oltre) {
-        raccolta.avviso(e.nome, 0, "lungo",
-                        "il file va oltre i " + std::to_string(byte_etichetta_massimi) +
-                            " byte: durate ed energia ne leggono solo le prime dieci righe e "
-                            "vcv verifica i primi " +
-                            std::to_string(byte_etichetta_massimi) +
-                            " byte; togli quello che segue la riga 10");
+        raccolta.segnala(e.nome, 0, Codice::lungo,
+                         "il file va oltre i " + std::to_string(byte_etichetta_massimi) +
+                             " byte: durate ed energia ne leggono solo le prime dieci righe e "
+                             "vcv verifica i primi " +
+                             std::to_string(byte_etichetta_massimi) +
+                             " byte; togli quello che segue la riga 10");
     }
 }
 
@@ -381,8 +375,8 @@ void controlla_frequenza(const Etichetta& e, Raccolta& raccolta) {
         pronuncia::leggi_provenienza(std::string_view(e.byte).substr(0, e.byte.find('\n')));
     if (provenienza && provenienza->frequenza &&
         *provenienza->frequenza < pronuncia::frequenza_piena) {
-        raccolta.avviso(e.nome, 1, "frequenza_bassa",
-                        pronuncia::nota_frequenza(*provenienza->frequenza));
+        raccolta.segnala(e.nome, 1, Codice::frequenza_bassa,
+                         pronuncia::nota_frequenza(*provenienza->frequenza));
     }
 }
 
@@ -449,9 +443,9 @@ void controlla_misure(const Etichetta& e, const misure::PronunciaMisurata& p,
     for (std::size_t k = 0; k < misure.size(); ++k) {
         const misure::Misura& m = *misure[k].misura;
         if (!m.riuscita() && m.esito != misure::Esito::senza_spettro) {
-            raccolta.errore(e.nome, righe[k], "misura",
-                            misure[k].campi + dove[k] + ": " + misure::descrivi(m.esito) +
-                                ", il campo resta vuoto");
+            raccolta.segnala(e.nome, righe[k], Codice::misura,
+                             misure[k].campi + dove[k] + ": " + misure::descrivi(m.esito) +
+                                 ", il campo resta vuoto");
         }
     }
 }
@@ -474,37 +468,37 @@ bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisura
                        Raccolta& raccolta) {
     switch (p.segnale) {
         case pronuncia::EsitoSegnale::vuoto:
-            raccolta.errore(sig.name, 0, "segnale_vuoto",
-                            "il segnale e' vuoto: energia si ferma qui");
+            raccolta.segnala(sig.name, 0, Codice::segnale_vuoto,
+                             "il segnale e' vuoto: energia si ferma qui");
             return false;
         case pronuncia::EsitoSegnale::troppo_lungo:
-            raccolta.errore(sig.name, 0, "segnale_lungo",
-                            "il segnale ha " + std::to_string(sig.size / 2) +
-                                " campioni, piu' di 65535: energia si ferma qui");
+            raccolta.segnala(sig.name, 0, Codice::segnale_lungo,
+                             "il segnale ha " + std::to_string(sig.size / 2) +
+                                 " campioni, piu' di 65535: energia si ferma qui");
             return false;
         case pronuncia::EsitoSegnale::non_apribile:
         case pronuncia::EsitoSegnale::corto:
-            raccolta.errore(sig.name, 0, "segnale_illeggibile",
-                            perche_illeggibile(sig, p) + ": energia si ferma qui");
+            raccolta.segnala(sig.name, 0, Codice::segnale_illeggibile,
+                             perche_illeggibile(sig, p) + ": energia si ferma qui");
             return false;
         case pronuncia::EsitoSegnale::caricato:
             break;
     }
     if (sig.size % 2 != 0) {
-        raccolta.avviso(sig.name, 0, "byte_dispari",
-                        "il file ha un numero dispari di byte: l'ultimo non viene letto");
+        raccolta.segnala(sig.name, 0, Codice::byte_dispari,
+                         "il file ha un numero dispari di byte: l'ultimo non viene letto");
     }
     const std::vector<std::int16_t>& campioni = p.campioni.signalvett;
     const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni);
     if (saturati * 1000 > campioni.size()) {
-        raccolta.avviso(sig.name, 0, "saturato",
-                        std::to_string(saturati) + " campioni su " +
-                            std::to_string(campioni.size()) +
-                            " sono al fondo scala: una registrazione saturata");
+        raccolta.segnala(sig.name, 0, Codice::saturato,
+                         std::to_string(saturati) + " campioni su " +
+                             std::to_string(campioni.size()) +
+                             " sono al fondo scala: una registrazione saturata");
     }
     if (p.spettro == pronuncia::EsitoSpettro::senza_record) {
-        raccolta.errore(sig.name, 0, "segnale_corto",
-                        "il segnale ha meno di 256 campioni: energia si ferma allo spettro");
+        raccolta.segnala(sig.name, 0, Codice::segnale_corto,
+                         "il segnale ha meno di 256 campioni: energia si ferma allo spettro");
     }
     return true;
 }
@@ -520,12 +514,12 @@ void controlla_nel_segnale(const Etichetta& e, std::size_t campioni, Raccolta& r
     for (std::size_t k = 0; k < e.segmenti.size(); ++k) {
         if (e.segmenti[k].fine > campioni) {
             const std::size_t riga = riga_energia(e, pronuncia::campioni, k + 1);
-            raccolta.errore(e.nome, riga != 0 ? riga : 8 + k, "oltre_segnale",
-                            std::string("il segmento ") + nomi[k] + " finisce al campione " +
-                                std::to_string(e.segmenti[k].fine) + ", oltre il segnale (" +
-                                std::to_string(campioni) +
-                                " campioni): durate ne scrive una durata che non e' stata "
-                                "registrata, vcv mostra e vcv esporta rifiutano il file");
+            raccolta.segnala(e.nome, riga != 0 ? riga : 8 + k, Codice::oltre_segnale,
+                             std::string("il segmento ") + nomi[k] + " finisce al campione " +
+                                 std::to_string(e.segmenti[k].fine) + ", oltre il segnale (" +
+                                 std::to_string(campioni) +
+                                 " campioni): durate ne scrive una durata che non e' stata "
+                                 "registrata, vcv mostra e vcv esporta rifiutano il file");
         }
     }
 }
@@ -536,16 +530,16 @@ void controlla_spettro(const platform::Entry& fft, const misure::PronunciaMisura
     const std::uint16_t num_frame = p.campioni.num_frame;
     const std::uint64_t servono = pronuncia::byte_spettro(num_frame);
     if (p.spettro == pronuncia::EsitoSpettro::corto) {
-        raccolta.errore(fft.name, 0, "spettro_corto",
-                        "ha " + std::to_string(fft.size) + " byte, il segnale ne vuole " +
-                            std::to_string(servono) + " (" + std::to_string(num_frame - 1) +
-                            " record): energia si ferma qui");
+        raccolta.segnala(fft.name, 0, Codice::spettro_corto,
+                         "ha " + std::to_string(fft.size) + " byte, il segnale ne vuole " +
+                             std::to_string(servono) + " (" + std::to_string(num_frame - 1) +
+                             " record): energia si ferma qui");
     } else if (p.spettro == pronuncia::EsitoSpettro::non_apribile) {
-        raccolta.errore(fft.name, 0, "spettro_illeggibile", "lo spettro non si legge");
+        raccolta.segnala(fft.name, 0, Codice::spettro_illeggibile, "lo spettro non si legge");
     } else if (p.spettro == pronuncia::EsitoSpettro::caricato && fft.size > servono) {
-        raccolta.avviso(fft.name, 0, "spettro_lungo",
-                        "ha " + std::to_string(fft.size - servono) +
-                            " byte oltre i record che il segnale vuole: non vengono letti");
+        raccolta.segnala(fft.name, 0, Codice::spettro_lungo,
+                         "ha " + std::to_string(fft.size - servono) +
+                             " byte oltre i record che il segnale vuole: non vengono letti");
     }
 }
 
@@ -566,35 +560,35 @@ class Corpus {
     void controlla_nomi(Raccolta& raccolta) const {
         for (const platform::Entry& voce : cartella().entries()) {
             if (const std::optional<std::string> di = platform::temporary_target(voce.name)) {
-                raccolta.avviso(voce.name, 0, "provvisorio",
-                                "file provvisorio di " + platform::printable(*di) +
-                                    " lasciato da un'esecuzione interrotta: " + chi_scrive(*di) +
-                                    " lo rimuove quando lo rilanci");
+                raccolta.segnala(voce.name, 0, Codice::provvisorio,
+                                 "file provvisorio di " + platform::printable(*di) +
+                                     " lasciato da un'esecuzione interrotta: " + chi_scrive(*di) +
+                                     " lo rimuove quando lo rilanci");
             }
             if (!corpus::file_di_pronuncia(voce.name)) {
                 continue;
             }
             if (ha_controllo(voce.name)) {
-                raccolta.errore(voce.name, 0, "nome_controllo",
-                                "il nome contiene un carattere di controllo: la sua riga "
-                                "nella tabella si spezzerebbe o avrebbe una colonna in piu'");
+                raccolta.segnala(voce.name, 0, Codice::nome_controllo,
+                                 "il nome contiene un carattere di controllo: la sua riga "
+                                 "nella tabella si spezzerebbe o avrebbe una colonna in piu'");
             }
             if (estensione(voce.name) == ".sig" && voce.kind != EntryKind::regular) {
-                raccolta.avviso(voce.name, 0, "sig_non_regolare",
-                                "non e' un file regolare (una cartella, un collegamento "
-                                "pendente o altro): energia lo salta senza dirlo");
+                raccolta.segnala(voce.name, 0, Codice::sig_non_regolare,
+                                 "non e' un file regolare (una cartella, un collegamento "
+                                 "pendente o altro): energia lo salta senza dirlo");
             }
         }
         for (const std::vector<const platform::Entry*>& nomi : lettura_.varianti()) {
-            raccolta.errore(nomi.front()->name, 0, "maiuscole", chi_usa_cosa(nomi));
+            raccolta.segnala(nomi.front()->name, 0, Codice::maiuscole, chi_usa_cosa(nomi));
         }
     }
 
     // .KEY and .FFT files that no .SIG brings to energia.
     void controlla_orfani(Raccolta& raccolta) const {
         for (const platform::Entry* voce : lettura_.senza_segnale()) {
-            raccolta.errore(voce->name, 0, "senza_sig",
-                            "manca " + base_di(voce->name) + ".SIG: energia non lo misura");
+            raccolta.segnala(voce->name, 0, Codice::senza_sig,
+                             "manca " + base_di(voce->name) + ".SIG: energia non lo misura");
         }
     }
 
@@ -610,11 +604,12 @@ class Corpus {
                     const std::string nome = corpus::nome_pronuncia({tipo, r, parlante}) + ".KEY";
                     if (cartella().resolve_entry(nome) == nullptr) {
                         // An error: durate stops at the first of them.
-                        raccolta.errore(nome, 0, "manca_ripetizione",
-                                        std::string("manca il file di etichette del tipo ") + tipo +
-                                            (primo ? ": durate si ferma qui (con --continua ne "
-                                                     "lascia vuota la riga)"
-                                                   : ""));
+                        raccolta.segnala(nome, 0, Codice::manca_ripetizione,
+                                         std::string("manca il file di etichette del tipo ") +
+                                             tipo +
+                                             (primo ? ": durate si ferma qui (con --continua ne "
+                                                      "lascia vuota la riga)"
+                                                    : ""));
                         primo = false;
                     }
                 }
@@ -623,8 +618,8 @@ class Corpus {
         const std::string nota =
             corpus::nota_fuori_disegno(lettura_.fuori_dal_disegno(disegno_), disegno_);
         if (!nota.empty()) {
-            raccolta.avviso(corpus::nome_file_disegno, 0, "fuori_disegno",
-                            nota + " Fuori dal disegno, durate e vcv riepilogo non le leggono");
+            raccolta.segnala(corpus::nome_file_disegno, 0, Codice::fuori_disegno,
+                             nota + " Fuori dal disegno, durate e vcv riepilogo non le leggono");
         }
     }
 
@@ -661,23 +656,23 @@ void controlla_pronuncia(const Corpus& corpus, const corpus::FilePronuncia& file
                          Raccolta& raccolta) {
     const platform::Entry& sig = *file.sig;
     if (!corpus::scomponi_nome(file.nome)) {
-        raccolta.avviso(sig.name, 0, "nome_non_durate",
-                        "durate non costruisce questo nome (tipo, una cifra di ripetizione da 1 "
-                        "a 9, un codice di parlante di due lettere o cifre)");
+        raccolta.segnala(sig.name, 0, Codice::nome_non_durate,
+                         "durate non costruisce questo nome (tipo, una cifra di ripetizione da 1 "
+                         "a 9, un codice di parlante di due lettere o cifre)");
     }
     for (const auto& [voce, ext] : {std::pair{file.key, ".KEY"}, std::pair{file.fft, ".FFT"}}) {
         if (!regolare(voce)) {
             // An import writes the label file last: without it, the
             // utterance is one an import left half made.
             const bool a_meta = voce == nullptr && ext == std::string(".KEY");
-            raccolta.errore(sig.name, 0, ext == std::string(".KEY") ? "manca_key" : "manca_fft",
-                            std::string("manca ") + file.nome + ext +
-                                (voce != nullptr ? " come file regolare" : "") +
-                                ": energia si ferma qui" +
-                                (a_meta ? "; se viene da vcv importa, e' rimasta a meta' (il file "
-                                          "di etichette si scrive per ultimo): la stessa "
-                                          "importazione la rifa'"
-                                        : ""));
+            raccolta.segnala(
+                sig.name, 0, ext == std::string(".KEY") ? Codice::manca_key : Codice::manca_fft,
+                std::string("manca ") + file.nome + ext +
+                    (voce != nullptr ? " come file regolare" : "") + ": energia si ferma qui" +
+                    (a_meta ? "; se viene da vcv importa, e' rimasta a meta' (il file "
+                              "di etichette si scrive per ultimo): la stessa "
+                              "importazione la rifa'"
+                            : ""));
         }
     }
     const misure::PronunciaMisurata p = misure::misura_pronuncia(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controlli/codici.hpp"
 #include "corpus/disegno.hpp"
 #include "corpus/lettura.hpp"
 
@@ -17,7 +18,7 @@ struct Problema {
     std::string file;
     std::size_t riga = 0;  // 0: the file as a whole
     bool errore = false;   // an error; otherwise a warning
-    std::string codice;    // a short stable identifier of the kind of problem
+    Codice codice;         // the kind of problem
     std::string messaggio;
 };
 

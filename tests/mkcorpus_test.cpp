@@ -34,7 +34,7 @@ std::vector<std::string> sorted_names(const std::string& dir) {
 TEST(Mkcorpus, SameArgumentsGiveTheSameBytes) {
     TempDir dir;
     const std::vector<std::string> args = {"--tipi", "apa,az^a,esce", "--quante",
-                                           "60",      "--seme",        "7"};
+                                           "60",     "--seme",        "7"};
     auto with_dir = [&](std::vector<std::string> a, const std::string& d) {
         a.push_back(d);
         return a;

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 
+#include "controlli/controlli.hpp"
 #include "platform/lists.hpp"
 #include "support/label_fixture.hpp"
 #include "support/programs.hpp"
@@ -245,7 +247,7 @@ const std::vector<Difetto>& difetti() {
 std::vector<Atteso> trovati_in(const controlli::Rapporto& rapporto) {
     std::vector<Atteso> trovati;
     for (const controlli::Problema& p : rapporto.problemi) {
-        trovati.emplace_back(p.file, p.riga, p.codice);
+        trovati.emplace_back(p.file, p.riga, controlli::voce_di(p.codice).nome);
         EXPECT_FALSE(p.messaggio.empty());
     }
     return trovati;
@@ -352,7 +354,7 @@ TEST(Verifica, ABlankLineAtTheTopShiftsDurateAndIsRefusedByEnergia) {
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     std::vector<Atteso> trovati;
     for (const controlli::Problema& p : rapporto.problemi) {
-        trovati.emplace_back(p.file, p.riga, p.codice);
+        trovati.emplace_back(p.file, p.riga, controlli::voce_di(p.codice).nome);
     }
     EXPECT_EQ(trovati, (std::vector<Atteso>{{"apa1BK.KEY", 1, "riga_vuota"},
                                             {"apa1BK.KEY", 2, "non_numero"},
@@ -376,7 +378,7 @@ TEST(Verifica, AShiftedLayoutSaysWhatEachToolWouldMeasure) {
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     std::string messaggio;
     for (const controlli::Problema& p : rapporto.problemi) {
-        if (p.codice == "intestazione_numeri") {
+        if (p.codice == controlli::Codice::intestazione_numeri) {
             messaggio = p.messaggio;
         }
     }
@@ -396,7 +398,7 @@ TEST(Verifica, MissingLabelFilesOfTheDesignAreErrorsAndTheFirstStopsDurate) {
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), corpus::Disegno{});
     std::vector<std::string> mancanti;
     for (const controlli::Problema& p : rapporto.problemi) {
-        if (p.codice == "manca_ripetizione") {
+        if (p.codice == controlli::Codice::manca_ripetizione) {
             mancanti.push_back(p.file + ": " + p.messaggio);
             EXPECT_TRUE(p.errore) << p.file;  // durate stops there
         }
@@ -416,7 +418,7 @@ TEST(Verifica, ALabelFileThatIsAFifoIsReportedWithoutWaiting) {
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     ASSERT_EQ(rapporto.problemi.size(), 1u);
     EXPECT_EQ(rapporto.problemi[0].file, "apa1BK.SIG");
-    EXPECT_EQ(rapporto.problemi[0].codice, "manca_key");
+    EXPECT_EQ(rapporto.problemi[0].codice, controlli::Codice::manca_key);
     EXPECT_EQ(rapporto.problemi[0].messaggio,
               "manca apa1BK.KEY come file regolare: energia si ferma qui");
 }
@@ -431,7 +433,7 @@ TEST(Verifica, AHalfMadeUtteranceGetsItsFix) {
     const controlli::Rapporto rapporto =
         controlli::controlla(*corpus::LetturaCorpus::leggi("."), solo_bk);
     ASSERT_FALSE(rapporto.problemi.empty());
-    EXPECT_EQ(rapporto.problemi.back().codice, "manca_key");
+    EXPECT_EQ(rapporto.problemi.back().codice, controlli::Codice::manca_key);
     EXPECT_EQ(rapporto.problemi.back().messaggio,
               "manca apa1BK.KEY: energia si ferma qui; se viene da vcv importa, e' rimasta a "
               "meta' (il file di etichette si scrive per ultimo): la stessa importazione la "
@@ -551,7 +553,7 @@ TEST(Verifica, ASignalThatCannotBeReadSaysWhy) {
     ASSERT_EQ(truncate("apa2BK.SIG", 100), 0);
     std::map<std::string, std::string> messaggi;
     for (const controlli::Problema& p : controlli::controlla(*lettura, solo_bk).problemi) {
-        if (p.codice == "segnale_illeggibile") {
+        if (p.codice == controlli::Codice::segnale_illeggibile) {
             messaggi[p.file] = p.messaggio;
         }
     }
@@ -560,6 +562,46 @@ TEST(Verifica, ASignalThatCannotBeReadSaysWhy) {
     EXPECT_EQ(messaggi["apa2BK.SIG"],
               "il file finisce prima dei suoi 38400 byte (e' cambiato durante la lettura?): "
               "energia si ferma qui");
+}
+
+}  // namespace
+
+namespace {
+
+// The codes the README's tables list, `code` or `code1`, `code2` in the
+// first cell of each row, the errors' table first.
+std::pair<std::set<std::string>, std::set<std::string>> codici_del_readme() {
+    const std::string readme =
+        test_support::read_file(std::string(FIXTURES_DIR) + "/../../README.md");
+    const std::size_t errori = readme.find("\nErrors \xe2\x80\x94");
+    const std::size_t avvisi = readme.find("\nWarnings \xe2\x80\x94", errori);
+    const std::size_t fine = readme.find("\n\n#", avvisi);
+    const auto codici_fra = [&](std::size_t da, std::size_t a) {
+        std::set<std::string> codici;
+        for (const std::string& riga : platform::split(readme.substr(da, a - da), '\n')) {
+            if (!riga.starts_with("| `")) {
+                continue;
+            }
+            const std::string cella = riga.substr(2, riga.find(" |", 2) - 2);
+            for (std::size_t k = cella.find('`'); k != std::string::npos;
+                 k = cella.find('`', cella.find('`', k + 1) + 1)) {
+                codici.insert(cella.substr(k + 1, cella.find('`', k + 1) - k - 1));
+            }
+        }
+        return codici;
+    };
+    return {codici_fra(errori, avvisi), codici_fra(avvisi, fine)};
+}
+
+TEST(Verifica, TheReadmeListsEveryCodeAsErrorOrWarningAsTheTableDoes) {
+    std::set<std::string> errori;
+    std::set<std::string> avvisi;
+    for (const controlli::VoceCodice& voce : controlli::codici) {
+        (voce.errore ? errori : avvisi).insert(voce.nome);
+    }
+    const auto [nel_readme_errori, nel_readme_avvisi] = codici_del_readme();
+    EXPECT_EQ(nel_readme_errori, errori);
+    EXPECT_EQ(nel_readme_avvisi, avvisi);
 }
 
 }  // namespace

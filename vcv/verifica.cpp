@@ -77,10 +77,11 @@ int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
         const char* gravita = p.errore ? "errore" : "avviso";
         const std::string riga = p.riga > 0 ? std::to_string(p.riga) : "";
         if (opzioni.tsv) {
-            std::fputs(
-                tabella::linea({file, riga, gravita, p.codice, p.messaggio}, tabella::Formato::tsv)
-                    .c_str(),
-                out);
+            std::fputs(tabella::linea(
+                           {file, riga, gravita, controlli::voce_di(p.codice).nome, p.messaggio},
+                           tabella::Formato::tsv)
+                           .c_str(),
+                       out);
         } else {
             std::fprintf(out, "%s%s%s: %s: %s\n", file.c_str(), riga.empty() ? "" : ":",
                          riga.c_str(), gravita, p.messaggio.c_str());
