@@ -1,4 +1,5 @@
-# What the benchmarks share: the project's root and programs, installing the
+# What the benchmarks share: the project's root and programs, filing what a
+# run prints, installing the
 # Debian packages they need, building, a scratch directory, timing a command
 # with its peak memory, reading hyperfine's figures, and the corpora's copies
 # under recording conditions.
@@ -6,6 +7,21 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$root/build/bin
 cap=${BENCH_CAP:-300}  # seconds one timed run may take before it is stopped
+
+# What a run prints is filed as well, as it is printed, under
+# bench/risultati/DATE-Ncpu/SCRIPT.txt (SCRIPT_ARGS.txt when it was given
+# arguments): the pages point at these files instead of copying figures,
+# and they are committed with the change they measure. BENCH_NO_FILE=1
+# files nothing.
+if [ -z "${BENCH_NO_FILE:-}" ]; then
+    risultati=$root/bench/risultati/$(date +%F)-$(nproc)cpu
+    mkdir -p "$risultati"
+    registro=$(basename "$0" .sh)
+    if [ $# -gt 0 ]; then
+        registro+=_$(printf '%s_' "$@" | sed 's|[^A-Za-z0-9_.-]|-|g; s|_$||')
+    fi
+    exec > >(tee "$risultati/$registro.txt")
+fi
 
 # Installs the Debian packages named (as root), or says what is missing.
 # Arguments: pairs of a check command and a package, as one string each:

@@ -41,13 +41,14 @@ for k in "${!corpora[@]}"; do
     corpora[$k]=$(cd "${corpora[$k]}" && pwd)  # the links made below point here
 done
 make_work
+: >"$work/tabella.md"  # a row per set scored, printed at the end
 
 # The goals' figures, over the boundaries the reference places by the
 # conventions (those riferimento.csv marks "apart" are left out): the share
 # within 10 and 20 ms, the word's start and end within 20 ms, and how the
 # dubbi points cover the boundaries more than 20 ms off.
 punteggio() {
-    /usr/bin/python3 - "$1" "$2" <<'PY'
+    /usr/bin/python3 - "$1" "$2" "$work/tabella.md" "$3" <<'PY'
 import csv, os, re, sys
 def leggi(p):
     b = open(p, "rb").read()
@@ -98,6 +99,10 @@ for nome in sorted(os.listdir(aut)):
             lontani += 1
             segnati_lontani += segnato
 pc = lambda a, b: 100.0 * a / max(b, 1)
+with open(sys.argv[3], "a") as tabella:
+    tabella.write(f"| {sys.argv[4]} | {n} | {pc(entro10, n):.1f} % | {pc(entro20, n):.1f} % | "
+                  f"{pc(bordi20, bordi):.1f} % | {segnati_lontani} of {lontani} | "
+                  f"{pc(segnati, tutti):.1f} % | {corti_muti} of {corti} |\n")
 print(f"  by the conventions ({n} boundaries, {tutti - n} apart): {pc(entro10, n):.1f} % within 10 ms, "
       f"{pc(entro20, n):.1f} % within 20 ms; word start and end {pc(bordi20, bordi):.1f} % within 20 ms")
 print(f"  dubbi: {segnati_lontani} of {lontani} boundaries over 20 ms off are marked "
@@ -125,9 +130,14 @@ for dati in "${corpora[@]}"; do
         echo "== $insieme: $(tail -n 1 "$work/$corpus/$insieme.log")"
         { "$bin/vcv" confronta "$dati/$insieme" "$work/$corpus/auto_$insieme" 2>/dev/null || true; } |
             awk 'NR == 1 || / tutti / || /^tutti /' | sed 's/^/  /'
-        punteggio "$dati/$insieme" "$work/$corpus/auto_$insieme"
+        punteggio "$dati/$insieme" "$work/$corpus/auto_$insieme" "$corpus $insieme"
     done
 done
+
+echo "== the figures above as one table (Markdown)"
+echo "| set | boundaries | within 10 ms | within 20 ms | word's ends within 20 ms | over 20 ms off with a dubbi point | all with a point | under 30 ms without a point |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+cat "$work/tabella.md"
 
 dati=${corpora[0]}
 

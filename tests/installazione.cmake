@@ -1,10 +1,15 @@
 # cmake --install into a temporary prefix must install exactly the expected
 # files; the corpus generator only with --component mkcorpus. Run as cmake -P
-# with BUILD (the build directory), SCRATCH (a directory to install into),
+# with BUILD (the build directory), SOURCE (the source tree), SCRATCH (a directory to install into),
 # VCV (whether vcv is built), COMANDI (its subcommands, joined by commas)
 # and PAGINE (whether the manual pages are made).
 set(attesi bin/durate bin/energia share/doc/vcv/LICENSE share/doc/vcv/README.md
            share/doc/vcv/changelog.gz share/doc/vcv/copyright)
+# The reference pages, as the source tree holds them.
+file(GLOB documenti RELATIVE ${SOURCE}/docs ${SOURCE}/docs/*.md ${SOURCE}/docs/*.svg)
+foreach(d ${documenti})
+  list(APPEND attesi share/doc/vcv/docs/${d})
+endforeach()
 set(pagine durate energia)
 string(REPLACE "," ";" COMANDI "${COMANDI}")
 if(VCV)

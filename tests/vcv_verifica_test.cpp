@@ -568,11 +568,11 @@ TEST(Verifica, ASignalThatCannotBeReadSaysWhy) {
 
 namespace {
 
-// The codes the README's tables list, `code` or `code1`, `code2` in the
+// The codes the tables of docs/vcv.md list, `code` or `code1`, `code2` in the
 // first cell of each row, the errors' table first.
-std::pair<std::set<std::string>, std::set<std::string>> codici_del_readme() {
+std::pair<std::set<std::string>, std::set<std::string>> codici_della_guida() {
     const std::string readme =
-        test_support::read_file(std::string(FIXTURES_DIR) + "/../../README.md");
+        test_support::read_file(std::string(FIXTURES_DIR) + "/../../docs/vcv.md");
     const std::size_t errori = readme.find("\nErrors \xe2\x80\x94");
     const std::size_t avvisi = readme.find("\nWarnings \xe2\x80\x94", errori);
     const std::size_t fine = readme.find("\n\n#", avvisi);
@@ -593,15 +593,15 @@ std::pair<std::set<std::string>, std::set<std::string>> codici_del_readme() {
     return {codici_fra(errori, avvisi), codici_fra(avvisi, fine)};
 }
 
-TEST(Verifica, TheReadmeListsEveryCodeAsErrorOrWarningAsTheTableDoes) {
+TEST(Verifica, TheDocsListEveryCodeAsErrorOrWarningAsTheTableDoes) {
     std::set<std::string> errori;
     std::set<std::string> avvisi;
     for (const controlli::VoceCodice& voce : controlli::codici) {
         (voce.errore ? errori : avvisi).insert(voce.nome);
     }
-    const auto [nel_readme_errori, nel_readme_avvisi] = codici_del_readme();
-    EXPECT_EQ(nel_readme_errori, errori);
-    EXPECT_EQ(nel_readme_avvisi, avvisi);
+    const auto [nella_guida_errori, nella_guida_avvisi] = codici_della_guida();
+    EXPECT_EQ(nella_guida_errori, errori);
+    EXPECT_EQ(nella_guida_avvisi, avvisi);
 }
 
 }  // namespace
