@@ -32,7 +32,7 @@ done
 offre "vcv importa --sovr" --sovrascrivi
 offre "vcv confronta --livello-a" --livello-automatica
 if [ "$pagine" != - ]; then
-    for pagina in "$pagine"/*.1.gz; do
+    for pagina in "$pagine"/*.[15].gz; do
         if zcat "$pagina" | grep -q '??'; then
             echo "$(basename "$pagina") shows letters as ??"
             guasti=$((guasti + 1))

@@ -23,6 +23,7 @@ if(PAGINE)
   foreach(p ${pagine})
     list(APPEND attesi share/man/man1/${p}.1.gz)
   endforeach()
+  list(APPEND attesi share/man/man5/vcv-formati.5.gz)
 endif()
 list(SORT attesi)
 
