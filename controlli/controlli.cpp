@@ -400,7 +400,7 @@ std::string chi_scrive(const std::string& nome) {
     if (ext == ".dur") {
         return "durate";
     }
-    if (platform::equal_ignoring_case(nome, "Energie.txt")) {
+    if (platform::equal_ignoring_case(nome, corpus::nome_tabella_energie)) {
         return "energia";
     }
     if (ext == ".textgrid") {

@@ -28,6 +28,9 @@ inline constexpr int ripetizioni_massime = 9;  // one digit in the name
 
 inline constexpr const char* nome_file_disegno = "disegno.txt";
 
+// The energy table energia writes into a study's directory.
+inline constexpr const char* nome_tabella_energie = "Energie.txt";
+
 struct Disegno {
     std::vector<std::string> parlanti{parlanti_predefiniti.begin(), parlanti_predefiniti.end()};
     int ripetizioni = ripetizioni_predefinite;  // 1 to 9

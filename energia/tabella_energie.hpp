@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <string>
 
+#include "corpus/disegno.hpp"
 #include "misure/misure.hpp"
 #include "platform/text_file.hpp"
 
 namespace energia {
 
-inline constexpr const char* nome_tabella = "Energie.txt";
+inline constexpr const char* nome_tabella = corpus::nome_tabella_energie;
 
 // Creates (or empties) the table file `nome` (Energie.txt as found
 // case-blind, or, with TextFile::Mode::create_new, the new file a run writes

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "pronuncia/formato.hpp"
+
 namespace pronuncia {
 
 namespace {
@@ -73,7 +75,7 @@ std::uint8_t passi_db(double ampiezza) {
     if (!(ampiezza > 0.0)) {
         return 0;
     }
-    const double passi = std::round(20.0 * std::log10(ampiezza) / 0.375);
+    const double passi = std::round(20.0 * std::log10(ampiezza) / db_per_passo);
     return static_cast<std::uint8_t>(std::clamp(passi, 0.0, 255.0));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -498,7 +499,7 @@ bool periodico(const Indizi& i) {
 // keep their range above the spectra's floor, as a loud one's do.
 std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     constexpr double taglio_hz = 100.0;
-    const double w = 2.0 * 3.14159265358979323846 * taglio_hz / pronuncia::frequenza_hz;
+    const double w = 2.0 * std::numbers::pi * taglio_hz / pronuncia::frequenza_hz;
     const double alfa = std::sin(w) / std::sqrt(2.0);
     const double a0 = 1.0 + alfa;
     const double b0 = (1.0 + std::cos(w)) / 2.0 / a0;

@@ -641,7 +641,7 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
     for (const platform::Entry* tabella : cartella.files_with_extension(".DUR")) {
         testi.durate.emplace_back(tabella->name, testo_di(cartella, tabella->name));
     }
-    const platform::Entry* energie = cartella.resolve_entry("Energie.txt");
+    const platform::Entry* energie = cartella.resolve_entry(corpus::nome_tabella_energie);
     if (energie != nullptr && energie->kind == platform::EntryKind::regular) {
         testi.energie = testo_di(cartella, energie->name);
     }
@@ -716,10 +716,10 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
                 perche = livelli_impossibili(livelli);
             }
             if (perche.empty() && !campi[0].empty()) {
-                perche = doppia(energie_da, "Energie.txt", campi[0]);
+                perche = doppia(energie_da, corpus::nome_tabella_energie, campi[0]);
             }
             if (!perche.empty()) {
-                rifiuta("Energie.txt", campi[0], perche);
+                rifiuta(corpus::nome_tabella_energie, campi[0], perche);
             } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->energie = livelli;
             }
