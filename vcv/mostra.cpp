@@ -203,8 +203,9 @@ void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destr
                      double basso) {
     const Scala hz{0, 5000, sinistra, destra};
     const Scala db{0, 100, basso, alto};
-    svg.rettangolo(hz(misure::banda_bassa_hz), alto, hz(misure::banda_alta_hz) - hz(misure::banda_bassa_hz),
-                   basso - alto, "fill:#dddddd");
+    svg.rettangolo(hz(misure::banda_bassa_hz), alto,
+                   hz(misure::banda_alta_hz) - hz(misure::banda_bassa_hz), basso - alto,
+                   "fill:#dddddd");
     grafici::assi(svg, hz, db, grafici::tacche(0, 5000), grafici::tacche(0, 100), "frequenza (Hz)",
                   "livello del bin (dB)");
     svg.scritta(sinistra, alto - 24, "Spettro al " + frame_nel_tempo(p) + " (campi 8 e 9)",
