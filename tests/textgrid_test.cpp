@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "support/test_support.hpp"
 #include "textgrid/textgrid.hpp"
@@ -218,6 +219,26 @@ TEST(TempoBreve, FourSignificantDigits) {
                                                    {1e299, "1e+299"}};
     for (const auto& [secondi, testo] : casi) {
         EXPECT_EQ(textgrid::tempo_breve(secondi), testo);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AggiungiIntervallo, KeepsATierGaplessAndAnEmptySpanClosesIt) {
+    textgrid::Livello livello{"VCV", true, {}, {}};
+    textgrid::aggiungi_intervallo(livello, 0.2, 0.3, "V1");  // a gap from 0
+    textgrid::aggiungi_intervallo(livello, 0.3, 0.4, "C");   // none after V1
+    textgrid::aggiungi_intervallo(livello, 0.5, 0.5, "x");   // only the gap
+    textgrid::aggiungi_intervallo(livello, 0.6, 0.55, "y");  // reversed: only the gap
+    ASSERT_EQ(livello.intervalli.size(), 5u);
+    const std::vector<std::tuple<double, double, std::string>> attesi = {
+        {0.0, 0.2, ""}, {0.2, 0.3, "V1"}, {0.3, 0.4, "C"}, {0.4, 0.5, ""}, {0.5, 0.6, ""}};
+    for (std::size_t k = 0; k < attesi.size(); ++k) {
+        EXPECT_EQ(livello.intervalli[k].xmin, std::get<0>(attesi[k])) << k;
+        EXPECT_EQ(livello.intervalli[k].xmax, std::get<1>(attesi[k])) << k;
+        EXPECT_EQ(livello.intervalli[k].testo, std::get<2>(attesi[k])) << k;
     }
 }
 

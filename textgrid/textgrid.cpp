@@ -469,6 +469,16 @@ std::string scrivi_tempo(double secondi) {
     return platform::shortest_decimal(secondi);
 }
 
+void aggiungi_intervallo(Livello& livello, double da, double a, std::string testo) {
+    const double dopo = livello.intervalli.empty() ? 0.0 : livello.intervalli.back().xmax;
+    if (da > dopo) {
+        livello.intervalli.push_back({dopo, da, ""});
+    }
+    if (a > da) {
+        livello.intervalli.push_back({da, a, std::move(testo)});
+    }
+}
+
 std::string scrivi_textgrid(const TextGrid& griglia) {
     std::string testo = "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n\n";
     testo += "xmin = " + scrivi_tempo(griglia.xmin) + " \n";

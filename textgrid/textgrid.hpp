@@ -62,6 +62,12 @@ Lettura leggi_textgrid(std::string_view byte);
 // "TextTier" with its points.
 std::string scrivi_textgrid(const TextGrid& griglia);
 
+// Appends [da, a) labelled `testo` to an interval tier, after an empty
+// interval from where the tier ends (0 for an empty tier) when a gap is
+// left, so that the tier stays gapless; an empty span adds only the gap,
+// and so closes a tier at `da`.
+void aggiungi_intervallo(Livello& livello, double da, double a, std::string testo);
+
 // A time written as the shortest decimal that reads back to the same double
 // (0.1234, 2, 0.5).
 std::string scrivi_tempo(double secondi);

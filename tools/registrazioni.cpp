@@ -37,18 +37,9 @@ void aggiungi_fonemi(textgrid::Livello& fonemi, const sintesi::Pronuncia& p,
     const unsigned* b = p.confini;
     const std::string vocale(1, tipo.vocale);
     const std::string consonante = tipo.nome.substr(1, tipo.nome.size() - 2);
-    const double inizio = fonemi.intervalli.empty() ? 0.0 : fonemi.intervalli.back().xmax;
-    fonemi.intervalli.push_back({inizio, secondi(da + b[1]), ""});
-    fonemi.intervalli.push_back({secondi(da + b[1]), secondi(da + b[2]), vocale});
-    fonemi.intervalli.push_back({secondi(da + b[2]), secondi(da + b[3]), consonante});
-    fonemi.intervalli.push_back({secondi(da + b[3]), secondi(da + b[4]), vocale});
-}
-
-void chiudi_livello(textgrid::Livello& livello, double fine) {
-    const double inizio = livello.intervalli.empty() ? 0.0 : livello.intervalli.back().xmax;
-    if (fine > inizio) {
-        livello.intervalli.push_back({inizio, fine, ""});
-    }
+    textgrid::aggiungi_intervallo(fonemi, secondi(da + b[1]), secondi(da + b[2]), vocale);
+    textgrid::aggiungi_intervallo(fonemi, secondi(da + b[2]), secondi(da + b[3]), consonante);
+    textgrid::aggiungi_intervallo(fonemi, secondi(da + b[3]), secondi(da + b[4]), vocale);
 }
 
 }  // namespace
@@ -63,8 +54,8 @@ struct Scrittore::Sessione {
     platform::Status chiudi() {
         platform::Status errore = registratore.chiudi();
         const double fine = secondi(campioni);
-        chiudi_livello(parole, fine);
-        chiudi_livello(fonemi, fine);
+        textgrid::aggiungi_intervallo(parole, fine, fine, "");
+        textgrid::aggiungi_intervallo(fonemi, fine, fine, "");
         textgrid::TextGrid griglia{0.0, fine, {parole, fonemi}};
         if (const platform::Status fatto =
                 platform::write_file(base + ".TextGrid", textgrid::scrivi_textgrid(griglia));
@@ -133,9 +124,8 @@ platform::Status Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const 
         return errore;
     }
     const unsigned* b = pronuncia.confini;
-    chiudi_livello(s.parole, secondi(s.campioni + b[1]));
-    s.parole.intervalli.push_back(
-        {secondi(s.campioni + b[1]), secondi(s.campioni + b[4]), corpus::parola_di(tipo.nome)});
+    textgrid::aggiungi_intervallo(s.parole, secondi(s.campioni + b[1]), secondi(s.campioni + b[4]),
+                                  corpus::parola_di(tipo.nome));
     aggiungi_fonemi(s.fonemi, pronuncia, tipo, s.campioni);
     s.campioni += pronuncia.segnale.size();
     return s.registratore.aggiungi(pronuncia.segnale);

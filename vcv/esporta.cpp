@@ -60,20 +60,13 @@ platform::Status livello_vcv(const std::string& nome_key, const pronuncia::Segme
     const auto tempo = [inizio](unsigned campione) {
         return inizio + static_cast<double>(campione) / pronuncia::frequenza_hz;
     };
-    double da = 0.0;  // the grid starts at 0, also when the utterance starts later
-    unsigned fino_a = 0;
+    // The grid starts at 0, also when the utterance starts later.
     for (std::size_t k = 1; k <= 3; ++k) {
         const pronuncia::Coppia& c = segmenti[pronuncia::campioni][k];
-        if (tempo(c.inizio) > da) {
-            livello.intervalli.push_back({da, tempo(c.inizio), ""});
-        }
-        livello.intervalli.push_back({tempo(c.inizio), tempo(c.fine), etichette[k - 1]});
-        fino_a = c.fine;
-        da = tempo(c.fine);
+        textgrid::aggiungi_intervallo(livello, tempo(c.inizio), tempo(c.fine), etichette[k - 1]);
     }
-    if (fino_a < campioni) {
-        livello.intervalli.push_back({tempo(fino_a), tempo(static_cast<unsigned>(campioni)), ""});
-    }
+    const double fine = tempo(static_cast<unsigned>(campioni));
+    textgrid::aggiungi_intervallo(livello, fine, fine, "");
     return platform::done();
 }
 

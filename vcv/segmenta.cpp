@@ -174,15 +174,6 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>
     textgrid::Livello vcv{corpus::livello_dei_segmenti, true, {}, {}};
     textgrid::Livello parola{corpus::livello_delle_parole, true, {}, {}};
     textgrid::Livello punti{"dubbi", false, {}, {}};
-    const auto aggiungi = [](textgrid::Livello& livello, double da, double a, std::string testo) {
-        const double dopo = livello.intervalli.empty() ? 0.0 : livello.intervalli.back().xmax;
-        if (da > dopo) {
-            livello.intervalli.push_back({dopo, da, ""});
-        }
-        if (a > da) {
-            livello.intervalli.push_back({da, a, std::move(testo)});
-        }
-    };
     for (std::size_t k = 0; k < parole.size(); ++k) {
         // The 10 kHz signal can outlast the file's own length by less than a
         // sample: no boundary goes past the grid.
@@ -190,10 +181,12 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>
         for (segmentazione::Confine& confine : c) {
             confine.tempo = std::min(confine.tempo, durata);
         }
-        aggiungi(vcv, c[0].tempo, c[1].tempo, "V1");
-        aggiungi(vcv, c[1].tempo, c[2].tempo, "C");
-        aggiungi(vcv, c[2].tempo, c[3].tempo, "V2");
-        aggiungi(parola, c[0].tempo, c[3].tempo, corpus::parola_di(tipi[k].nome));
+        for (std::size_t s = 0; s < 3; ++s) {
+            textgrid::aggiungi_intervallo(vcv, c[s].tempo, c[s + 1].tempo,
+                                          corpus::nomi_dei_segmenti[s]);
+        }
+        textgrid::aggiungi_intervallo(parola, c[0].tempo, c[3].tempo,
+                                      corpus::parola_di(tipi[k].nome));
         for (const segmentazione::Confine& confine : c) {
             if (da_rivedere(confine, dubbio_s)) {
                 punti.punti.push_back(
@@ -204,8 +197,8 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>
             }
         }
     }
-    aggiungi(vcv, durata, durata, "");
-    aggiungi(parola, durata, durata, "");
+    textgrid::aggiungi_intervallo(vcv, durata, durata, "");
+    textgrid::aggiungi_intervallo(parola, durata, durata, "");
     // The segment tier is the last interval tier, the one vcv importa takes
     // when no tier is named.
     griglia.livelli = sessione ? std::vector<textgrid::Livello>{parola, vcv, punti}
