@@ -38,12 +38,6 @@ std::string estensione(const std::string& nome) {
 
 namespace {
 
-bool ha_controllo(const std::string& nome) {
-    return std::any_of(nome.begin(), nome.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127;
-    });
-}
-
 class Raccolta {
   public:
     // A problem of `file` (at line `riga`, 0 for the whole file); an error
@@ -568,7 +562,7 @@ class Corpus {
             if (!corpus::file_di_pronuncia(voce.name)) {
                 continue;
             }
-            if (ha_controllo(voce.name)) {
+            if (platform::has_control_byte(voce.name)) {
                 raccolta.segnala(voce.name, 0, Codice::nome_controllo,
                                  "il nome contiene un carattere di controllo: la sua riga "
                                  "nella tabella si spezzerebbe o avrebbe una colonna in piu'");

@@ -10,9 +10,8 @@ namespace corpus {
 
 bool nome_utilizzabile(const std::string& nome) {
     return !nome.empty() && nome.size() <= nome_massimo && nome.front() != '.' &&
-           std::none_of(nome.begin(), nome.end(), [](char c) {
-               return c == '/' || static_cast<unsigned char>(c) < 32 || c == 127;
-           });
+           std::none_of(nome.begin(), nome.end(),
+                        [](char c) { return c == '/' || platform::control_byte(c); });
 }
 
 std::string nome_non_utilizzabile(const std::string& nome) {

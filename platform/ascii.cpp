@@ -20,6 +20,15 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
+bool control_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
+
+bool has_control_byte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), control_byte);
+}
+
 std::string printable(const std::string& text) {
     std::string shown;
     for (char c : text) {
@@ -28,7 +37,7 @@ std::string printable(const std::string& text) {
             shown += "\\t";
         } else if (c == '\n') {
             shown += "\\n";
-        } else if (byte < 32 || byte == 127) {
+        } else if (control_byte(c)) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", byte);
             shown += hex;

@@ -18,6 +18,13 @@ std::string to_lower_ascii(std::string text);
 // True when the two texts are equal ignoring ASCII letter case.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
+// True for an ASCII control byte (0 to 31, and 127): a tab or line end
+// that would split a table's row, or a byte no terminal shows.
+bool control_byte(char c);
+
+// True when the text holds a control byte.
+bool has_control_byte(std::string_view text);
+
 // The text as it can be printed on one line: a tab as \t, a line feed as
 // \n, any other control byte as \xHH.
 std::string printable(const std::string& text);

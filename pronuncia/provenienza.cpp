@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ascii.hpp"
 #include "platform/decimal.hpp"
 #include "platform/input_file.hpp"
 
@@ -47,7 +48,7 @@ std::string intestazione(const char* blocco, const Provenienza& provenienza) {
         testo += std::string(registrata) + std::to_string(*provenienza.frequenza) + std::string(hz);
     }
     for (char& c : testo) {
-        if (static_cast<unsigned char>(c) < 32 || c == 127) {
+        if (platform::control_byte(c)) {
             c = '?';
         }
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 #include "platform/console.hpp"
 #include "platform/directory.hpp"
@@ -429,6 +430,30 @@ TEST(Suggestion, NamesTheOneOptionAnEditAway) {
     EXPECT_EQ(platform::suggestion("--lvl", note), "");                        // too far
     EXPECT_EQ(platform::suggestion("-x", note), "");                           // too short to tell
     EXPECT_EQ(platform::suggestion("--parol", {"--parole", "--parola"}), "");  // two are as near
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlByte, TabsLineEndsAndDeleteAreControlBytesAndPrintableShowsThem) {
+    struct Case {
+        std::string text;
+        bool control;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"apa1BK", false, "apa1BK"},
+        {"a\tb", true, "a\\tb"},
+        {"a\nb", true, "a\\nb"},
+        {std::string("a\x7f", 2), true, "a\\x7F"},
+        {std::string("a\x01", 2), true, "a\\x01"},
+        {"\xc3\xa0", false, "\xc3\xa0"},  // UTF-8 letters are no control bytes
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::has_control_byte(c.text), c.control) << c.shown;
+        EXPECT_EQ(platform::printable(c.text), c.shown);
+    }
 }
 
 }  // namespace
