@@ -1012,7 +1012,9 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 // - A fricative's V1/C is the fit's, and its C/V2 where the formant band
 //   rises most steeply near the fit's.
 // - For the sonorants the landmark was sought near the fit's boundary:
-//   the fit is the second estimate.
+//   the fit is the second estimate, but for a trill's C/V2 found at its
+//   closures: the fit takes the closures and the voice between them for
+//   segments of their own, and disagrees where the boundary is right.
 std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
                                          const corpus::Tipo& tipo, const Posti& p,
                                          const Interni& adattati) {
@@ -1038,6 +1040,9 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
                 break;
             }
         }
+    }
+    if (tipo.modo == corpus::Modo::vibrante && chiusure_della_vibrante(f, inizio, fine)) {
+        s[2] = p.t[2];
     }
     return s;
 }
