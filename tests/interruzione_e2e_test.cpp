@@ -152,6 +152,64 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
     }
 }
 
+// What process `pid` waits on, as the kernel tells it ("pipe_read",
+// "anon_pipe_write", ...; "0" while it runs); empty once it is gone.
+std::string attende(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/wchan").c_str(), "r");
+    if (file == nullptr) {
+        return "";
+    }
+    char testo[128] = {};
+    const std::size_t letti = std::fread(testo, 1, sizeof testo - 1, file);
+    std::fclose(file);
+    return std::string(testo, letti);
+}
+
+// Whether this kernel tells what a process waits on: a child blocked on a
+// pipe's read shows it within a second. Where it does not, the handshake
+// falls back to waiting a while.
+bool si_vede_l_attesa() {
+    static const bool si_vede = [] {
+        int tubo[2];
+        if (pipe(tubo) != 0) {
+            return false;
+        }
+        const pid_t figlio = fork();
+        if (figlio == 0) {
+            char c;
+            close(tubo[1]);
+            _exit(read(tubo[0], &c, 1) < 0 ? 1 : 0);
+        }
+        close(tubo[0]);
+        bool visto = false;
+        for (int k = 0; k < 1000 && !visto; ++k) {
+            visto = attende(figlio).find("pipe") != std::string::npos;
+            usleep(1000);
+        }
+        close(tubo[1]);
+        waitpid(figlio, nullptr, 0);
+        return visto;
+    }();
+    return si_vede;
+}
+
+// Returns once process `pid` waits on a pipe (its input, or an output
+// nothing reads), or has ended: the moment to send it a signal. Without
+// the kernel's word, after `riserva` microseconds.
+void aspetta_che_attenda(pid_t pid, useconds_t riserva) {
+    if (!si_vede_l_attesa()) {
+        usleep(riserva);
+        return;
+    }
+    for (int k = 0; k < 20000; ++k) {  // 20 s at most
+        const std::string su = attende(pid);
+        if (su.empty() || su.find("pipe") != std::string::npos) {
+            return;
+        }
+        usleep(1000);
+    }
+}
+
 // A run of durate or energia stopped by a signal.
 struct Fermata {
     int stato = -2;      // the exit status, or -1 when the signal ended it
@@ -161,8 +219,9 @@ struct Fermata {
 // Runs `programma` with `argomenti` in the current directory, its standard
 // input held open and its standard output (or, with `flusso`, its standard
 // error) a pipe of one page, full from the start with `piena`. The signal is
-// sent once the program waits: on the pipe, full because nothing is read
-// from it, or, with `attesa`, on its input once its output holds `attesa`.
+// sent once the program waits (as the kernel tells it): on the pipe, full
+// because nothing is read from it, or, with `attesa`, once its output holds
+// `attesa`, on its input or on the pipe.
 Fermata ferma(const char* programma, const std::vector<std::string>& argomenti, int segnale,
               const std::string& attesa = "", int flusso = STDOUT_FILENO, bool piena = false) {
     int ingresso[2];
@@ -195,18 +254,14 @@ Fermata ferma(const char* programma, const std::vector<std::string>& argomenti, 
     close(uscita[1]);
     Fermata fermata;
     char blocco[4096];
-    if (attesa.empty()) {
-        usleep(500000);  // long enough to fill the pipe and block on it
-    } else {
-        while (fermata.uscita.find(attesa) == std::string::npos) {
-            const ssize_t letti = read(uscita[0], blocco, sizeof blocco);
-            if (letti <= 0) {
-                break;
-            }
-            fermata.uscita.append(blocco, static_cast<std::size_t>(letti));
+    while (!attesa.empty() && fermata.uscita.find(attesa) == std::string::npos) {
+        const ssize_t letti = read(uscita[0], blocco, sizeof blocco);
+        if (letti <= 0) {
+            break;
         }
-        usleep(200000);  // on to its read of the input
+        fermata.uscita.append(blocco, static_cast<std::size_t>(letti));
     }
+    aspetta_che_attenda(figlio, attesa.empty() ? 500000 : 200000);
     kill(figlio, segnale);
     for (ssize_t letti; (letti = read(uscita[0], blocco, sizeof blocco)) > 0;) {
         fermata.uscita.append(blocco, static_cast<std::size_t>(letti));
