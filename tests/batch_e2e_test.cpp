@@ -1,6 +1,7 @@
 // The batch options of both built programs: answers on the command line,
 // every type at once, a design of one's own, keeping going past failures,
 // no pauses and a quiet console.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,9 @@
 #include "support/utterance_fixture.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // How many temporary files a run left in the current directory.
 std::size_t temporanei() {
@@ -83,9 +87,8 @@ TEST(DurateInBatch, EveryTypePresentGetsItsTableInByteOrder) {
     const RunResult run = run_durate(dir, "", {"--tutti"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.output.starts_with(titolo + "\nLettura del file apa1BK.KEY"));
-    EXPECT_NE(run.output.find("\nLettura del file apa3JW.KEY\nTabella apa.DUR: 18 righe"
-                              "\nLettura del file az^a1BK.KEY"),
-              std::string::npos);
+    EXPECT_THAT(run.output, HasSubstr("\nLettura del file apa3JW.KEY\nTabella apa.DUR: 18 righe"
+                                      "\nLettura del file az^a1BK.KEY"));
     EXPECT_TRUE(
         run.output.ends_with("\nTabella az^a.DUR: 18 righe\nEsecuzione riuscita.\nFine.\n"));
     EXPECT_EQ(read_file("apa.DUR").substr(8, 6 + riga_piena.size()), "apa1BK" + riga_piena);
@@ -130,7 +133,7 @@ TEST(DurateInBatch, TheDesignFileOfTheDirectoryIsTheDesignWithoutOptions) {
               "'ripetizioni' di disegno.txt.\n");
     run = run_durate(dir, "", {"--parlanti", "A1", "--tutti"});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Tabella apa.DUR: 2 righe"), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Tabella apa.DUR: 2 righe")) << run.output;
 
     write_file("disegno.txt", "parlanti ZZ;A1\n");
     unlink("apa.DUR");
@@ -150,9 +153,8 @@ TEST(DurateInBatch, KeepGoingWritesEveryRowAndListsTheFailures) {
     write_file("apa3JW.KEY", "frames\n0 1\n1 2\n");  // at the end
     const RunResult run = run_durate(dir, "a p n", {"--continua"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("\nLettura del file apa2OW.KEY\nFile apa2OW.KEY non trovato\n"
-                              "\nLettura del file apa3OW.KEY"),
-              std::string::npos);
+    EXPECT_THAT(run.output, HasSubstr("\nLettura del file apa2OW.KEY\nFile apa2OW.KEY non trovato\n"
+                                      "\nLettura del file apa3OW.KEY"));
     EXPECT_TRUE(run.output.ends_with(
         "\nFile apa3JW.KEY non valido\n\nEsecuzione terminata con 2 file non elaborati.\nFine.\n"));
     EXPECT_EQ(run.errors,
@@ -205,7 +207,7 @@ TEST(EnergiaInBatch, KeepGoingFillsTheRowsOfWhatCouldNotBeMeasured) {
                                             livelli.substr(0, livelli.size() - 6) +
                                             "\t\t\r\nu3AA\t\t\t\t\t\t\t\t\t\r\nu4AA\t" + livelli +
                                             "\r\nu5AA\t\t\t\t\t\t\t\t\t\r\n");
-    EXPECT_NE(run.output.find("Errore nell'apertura del file u2AA.FFT \n"), std::string::npos);
+    EXPECT_THAT(run.output, HasSubstr("Errore nell'apertura del file u2AA.FFT \n"));
     EXPECT_TRUE(
         run.output.ends_with("Errore nell'apertura del file u5AA.KEY \n"
                              "Fine dell'elaborazione."));
@@ -252,7 +254,7 @@ TEST(EnergiaInBatch, NoPauseAndAQuietConsole) {
     unlink("u7AA.FFT");
     RunResult run = run_energia(dir, "", {"--senza-pausa", "--continua"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output.find("Premere un tasto"), std::string::npos);
+    EXPECT_THAT(run.output, Not(HasSubstr("Premere un tasto")));
     const std::string tabella = read_file("Energie.txt");
     run = run_energia(dir, "", {"-q", "--continua"});
     EXPECT_EQ(run.status, 1);

@@ -1,5 +1,6 @@
 // The built durate, run in temporary directories of label files with its
 // answers on standard input.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +15,9 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using test_support::file_exists;
 using test_support::label_file;
@@ -93,7 +97,7 @@ TEST(Durate, AnswersOnSeveralLinesAndTheLongestNames) {
     EXPECT_EQ(run.status, 0);
     const std::string table = read_file("ascia.DUR");
     EXPECT_EQ(table.substr(0, 4 + 4 + 9), "\r\n\r\n\r\n\r\nascia1BK\t");
-    EXPECT_NE(table.find("\r\nascia3JW\t"), std::string::npos);
+    EXPECT_THAT(table, HasSubstr("\r\nascia3JW\t"));
 }
 
 TEST(Durate, MissingFifthLabelFileEndsTheRunAfterFourRows) {
@@ -126,7 +130,7 @@ TEST(Durate, FirstCallEmptiesAnExistingTableButAMissingFirstFileLeavesIt) {
     EXPECT_EQ(run.status, 0);
     const std::string table = read_file("apa.DUR");
     EXPECT_EQ(table.substr(0, 8), "\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(table.find("old"), std::string::npos);
+    EXPECT_THAT(table, Not(HasSubstr("old")));
 }
 
 TEST(Durate, FindsUpperCaseFilesAndRewritesAnUpperCaseTable) {
@@ -149,8 +153,8 @@ TEST(Durate, RefusedLabelFileEndsTheRunWithItsName) {
     write_file("apa2BK.KEY", "frames\n0 1\n1 2\n2 3\n3 4\ncampioni\n0 100\n100 200\n200\n");
     const RunResult run = durate(dir, "a p n");
     EXPECT_EQ(run.status, 255);
-    EXPECT_NE(run.output.find("\nLettura del file apa2BK.KEY\nFile apa2BK.KEY non valido\n"),
-              std::string::npos);
+    EXPECT_THAT(run.output,
+                HasSubstr("\nLettura del file apa2BK.KEY\nFile apa2BK.KEY non valido\n"));
     const std::string table = read_file("apa.DUR");
     EXPECT_EQ(table.substr(8).find("\r\n"), table.size() - 8 - 2);  // one row only
 }
@@ -193,8 +197,7 @@ TEST(Programmi, HelpAndVersion) {
             const RunResult run = run_program(program, {help}, dir.path(), "");
             EXPECT_EQ(run.status, 0) << name;
             EXPECT_TRUE(run.output.starts_with("Uso: " + name + " [")) << name;
-            EXPECT_NE(run.output.find("Stato di uscita: 0 tutto scritto; 1 finito con"),
-                      std::string::npos)
+            EXPECT_THAT(run.output, HasSubstr("Stato di uscita: 0 tutto scritto; 1 finito con"))
                 << name;
         }
         RunResult run = run_program(program, {"--version"}, dir.path(), "");

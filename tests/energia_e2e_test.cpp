@@ -1,4 +1,5 @@
 // The built energia, run in temporary directories of generated utterances.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include "support/utterance_fixture.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::read_file;
 using test_support::RunResult;
@@ -187,7 +190,7 @@ TEST(Energia, FindsEveryFileWhateverItsLetterCase) {
     write_file("ENERGIE.TXT", "old\r\n");
     const RunResult run = energia(dir);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Lettura del file apa2BK.KEY \t\t"), std::string::npos);
+    EXPECT_THAT(run.output, HasSubstr("Lettura del file apa2BK.KEY \t\t"));
     EXPECT_EQ(read_file("ENERGIE.TXT"),
               "NOME\r\nAPA1BK\t" + default_levels + "\r\napa2BK\t" + default_levels + "\r\n");
 }

@@ -23,6 +23,7 @@
 // expected files with
 //   VCV_RIGENERA=1 build/bin/vcv_tests --gtest_filter='Golden*'
 // and read the difference (git diff tests/golden) before committing it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -35,6 +36,8 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::read_file;
 using test_support::run_program;
@@ -217,8 +220,8 @@ TEST_F(Golden, AnUnreadableInputIsNaAndNamedInTheProvenance) {
     const std::size_t riga = tabella.find("\napa2BK\t");
     ASSERT_NE(riga, std::string::npos);
     const std::string la_riga = tabella.substr(riga + 1, tabella.find('\n', riga + 1) - riga - 1);
-    EXPECT_NE(la_riga.find("\tNA\tNA\t"), std::string::npos) << la_riga;
-    EXPECT_NE(la_riga.find("manca apa2BK.KEY come file regolare"), std::string::npos) << la_riga;
+    EXPECT_THAT(la_riga, HasSubstr("\tNA\tNA\t")) << la_riga;
+    EXPECT_THAT(la_riga, HasSubstr("manca apa2BK.KEY come file regolare")) << la_riga;
     EXPECT_EQ(voce_info(read_file(cartella() + "/pronunce.tsv.info"), "non leggibili"),
               "apa2BK.KEY");
 }
@@ -231,22 +234,22 @@ TEST_F(Golden, TabellaNamesWhatItLeavesOutAndRefusesAStudyWithNoUtterance) {
     RunResult run = vcv("tabella");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "corpus/pronunce.tsv: 5 pronunce\n");
-    EXPECT_NE(run.errors.find("vcv tabella: Fuori dal disegno (parlanti BK,OW, 3 ripetizioni): "),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("vcv tabella: Fuori dal disegno (parlanti BK,OW, 3 ripetizioni): "))
         << run.errors;
-    EXPECT_NE(run.errors.find("vcv tabella: 1 pronuncia lasciata fuori, con un nome che durate "
-                              "non costruisce: prova\n"),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("vcv tabella: 1 pronuncia lasciata fuori, con un nome che durate "
+                          "non costruisce: prova\n"))
         << run.errors;
     // Only speakers outside the design: a study with no row fails in every
     // command over a study.
     for (const char* comando : {"tabella", "verifica"}) {
         run = vcv(comando, {"--parlanti", "XY"});
         EXPECT_EQ(run.status, 1) << comando;
-        EXPECT_NE(run.errors.find(std::string("vcv ") + comando +
-                                  ": nessuna pronuncia dello studio in corpus: nessun file .KEY o "
-                                  ".SIG con un nome del disegno"),
-                  std::string::npos)
+        EXPECT_THAT(run.errors,
+                    HasSubstr(std::string("vcv ") + comando +
+                              ": nessuna pronuncia dello studio in corpus: nessun file .KEY o "
+                              ".SIG con un nome del disegno"))
             << run.errors;
     }
 }

@@ -2,6 +2,7 @@
 // directories, full disks, empty files, signal sizes at the limit, extreme
 // boundaries, a short spectrum file, unusual answer bytes, and a larger
 // directory processed with nothing lost.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 #include "support/utterance_fixture.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::durate_prompt;
 using test_support::read_file;
@@ -243,8 +246,7 @@ TEST(GuastiEnergia, SignalSizesAtTheLimit) {
         const RunResult run = energia(dir);
         if (c.loaded) {
             EXPECT_EQ(run.status, 0) << c.bytes;
-            EXPECT_NE(run.output.find("Num. di frame: 511\tNum. di campioni: 65535\t\n"),
-                      std::string::npos);
+            EXPECT_THAT(run.output, HasSubstr("Num. di frame: 511\tNum. di campioni: 65535\t\n"));
             EXPECT_EQ(read_file("Energie.txt"),
                       "NOME\r\nAMA1BK\t76\t40\t81\t64\t84\t100\t81\t84\t\r\n");
         } else {
@@ -270,8 +272,8 @@ TEST(GuastiEnergia, BoundariesOfZeroAnd65535) {
     // Midpoint 32767: measured. Vowel midpoint 65535: refused, so no relative
     // energy. Frame midpoint 32767: beyond the spectrum.
     EXPECT_EQ(read_file("Energie.txt"), "NOME\r\nAMA1BK\t96\t47\t\t44\t\t\t\t\t\r\n");
-    EXPECT_NE(run.output.find("Errore nella funzione chiamata.Errore nella funzione chiamata."),
-              std::string::npos);
+    EXPECT_THAT(run.output,
+                HasSubstr("Errore nella funzione chiamata.Errore nella funzione chiamata."));
 }
 
 // A link or a FIFO planted in a table's name is refused in both modes,
@@ -300,10 +302,9 @@ TEST(Guasti, ATableThatIsNoRegularFileIsRefusedInBothModes) {
                 const RunResult run =
                     test_support::run_program(programma, argomenti, dir.path(), "");
                 EXPECT_EQ(run.status, 255) << programma << run.output;
-                EXPECT_NE(
-                    run.errors.find(std::string(": ") + tabella + " non e' un file regolare (" +
-                                    (link ? "un collegamento simbolico" : "una FIFO") + ")"),
-                    std::string::npos)
+                EXPECT_THAT(run.errors,
+                            HasSubstr(std::string(": ") + tabella + " non e' un file regolare (" +
+                                      (link ? "un collegamento simbolico" : "una FIFO") + ")"))
                     << programma << ": " << run.errors;
                 struct stat info {};
                 ASSERT_EQ(lstat(tabella, &info), 0);
@@ -347,7 +348,7 @@ TEST(Guasti, AFileSizeLimitIsAFullDiskAndCutsNoRow) {
         return run_durate(dir, "a p n\n");
     }();
     EXPECT_EQ(durate_run.status, 255);
-    EXPECT_NE(durate_run.output.find("Errore nella scrittura del file .DUR"), std::string::npos)
+    EXPECT_THAT(durate_run.output, HasSubstr("Errore nella scrittura del file .DUR"))
         << durate_run.output;
     const std::string durate = read_file("apa.DUR");
     EXPECT_TRUE(durate.empty() || durate.ends_with("\r\n")) << durate;
@@ -364,8 +365,8 @@ TEST(Guasti, StandardOutputThatCannotBeWrittenIsAFailure) {
         const RunResult run =
             test_support::run_program(programma, argomenti, dir.path(), "", "/dev/full");
         EXPECT_NE(run.status, 0) << programma;
-        EXPECT_NE(run.errors.find(": l'uscita standard non si scrive: No space left on device"),
-                  std::string::npos)
+        EXPECT_THAT(run.errors,
+                    HasSubstr(": l'uscita standard non si scrive: No space left on device"))
             << programma << ": " << run.errors;
     }
 }

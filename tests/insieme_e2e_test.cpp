@@ -2,6 +2,7 @@
 // the second waits for the first, so that no table holds a row twice, no
 // utterance mixes the files of two runs, and the design file names the
 // speakers of both.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,8 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 using test_support::file_della_cartella;
@@ -141,7 +144,7 @@ TEST(Insieme, TwoImportsAtOnceNeverMixAnUtterance) {
         }
         const std::string disegno = test_support::read_file("corpus/disegno.txt");
         for (const char* parlante : {"BK", "OW", "RY", "FR", "HT", "JW"}) {
-            EXPECT_NE(disegno.find(parlante), std::string::npos) << parlante << "\n" << disegno;
+            EXPECT_THAT(disegno, HasSubstr(parlante)) << parlante << "\n" << disegno;
         }
     }
 }
@@ -190,7 +193,7 @@ TEST(Insieme, EachToolRemovesTheStaleTemporariesOfItsOwnFiles) {
         test_support::write_file(suo, "");
         const RunResult run = run_program(caso.programma, caso.argomenti, caso.cartella, "");
         EXPECT_FALSE(fs::exists(suo)) << run.errors;
-        EXPECT_NE(run.errors.find(caso.annuncio), std::string::npos) << run.errors;
+        EXPECT_THAT(run.errors, HasSubstr(caso.annuncio)) << run.errors;
         EXPECT_TRUE(fs::exists(altrui));
     }
 }

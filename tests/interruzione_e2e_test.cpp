@@ -2,6 +2,7 @@
 // several moments of a real import: every utterance it leaves is whole or
 // absent once it stops (Ctrl-C) or once the same command is run again (any
 // signal), and no temporary file stays behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include "textgrid/textgrid.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 using test_support::RunResult;
@@ -140,7 +143,7 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
             intere > 0 ? std::to_string(intere) + " gia' presenti, uguali; " : "";
         const std::string riassunto = "\nImportate " + std::to_string(registrazioni - intere) +
                                       " pronunce; " + uguali + "0 non importate.\n";
-        EXPECT_NE(("\n" + di_nuovo.output).find(riassunto), std::string::npos) << riassunto;
+        EXPECT_THAT(("\n" + di_nuovo.output), HasSubstr(riassunto)) << riassunto;
         EXPECT_EQ(di_nuovo.status, 0) << di_nuovo.output;
         EXPECT_EQ(test_support::file_della_cartella("corpus"),
                   test_support::file_della_cartella("intero"));
@@ -363,8 +366,8 @@ TEST(Interruzione, DurateStopsBetweenRowsAndWithContinuaKeepsTheOldTables) {
     test_support::write_file("ama.DUR", "vecchia\r\n");
     Fermata f = ferma(DURATE_BIN, {"--tutti", "--continua"}, SIGINT);
     EXPECT_EQ(f.stato, 130);
-    EXPECT_NE(f.uscita.find("\nInterrotto: la tabella "), std::string::npos);
-    EXPECT_NE(f.uscita.find(" di prima resta com'era.\n"), std::string::npos);
+    EXPECT_THAT(f.uscita, HasSubstr("\nInterrotto: la tabella "));
+    EXPECT_THAT(f.uscita, HasSubstr(" di prima resta com'era.\n"));
     EXPECT_EQ(test_support::read_file("apa.DUR"), prima);
     EXPECT_EQ(temporanei(), 0u);
 }
@@ -422,9 +425,8 @@ TEST(Interruzione, SegmentaStopsBetweenRecordingsAndLeavesEveryTextGridWhole) {
     const RunResult di_nuovo =
         test_support::run_program(VCV_BIN, {"segmenta", "-o", "auto", "suoni"}, dir.path(), "");
     EXPECT_EQ(di_nuovo.status, 0) << di_nuovo.errors;
-    EXPECT_NE(di_nuovo.output.find("; " + std::to_string(scritte) +
-                                   " gia' presenti, uguali; 0 non segmentate\n"),
-              std::string::npos)
+    EXPECT_THAT(di_nuovo.output, HasSubstr("; " + std::to_string(scritte) +
+                                           " gia' presenti, uguali; 0 non segmentate\n"))
         << di_nuovo.output;
     ASSERT_EQ(
         test_support::run_program(VCV_BIN, {"segmenta", "-o", "intero", "suoni"}, dir.path(), "")

@@ -1,5 +1,6 @@
 // The synthetic corpus: deterministic, readable by the tools' own reader,
 // with spectra that put a tone's energy in its bin, and fully measurable.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,9 @@
 #include "tools/sintesi.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using test_support::Capture;
 using test_support::Input;
@@ -124,7 +128,7 @@ TEST(Corpus, EnergiaMeasuresEveryGeneratedUtterance) {
     ASSERT_EQ(run_program(MKCORPUS_BIN, {"."}, dir.path(), "").status, 0);
     const auto run = run_program(ENERGIA_BIN, {}, dir.path(), "");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.find("Errore"), std::string::npos);
+    EXPECT_THAT(run.output, Not(HasSubstr("Errore")));
     const std::string table = read_file("Energie.txt");
     std::size_t rows = 0;
     std::size_t start = table.find("\r\n") + 2;
@@ -132,7 +136,7 @@ TEST(Corpus, EnergiaMeasuresEveryGeneratedUtterance) {
          start = end + 2, end = table.find("\r\n", start)) {
         const std::string row = table.substr(start, end - start);
         EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 9) << row;
-        EXPECT_EQ(row.find("\t\t"), std::string::npos) << row;
+        EXPECT_THAT(row, Not(HasSubstr("\t\t"))) << row;
         ++rows;
     }
     EXPECT_EQ(rows, 11u * 18u);

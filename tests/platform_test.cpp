@@ -1,6 +1,7 @@
 // The platform layer: a directory read once and its case-blind lookups,
 // files written together, CR LF tables, the directory search, the pause
 // and the command line around main.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,6 +26,8 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 // The name a tool opens for `name` in the current directory, read now.
 std::string resolve_name(const std::string& name) {
@@ -78,7 +81,7 @@ TEST(Directory, ReadsTheDirectoryItIsGivenNotTheCurrentOne) {
     EXPECT_EQ(std::fgetc(file.get()), '1');
     const platform::Result<platform::Directory> missing = platform::Directory::read("nowhere");
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.reason().find("nowhere"), std::string::npos);
+    EXPECT_THAT(missing.reason(), HasSubstr("nowhere"));
 }
 
 TEST(Directory, ListsEveryEntryWithItsKindAndItsCaseVariantsInByteOrder) {
@@ -115,7 +118,7 @@ TEST(WriteGroup, AllFilesOrNone) {
     const platform::Status refused =
         platform::write_group(".", {{"b.KEY", "new key"}, {"b.SIG", "new sig"}, {"b.FFT", "x"}});
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.reason().find("b.SIG"), std::string::npos);
+    EXPECT_THAT(refused.reason(), HasSubstr("b.SIG"));
     EXPECT_EQ(read_file("b.KEY"), "old key");
     EXPECT_FALSE(test_support::file_exists("b.FFT"));
     const platform::Directory here = *platform::Directory::read(".");

@@ -2,6 +2,7 @@
 // read on Praat's timeline (--mp3 praat) or on that of the sound they were
 // encoded from (--mp3 sorgente). Every case is checked against Praat's own
 // reading of files made with lame; both programs must be installed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using suono::Estratto;
 using suono::TempoMp3;
@@ -122,7 +125,7 @@ TEST_P(Mp3, PraatsTimelineWithinOneMillisecondAndTheSourcesWhenTheTagTellsIt) {
     }
     const std::string rifiuto = suono::leggi_info("x.mp3", TempoMp3::rifiuta).reason();
     EXPECT_TRUE(rifiuto.starts_with("e' un MP3")) << rifiuto;
-    EXPECT_NE(rifiuto.find("--mp3 praat"), std::string::npos) << rifiuto;
+    EXPECT_THAT(rifiuto, HasSubstr("--mp3 praat")) << rifiuto;
 }
 
 INSTANTIATE_TEST_SUITE_P(FattiConLame, Mp3,
@@ -156,9 +159,9 @@ TEST(ImportaMp3, RefusedWithWhyUnlessTheTimeIsNamedThenV1StartsAtTheBurst) {
         const test_support::RunResult rifiutato =
             run_program(VCV_BIN, {"importa", "-o", "corpus", ingresso}, dir.path(), "");
         EXPECT_EQ(rifiutato.status, 1) << ingresso;
-        EXPECT_NE(rifiutato.errors.find("apa1BK.mp3: e' un MP3: Praat lo mostra 37.0 ms piu' "
-                                        "tardi del suono da cui e' stato codificato"),
-                  std::string::npos)
+        EXPECT_THAT(rifiutato.errors,
+                    HasSubstr("apa1BK.mp3: e' un MP3: Praat lo mostra 37.0 ms piu' "
+                              "tardi del suono da cui e' stato codificato"))
             << rifiutato.errors;
         EXPECT_FALSE(test_support::file_exists("corpus/apa1BK.KEY"));
     }
@@ -179,22 +182,22 @@ TEST(ImportaMp3, RefusedWithWhyUnlessTheTimeIsNamedThenV1StartsAtTheBurst) {
         VCV_BIN, {"importa", "--mp3", "sorgente", "--sovrascrivi", "-o", "corpus", "in"},
         dir.path(), "");
     EXPECT_EQ(sorgente.status, 1) << "the TextGrid is Praat's, 37 ms longer than the source";
-    EXPECT_NE(sorgente.errors.find("il TextGrid dura"), std::string::npos) << sorgente.errors;
+    EXPECT_THAT(sorgente.errors, HasSubstr("il TextGrid dura")) << sorgente.errors;
     // The way on is the other time, never a tolerance that would shift
     // every boundary.
-    EXPECT_NE(sorgente.errors.find("il TextGrid e' forse fatto nell'altro tempo dell'MP3: --mp3 "
-                                   "praat lo legge nel tempo in cui lo mostra Praat"),
-              std::string::npos)
+    EXPECT_THAT(sorgente.errors,
+                HasSubstr("il TextGrid e' forse fatto nell'altro tempo dell'MP3: --mp3 "
+                          "praat lo legge nel tempo in cui lo mostra Praat"))
         << sorgente.errors;
 
     // vcv segmenta makes the TextGrid: it is asked in which time to write it.
     const test_support::RunResult segmentato =
         run_program(VCV_BIN, {"segmenta", "-o", "auto", "in/apa1BK.mp3"}, dir.path(), "");
     EXPECT_EQ(segmentato.status, 1);
-    EXPECT_NE(segmentato.errors.find("e il TextGrid si scrive in uno dei due tempi: indica --mp3 "
-                                     "praat per aprirlo in Praat con questo MP3, --mp3 sorgente "
-                                     "per aprirlo con il suono d'origine"),
-              std::string::npos)
+    EXPECT_THAT(segmentato.errors,
+                HasSubstr("e il TextGrid si scrive in uno dei due tempi: indica --mp3 "
+                          "praat per aprirlo in Praat con questo MP3, --mp3 sorgente "
+                          "per aprirlo con il suono d'origine"))
         << segmentato.errors;
 }
 

@@ -1,6 +1,7 @@
 // The TextGrid reader on files that Praat wrote and on files edited
 // elsewhere, in every layout and encoding, and on malformed files; and the
 // writer, whose output reads back the same.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "textgrid/textgrid.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::PrintTo;
 using textgrid::Errore;
@@ -151,8 +154,8 @@ TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
          {{0.0, 0.1234, ""}, {0.1234, 0.2, "V1"}, {0.2, 0.3, "\"C\""}, {0.3, 6.5535, "\xc3\xa0"}},
          {}});
     const std::string testo = textgrid::scrivi_textgrid(griglia);
-    EXPECT_NE(testo.find("            xmax = 0.1234 \n"), std::string::npos);
-    EXPECT_NE(testo.find("text = \"\"\"C\"\"\" \n"), std::string::npos);
+    EXPECT_THAT(testo, HasSubstr("            xmax = 0.1234 \n"));
+    EXPECT_THAT(testo, HasSubstr("text = \"\"\"C\"\"\" \n"));
     const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
     ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
     const auto& intervalli = std::get<TextGrid>(lettura).livelli.at(0).intervalli;

@@ -2,6 +2,7 @@
 // subcommand): the arguments, the exit status and the first line of
 // standard error, which names the reason. A refused call prints nothing on
 // standard output, writes no file, and follows its reason with the usage.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using test_support::run_program;
 using test_support::RunResult;
@@ -45,7 +49,7 @@ void controlla(const std::string& programma, const std::string& uso,
         EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), riga.prima_riga);
         EXPECT_EQ(run.output, "");
         if (riga.stato == 2 && !uso.empty()) {
-            EXPECT_NE(run.errors.find(uso), std::string::npos) << run.errors;
+            EXPECT_THAT(run.errors, HasSubstr(uso)) << run.errors;
         }
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
@@ -232,7 +236,7 @@ TEST(Aiuto, EachSubcommandsHelpShowsTheOptionsItsParserTakes) {
         const RunResult aiuto = run_program(VCV_BIN, {comando, "--help"}, dir.path(), "");
         EXPECT_EQ(aiuto.status, 0);
         EXPECT_TRUE(aiuto.output.starts_with("Uso: vcv " + comando + " ")) << aiuto.output;
-        EXPECT_NE(aiuto.output.find("\nStato di uscita: 0 "), std::string::npos);
+        EXPECT_THAT(aiuto.output, HasSubstr("\nStato di uscita: 0 "));
         const RunResult chiesto = run_program(VCV_BIN, {"help", comando}, dir.path(), "");
         EXPECT_EQ(chiesto.status, 0);
         EXPECT_EQ(chiesto.output, aiuto.output);  // vcv help CMD is vcv CMD --help
@@ -244,8 +248,8 @@ TEST(Aiuto, EachSubcommandsHelpShowsTheOptionsItsParserTakes) {
                 riga.push_back("x");
             }
             const RunResult run = run_program(VCV_BIN, riga, dir.path(), "");
-            EXPECT_EQ(run.errors.find("sconosciut"), std::string::npos) << opzione << run.errors;
-            EXPECT_EQ(run.errors.find("argomento non valido: " + opzione), std::string::npos)
+            EXPECT_THAT(run.errors, Not(HasSubstr("sconosciut"))) << opzione << run.errors;
+            EXPECT_THAT(run.errors, Not(HasSubstr("argomento non valido: " + opzione)))
                 << opzione << run.errors;
         }
     }

@@ -1,6 +1,7 @@
 // vcv confronta: two segmentations paired by name and their agreement per
 // boundary and manner, on hand-made TextGrids whose figures are worked out
 // by hand.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "support/vcv_runner.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::run_vcv;
 using test_support::RunResult;
@@ -83,9 +86,9 @@ TEST(Confronta, TheTableOfAHandMadePairHoldsTheFiguresWorkedOutByHand) {
     // The text table holds the same figures, in columns.
     const RunResult testo = run_vcv({"confronta", "rif/apa1BK.TextGrid", "auto/APA1BK.TextGrid"});
     ASSERT_EQ(testo.status, 0) << testo.errors;
-    EXPECT_NE(testo.output.find("tutti      tutti             4   7.5 ms  19.0 ms   50.0%   "
-                                "50.0%   75.0%   75.0%"),
-              std::string::npos)
+    EXPECT_THAT(testo.output,
+                HasSubstr("tutti      tutti             4   7.5 ms  19.0 ms   50.0%   "
+                          "50.0%   75.0%   75.0%"))
         << testo.output;
 }
 
@@ -100,7 +103,7 @@ TEST(Confronta, WhatHasNoPairOrCannotBeComparedIsNamedAndTheRestIsCompared) {
               "auto/asa1BK.TextGrid: riga 1: atteso un valore (testo tra virgolette, numero o "
               "<exists>)\n"
               "vcv confronta: senza coppia, solo in rif: atta1BK.TextGrid\n");
-    EXPECT_NE(run.output.find("tutti      tutti             8"), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("tutti      tutti             8")) << run.output;
 
     run = run_vcv({"confronta", "rif", "nessuna"});
     EXPECT_EQ(run.status, 2);
@@ -122,14 +125,14 @@ TEST(Confronta, EachSideIsReadOnItsOwnTier) {
     RunResult run = run_vcv({"confronta", "--tsv", "--livello", "phones", "--livello-automatica",
                              "VCV", "rif", "auto"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("V1/C\ttutti\t1\t3.0\t3.0\t100.0"), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("V1/C\ttutti\t1\t3.0\t3.0\t100.0")) << run.output;
     // --livello alone names the tier of both sides, as it always did.
     run = run_vcv({"confronta", "--livello", "phones", "rif", "auto"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("auto/apa1BK.TextGrid: "), std::string::npos) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("auto/apa1BK.TextGrid: ")) << run.errors;
     run = run_vcv({"confronta", "--livello-automatic", "VCV", "rif", "auto"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("(forse --livello-automatica?)"), std::string::npos) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("(forse --livello-automatica?)")) << run.errors;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built vcv end to end: recordings of several rates, channel counts and
 // formats imported, then durate and energia run on what it wrote; and Praat,
 // when it is installed, opens what vcv esporta writes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -12,6 +13,9 @@
 #include "support/test_support.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using test_support::read_file;
 using test_support::run_program;
@@ -71,14 +75,14 @@ TEST(VcvE2e, ImportedRecordingsGoThroughDurateAndEnergia) {
 
     run = run_program(ENERGIA_BIN, {}, dir.path() + "/corpus", "");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("Errore"), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("Errore"))) << run.output;
     const std::string tabella = read_file("Energie.txt");
     for (const char* nome : {"\r\napa1BK\t", "\r\napa2BK\t", "\r\napa3BK\t"}) {
         const std::size_t riga = tabella.find(nome);
         ASSERT_NE(riga, std::string::npos) << nome;
         const std::string campi = tabella.substr(riga + 2, tabella.find("\r\n", riga + 2) - riga);
         EXPECT_EQ(std::count(campi.begin(), campi.end(), '\t'), 9) << campi;
-        EXPECT_EQ(campi.find("\t\t"), std::string::npos) << campi;  // every measure taken
+        EXPECT_THAT(campi, Not(HasSubstr("\t\t"))) << campi;  // every measure taken
     }
 }
 
@@ -116,8 +120,8 @@ TEST(VcvE2e, AStudyOfOtherSpeakersRunsThroughEveryToolWithNoOption) {
     const std::string corpus = dir.path() + "/corpus";
     run = run_program(DURATE_BIN, {"--tutti"}, corpus, "");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.output.find("\nTabella apa.DUR: 6 righe"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\nTabella appa.DUR: 6 righe"), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("\nTabella apa.DUR: 6 righe")) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("\nTabella appa.DUR: 6 righe")) << run.output;
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(read_file("corpus/apa.DUR").starts_with("\r\n\r\n\r\n\r\napa1LP\t"));
     ASSERT_EQ(run_program(ENERGIA_BIN, {"-q"}, corpus, "").status, 0);
@@ -131,7 +135,7 @@ TEST(VcvE2e, AStudyOfOtherSpeakersRunsThroughEveryToolWithNoOption) {
     const std::string tsv = read_file("corpus/riepilogo.tsv");
     for (const char* riga : {"\napa\tLP\t3\t", "\napa\tPC\t3\t", "\napa\ttutti\t6\t",
                              "\nappa\tLP\t3\t", "\nappa\ttutti\t6\t"}) {
-        EXPECT_NE(tsv.find(riga), std::string::npos) << riga;
+        EXPECT_THAT(tsv, HasSubstr(riga)) << riga;
     }
 
     // Without the design file the default six speakers find none of these:

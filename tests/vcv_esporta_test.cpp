@@ -1,5 +1,6 @@
 // vcv esporta: utterance files into a WAV file and a TextGrid, and back
 // through vcv importa to the same bytes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include "textgrid/textgrid.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::read_file;
 using test_support::run_vcv;
@@ -39,8 +42,8 @@ TEST(Esporta, ImportThenExportThenImportGivesBackTheSameSamplesAndBoundaries) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "prima\nEsportate 1 pronunce; 0 non esportate.\n");
     const std::string griglia = read_file("esportati/prima.TextGrid");
-    EXPECT_NE(griglia.find("name = \"VCV\""), std::string::npos);
-    EXPECT_NE(griglia.find("xmax = 0.3123 \n            text = \"V1\""), std::string::npos);
+    EXPECT_THAT(griglia, HasSubstr("name = \"VCV\""));
+    EXPECT_THAT(griglia, HasSubstr("xmax = 0.3123 \n            text = \"V1\""));
 
     std::filesystem::create_directory("di_nuovo");
     run = run_vcv({"importa", "-o", "di_nuovo", "esportati/prima.wav"});

@@ -1,5 +1,6 @@
 // vcv importa: recordings and TextGrids into utterance files, with the
 // boundaries, names, cuts and refusals the tools rely on.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -20,6 +21,8 @@
 #include "support/vcv_runner.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::file_exists;
 using test_support::read_file;
@@ -370,9 +373,9 @@ TEST(Importa, ARecordingCutShortIsNamedSo) {
                        {tier("phones", {0, 0.3, 0.4, 0.5, 0.6, 2.0}, {"", "a", "p", "a", ""})});
         RunResult run = run_vcv({"importa", nome});
         EXPECT_EQ(run.status, 1) << estensione;
-        EXPECT_NE(run.errors.find(nome + ": il file sonoro e' troncato: la sua intestazione "
-                                         "promette piu' audio di quello che contiene"),
-                  std::string::npos)
+        EXPECT_THAT(run.errors,
+                    HasSubstr(nome + ": il file sonoro e' troncato: la sua intestazione "
+                                     "promette piu' audio di quello che contiene"))
             << run.errors;
         const auto info = suono::leggi_info(nome, suono::TempoMp3::rifiuta);
         ASSERT_TRUE(info && info->troncato) << estensione;
@@ -385,9 +388,9 @@ TEST(Importa, ARecordingCutShortIsNamedSo) {
             << run.errors;
         // vcv segmenta says the same, here where it finds no word in the tone.
         run = run_vcv({"segmenta", "--tipo", "apa", "-o", "auto", nome});
-        EXPECT_NE(run.errors.find("; il file sonoro e' troncato (la sua intestazione promette "
-                                  "piu' audio di quello che contiene): si usa l'audio che c'e'"),
-                  std::string::npos)
+        EXPECT_THAT(run.errors,
+                    HasSubstr("; il file sonoro e' troncato (la sua intestazione promette "
+                              "piu' audio di quello che contiene): si usa l'audio che c'e'"))
             << run.output << run.errors;
     }
 }
@@ -560,9 +563,9 @@ TEST(Importa, ASpeakerInTwoCasesIsOneSpeakerAndEveryNameIsDurates) {
     run = run_vcv({"importa", "-o", "corpus", "ala1mu.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(file_exists("corpus/ala1Mu.KEY"));
-    EXPECT_NE(run.output.find("il parlante mu si scrive Mu, come nel disegno e nelle pronunce di "
-                              "corpus"),
-              std::string::npos)
+    EXPECT_THAT(run.output,
+                HasSubstr("il parlante mu si scrive Mu, come nel disegno e nelle pronunce di "
+                          "corpus"))
         << run.output;
     std::filesystem::current_path("corpus");
     const RunResult tabelle = test_support::run_program(DURATE_BIN, {"--tutti"}, ".", "");
@@ -582,7 +585,7 @@ TEST(Importa, AnUtteranceThereInAnotherCaseIsTheSameUtterance) {
     }
     RunResult run = run_vcv({"importa", "-o", "o", "APPA1BK.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("1 gia' presenti, uguali"), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("1 gia' presenti, uguali")) << run.output;
     run = run_vcv({"importa", "--sovrascrivi", "-o", "o", "APPA1BK.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(file_exists("o/APPA1BK.KEY"));
@@ -654,10 +657,9 @@ TEST(Importa, ARecordingUnder10kHzIsNotedWhereverItsLevelsAreRead) {
                     .starts_with("Frame da apa1BK.wav, livello phones, taglio da 0 s, registrata "
                                  "a 8000 Hz\r\n"));
     const RunResult verifica = run_vcv({"verifica", "corpus"});
-    EXPECT_NE(verifica.output.find("apa1BK.KEY:1: avviso: " + nota), std::string::npos)
-        << verifica.output;
+    EXPECT_THAT(verifica.output, HasSubstr("apa1BK.KEY:1: avviso: " + nota)) << verifica.output;
     ASSERT_EQ(run_vcv({"tabella", "corpus"}).status, 0);
-    EXPECT_NE(read_file("corpus/pronunce.tsv").find("avviso: " + nota), std::string::npos);
+    EXPECT_THAT(read_file("corpus/pronunce.tsv"), HasSubstr("avviso: " + nota));
 }
 
 TEST(Importa, TheSameNameFromTwoRecordingsIsRefusedTheSecondTime) {

@@ -1,6 +1,7 @@
 // vcv segmenta: V1, C and V2 found in recordings whose truth is known (the
 // corpus generator's, one type of each manner), the refusals of what holds
 // no word, and the TextGrids it writes read by vcv importa, durate and Praat.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "textgrid/textgrid.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -53,7 +57,7 @@ TEST(Segmenta, EveryMannerWithinTwentyMillisecondsOfTheTruth) {
     const RunResult confronto = run_vcv({"confronta", "--tsv", "verita", "automatica"});
     // The recordings of repetitions 2 and 3 have no automatic TextGrid.
     EXPECT_EQ(confronto.status, 1);
-    EXPECT_NE(confronto.output.find("\ntutti\ttutti\t"), std::string::npos);
+    EXPECT_THAT(confronto.output, HasSubstr("\ntutti\ttutti\t"));
     for (const char* riga :
          {"tutti\tocclusiva\t", "tutti\tfricativa\t", "tutti\taffricata\t", "tutti\tnasale\t",
           "tutti\tlaterale\t", "tutti\tvibrante\t", "tutti\ttutti\t"}) {
@@ -71,8 +75,8 @@ TEST(Segmenta, TheTextGridHoldsVcvAndDoubtsAndGoesThroughImportaAndDurate) {
     scrivi_registrazioni();
     ASSERT_EQ(run_vcv({"segmenta", "-o", "suoni", "suoni"}).status, 0);
     const std::string griglia = read_file("suoni/apa1BK.TextGrid");
-    EXPECT_NE(griglia.find("name = \"VCV\""), std::string::npos);
-    EXPECT_NE(griglia.find("class = \"TextTier\" \n        name = \"dubbi\""), std::string::npos);
+    EXPECT_THAT(griglia, HasSubstr("name = \"VCV\""));
+    EXPECT_THAT(griglia, HasSubstr("class = \"TextTier\" \n        name = \"dubbi\""));
     // The same run again is done already; a TextGrid changed since (a
     // boundary moved in Praat) is never replaced without --sovrascrivi.
     RunResult run = run_vcv({"segmenta", "-o", "suoni", "suoni/apa1BK.wav"});
@@ -84,9 +88,9 @@ TEST(Segmenta, TheTextGridHoldsVcvAndDoubtsAndGoesThroughImportaAndDurate) {
     test_support::write_file("suoni/apa1BK.TextGrid", corretta);
     run = run_vcv({"segmenta", "-o", "suoni", "suoni/apa1BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("suoni/apa1BK.TextGrid: esiste gia' e non e' quello che questa "
-                              "segmentazione scriverebbe (--sovrascrivi lo sostituisce)"),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("suoni/apa1BK.TextGrid: esiste gia' e non e' quello che questa "
+                          "segmentazione scriverebbe (--sovrascrivi lo sostituisce)"))
         << run.errors;
     EXPECT_EQ(read_file("suoni/apa1BK.TextGrid"), corretta);
     test_support::write_file("suoni/apa1BK.TextGrid", griglia);
@@ -123,13 +127,12 @@ TEST(Segmenta, ANameNoUtteranceCanHaveIsRefusedAndShownPrintable) {
     const RunResult run =
         run_vcv({"segmenta", "--tipo", "apa", "-o", "fuori", ".apa1BK.wav", "a\x1b[2Jb.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("a\\x1B[2Jb.wav: il nome 'a\\x1B[2Jb' comincia con un punto o "
-                              "contiene '/' o un carattere di controllo"),
-              std::string::npos)
+    EXPECT_THAT(run.errors, Not(HasSubstr("\x1b"))) << run.errors;
+    EXPECT_THAT(run.errors,
+                HasSubstr("a\\x1B[2Jb.wav: il nome 'a\\x1B[2Jb' comincia con un punto o "
+                          "contiene '/' o un carattere di controllo"))
         << run.errors;
-    EXPECT_NE(run.errors.find(".apa1BK.wav: il nome '.apa1BK' comincia con un punto"),
-              std::string::npos)
+    EXPECT_THAT(run.errors, HasSubstr(".apa1BK.wav: il nome '.apa1BK' comincia con un punto"))
         << run.errors;
     EXPECT_TRUE(!fs::exists("fuori") || fs::is_empty("fuori"));
 }
@@ -150,25 +153,24 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
     test_support::write_sound("ama1BK.wav", {10000, 1, 0, {0.1, -0.2, 0.3, 0.0, 0.5, -0.4}});
     const RunResult run = run_vcv({"segmenta", "-o", "fuori", "."});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("apa1BK.wav: silenzio digitale: nessuna parola"), std::string::npos)
+    EXPECT_THAT(run.errors, HasSubstr("apa1BK.wav: silenzio digitale: nessuna parola"))
         << run.errors;
-    EXPECT_NE(run.errors.find("asa1BK.wav: nessuna parola: il suono non supera il suo fondo"),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("asa1BK.wav: nessuna parola: il suono non supera il suo fondo"))
         << run.errors;
-    EXPECT_NE(run.errors.find("canto.wav: 'canto' non e' un nome che durate costruisce (tipo, "
-                              "ripetizione, parlante): una sessione di piu' parole vuole le sue "
-                              "parole con --tipi T1,T2,...; una parola sola, il suo tipo con "
-                              "--tipo"),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("canto.wav: 'canto' non e' un nome che durate costruisce (tipo, "
+                          "ripetizione, parlante): una sessione di piu' parole vuole le sue "
+                          "parole con --tipi T1,T2,...; una parola sola, il suo tipo con "
+                          "--tipo"))
         << run.errors;
-    EXPECT_NE(run.errors.find("aza1BK.wav: 'aza1BK' non e' un nome che durate costruisce (tipo, "
-                              "ripetizione, parlante): la pronuncia e' az^a1BK; rinomina la "
-                              "registrazione azza1BK o az^a1BK"),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("aza1BK.wav: 'aza1BK' non e' un nome che durate costruisce (tipo, "
+                          "ripetizione, parlante): la pronuncia e' az^a1BK; rinomina la "
+                          "registrazione azza1BK o az^a1BK"))
         << run.errors;
-    EXPECT_NE(run.errors.find("ama1BK.wav: la registrazione dura 0 ms: troppo poco per tre "
-                              "segmenti"),
-              std::string::npos)
+    EXPECT_THAT(run.errors, HasSubstr("ama1BK.wav: la registrazione dura 0 ms: troppo poco per tre "
+                                      "segmenti"))
         << run.errors;
     EXPECT_TRUE(
         run.output.ends_with("Segmentate 0 registrazioni; 0 confini da rivedere; 5 non "
@@ -202,9 +204,9 @@ TEST(Segmenta, OneTextGridPerNameWhateverTheLetterCase) {
     test_support::write_file("minuscole/apa1bk.textgrid", "vecchio");
     RunResult run = run_vcv({"segmenta", "-o", "minuscole", "suoni/apa1BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("minuscole/apa1bk.textgrid: esiste gia' e non e' quello che questa "
-                              "segmentazione scriverebbe (--sovrascrivi lo sostituisce)"),
-              std::string::npos)
+    EXPECT_THAT(run.errors,
+                HasSubstr("minuscole/apa1bk.textgrid: esiste gia' e non e' quello che questa "
+                          "segmentazione scriverebbe (--sovrascrivi lo sostituisce)"))
         << run.errors;
     run = run_vcv({"segmenta", "--sovrascrivi", "-o", "minuscole", "suoni/apa1BK.wav"});
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -224,11 +226,10 @@ TEST(Segmenta, AClippedRecordingIsSegmentedAndItsClippingReported) {
     test_support::write_sound("saturate/apa1BK.wav", suono);
     const RunResult run = run_vcv({"segmenta", "-o", "automatica", "saturate"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find(" campioni al fondo scala: la registrazione e' saturata\n"),
-              std::string::npos)
+    EXPECT_THAT(run.output, HasSubstr(" campioni al fondo scala: la registrazione e' saturata\n"))
         << run.output;
-    EXPECT_EQ(run_vcv({"segmenta", "-o", "pulite", "suoni/apa2BK.wav"}).output.find("fondo scala"),
-              std::string::npos);
+    EXPECT_THAT(run_vcv({"segmenta", "-o", "pulite", "suoni/apa2BK.wav"}).output,
+                Not(HasSubstr("fondo scala")));
     const RunResult confronto = run_vcv({"confronta", "--tsv", "verita", "automatica"});
     const std::size_t dove = confronto.output.find("\ntutti\ttutti\t");
     ASSERT_NE(dove, std::string::npos) << confronto.output;
@@ -387,8 +388,7 @@ TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
     test_support::write_sound("corte/apa1BK.wav", s);
     const RunResult run = run_vcv({"segmenta", "--dubbio", "1000", "-o", "corte", "corte"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find(" ms: troppo breve per una vocale; controlla l'inizio"),
-              std::string::npos)
+    EXPECT_THAT(run.output, HasSubstr(" ms: troppo breve per una vocale; controlla l'inizio"))
         << run.output;
     const std::array<double, 4> trovato = confini_di("corte/apa1BK.TextGrid", "VCV");
     const std::vector<double> dubbi = punti_dubbi("corte/apa1BK.TextGrid");
@@ -398,8 +398,8 @@ TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
         })) << confine;
     }
     // The clean recording has no such note.
-    EXPECT_EQ(run_vcv({"segmenta", "-o", "pulite", "suoni/apa1BK.wav"}).output.find("troppo"),
-              std::string::npos);
+    EXPECT_THAT(run_vcv({"segmenta", "-o", "pulite", "suoni/apa1BK.wav"}).output,
+                Not(HasSubstr("troppo")));
 }
 
 // One word in a long recording: its loudest level is the word's, not that
@@ -449,15 +449,14 @@ TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     fs::copy_file("verita/appa1FR.wav", "suoni/appa1FR.wav");
     const RunResult run = run_vcv({"segmenta", "--dubbio", "1000", "-o", "fuori", "suoni"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("\nappa1BK\tC "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" ms, non piu' lunga di quella di apa dello stesso parlante "
-                              "(mediana di 1: "),
-              std::string::npos)
+    EXPECT_THAT(run.output, HasSubstr("\nappa1BK\tC ")) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(" ms, non piu' lunga di quella di apa dello stesso parlante "
+                                      "(mediana di 1: "))
         << run.output;
-    EXPECT_NE(run.output.find(" ms): per una geminata e' improbabile; controlla V1/C e C/V2\n"),
-              std::string::npos)
+    EXPECT_THAT(run.output,
+                HasSubstr(" ms): per una geminata e' improbabile; controlla V1/C e C/V2\n"))
         << run.output;
-    EXPECT_EQ(run.output.find("\nappa1FR\tC "), std::string::npos) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("\nappa1FR\tC "))) << run.output;
     EXPECT_TRUE(
         run.output.ends_with("Segmentate 4 registrazioni; 2 confini da rivedere; 0 non "
                              "segmentate\n"))
@@ -477,7 +476,7 @@ TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     const RunResult finita = run_vcv({"segmenta", "--dubbio", "1000", "-o", "fermata", "suoni"});
     EXPECT_EQ(finita.status, 0) << finita.errors;
     EXPECT_TRUE(finita.output.starts_with("appa1BK\t")) << finita.output;
-    EXPECT_NE(finita.output.find("\nappa1BK\tC "), std::string::npos) << finita.output;
+    EXPECT_THAT(finita.output, HasSubstr("\nappa1BK\tC ")) << finita.output;
     EXPECT_TRUE(
         finita.output.ends_with("Segmentate 1 registrazioni; 2 confini da rivedere; 3 gia' "
                                 "presenti, uguali; 0 non segmentate\n"))
@@ -525,8 +524,7 @@ TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
     const std::string corto = elenco.substr(0, elenco.rfind(','));
     RunResult run = run_vcv({"segmenta", "--tipi", corto, "-o", "suoni", "suoni"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("--tipi elenca 32 parole, la registrazione ne ha 33 (da "),
-              std::string::npos)
+    EXPECT_THAT(run.errors, HasSubstr("--tipi elenca 32 parole, la registrazione ne ha 33 (da "))
         << run.errors;
     EXPECT_FALSE(test_support::file_exists("suoni/sessione_BK.TextGrid"));
 
@@ -536,30 +534,27 @@ TEST(Segmenta, ASessionGivesEveryWordOfTheListInOrderAndAShortListIsRefused) {
     const RunResult confronto = run_vcv(
         {"confronta", "--tsv", "verita/sessione_BK.TextGrid", "suoni/sessione_BK.TextGrid"});
     ASSERT_EQ(confronto.status, 0) << confronto.errors;
-    EXPECT_NE(confronto.output.find("\ntutti\ttutti\t132\t"), std::string::npos)
-        << confronto.output;
+    EXPECT_THAT(confronto.output, HasSubstr("\ntutti\ttutti\t132\t")) << confronto.output;
     EXPECT_TRUE(confronto.output.ends_with("\t100.0\t100.0\n")) << confronto.output;
     // The session's name says no manner; its word tier says each word's.
-    EXPECT_NE(confronto.output.find("\ntutti\tsconosciuto\t132\t"), std::string::npos);
+    EXPECT_THAT(confronto.output, HasSubstr("\ntutti\tsconosciuto\t132\t"));
     const RunResult per_modo =
         run_vcv({"confronta", "--tsv", "--parole", "parole", "verita/sessione_BK.TextGrid",
                  "suoni/sessione_BK.TextGrid"});
     ASSERT_EQ(per_modo.status, 0) << per_modo.errors;
-    EXPECT_EQ(per_modo.output.find("sconosciuto"), std::string::npos) << per_modo.output;
+    EXPECT_THAT(per_modo.output, Not(HasSubstr("sconosciuto"))) << per_modo.output;
     for (const char* riga : {"\ntutti\tocclusiva\t48\t", "\ntutti\tfricativa\t48\t",
                              "\ntutti\taffricata\t12\t", "\ntutti\tnasale\t24\t"}) {
-        EXPECT_NE(per_modo.output.find(riga), std::string::npos) << riga << per_modo.output;
+        EXPECT_THAT(per_modo.output, HasSubstr(riga)) << riga << per_modo.output;
     }
     const RunResult senza = run_vcv({"confronta", "--parole", "nessuno",
                                      "verita/sessione_BK.TextGrid", "suoni/sessione_BK.TextGrid"});
     EXPECT_EQ(senza.status, 1);
-    EXPECT_NE(senza.errors.find("manca il livello delle parole 'nessuno'"), std::string::npos)
-        << senza.errors;
+    EXPECT_THAT(senza.errors, HasSubstr("manca il livello delle parole 'nessuno'")) << senza.errors;
     run = run_vcv({"importa", "--parole", "parole", "--parlante", "BK", "--tipi",
                    "apa,appa,ata,atta,asa,assa,ama,amma,ascia,esce,azza", "-o", "corpus", "suoni"});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.output.find("Importate 33 pronunce; 0 non importate."), std::string::npos)
-        << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Importate 33 pronunce; 0 non importate.")) << run.output;
 }
 
 // A session is never named by a list it does not fit: the list in another
@@ -580,24 +575,20 @@ TEST(Segmenta, ASessionInAnotherOrderOrWithoutItsListIsRefused) {
     RunResult run =
         run_vcv({"segmenta", "--tipi", rovescio, "-o", "fuori", "verita/sessione_BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("verita/sessione_BK.wav: la parola "), std::string::npos)
-        << run.errors;
-    EXPECT_NE(run.errors.find(", l'elenco dice '"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("': correggi l'ordine di --tipi"), std::string::npos) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("verita/sessione_BK.wav: la parola ")) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr(", l'elenco dice '")) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("': correggi l'ordine di --tipi")) << run.errors;
 
     run = run_vcv({"segmenta", "--tipo", "apa", "-o", "fuori", "verita/sessione_BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("verita/sessione_BK.wav: la registrazione sembra avere "),
-              std::string::npos)
+    EXPECT_THAT(run.errors, HasSubstr("verita/sessione_BK.wav: la registrazione sembra avere "))
         << run.errors;
-    EXPECT_NE(run.errors.find("e' una sessione? elenca le sue parole in ordine con --tipi"),
-              std::string::npos)
+    EXPECT_THAT(run.errors, HasSubstr("e' una sessione? elenca le sue parole in ordine con --tipi"))
         << run.errors;
     fs::copy_file("verita/sessione_BK.wav", "apa1BK.wav");
     run = run_vcv({"segmenta", "-o", "fuori", "apa1BK.wav"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("apa1BK.wav: la registrazione sembra avere "), std::string::npos)
-        << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("apa1BK.wav: la registrazione sembra avere ")) << run.errors;
     EXPECT_TRUE(fs::is_empty("fuori"));
 }
 

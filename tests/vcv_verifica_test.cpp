@@ -1,6 +1,7 @@
 // vcv verifica on planted corpora: one defect of every kind, each in a
 // directory of its own, reported with its file and line; all of them at
 // once, and nothing else. A clean generated corpus gives no problem at all.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,6 +26,8 @@
 #include "vcv/verifica.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::read_file;
 using test_support::replace_first;
@@ -313,12 +316,10 @@ TEST(Verifica, MessagesSayWhatTheToolsWouldDo) {
     EXPECT_EQ(riga("ede1BK.KEY:9:"),
               "ede1BK.KEY:9: errore: campo 4 (finestra sull'inizio della consonante, campione "
               "100): fuori dal segnale, il campo resta vuoto");
-    EXPECT_NE(riga("eve1BK.KEY:3:").find("energia legge la coppia 1 dei frame dalla riga 4"),
-              std::string::npos);
-    EXPECT_NE(riga("ANA1BK.KEY:")
-                  .find("ANA1BK.KEY, ana1BK.KEY differiscono solo per le "
-                        "maiuscole"),
-              std::string::npos);
+    EXPECT_THAT(riga("eve1BK.KEY:3:"),
+                HasSubstr("energia legge la coppia 1 dei frame dalla riga 4"));
+    EXPECT_THAT(riga("ANA1BK.KEY:"), HasSubstr("ANA1BK.KEY, ana1BK.KEY differiscono solo per le "
+                                               "maiuscole"));
     EXPECT_EQ(riga("odo1BK.KEY:10"),
               "odo1BK.KEY:10: errore: il segmento V2 finisce al campione 20000, oltre il segnale "
               "(19200 campioni): durate ne scrive una durata che non e' stata registrata, vcv "
@@ -491,8 +492,7 @@ TEST(Verifica, MostraAndTabellaReadTheLabelFileAsVerificaDoes) {
             EXPECT_TRUE(riga.starts_with(
                 "apa1BK\tapa\tBK\t1\ta\tp\tocclusiva\t0\ta\tNA\tNA\tNA\tNA\tNA\tNA\tNA\t"))
                 << riga;
-            EXPECT_NE(riga.find("errore: la decima riga non finisce nei primi 65536 byte"),
-                      std::string::npos)
+            EXPECT_THAT(riga, HasSubstr("errore: la decima riga non finisce nei primi 65536 byte"))
                 << riga;
         }
     }
