@@ -37,153 +37,7 @@ using textgrid::trova_parole;
 using textgrid::trova_vcv;
 using textgrid::Vcv;
 
-// ---- Finding the recordings -----------------------------------------------
-
-std::string estensione(const std::string& nome) {
-    const std::size_t punto = nome.rfind('.');
-    return punto == std::string::npos || punto == 0 ? "" : nome.substr(punto + 1);
-}
-
-std::string base(const std::string& nome) {
-    const std::size_t punto = nome.rfind('.');
-    return punto == std::string::npos || punto == 0 ? nome : nome.substr(0, punto);
-}
-
-// The directories the recordings are in, each read once, so that finding a
-// sound file's TextGrid is a lookup in memory however the recordings are
-// passed.
-class Cartelle {
-  public:
-    const platform::Directory* di(const std::string& percorso) {
-        auto [letta, nuova] = lette_.try_emplace(percorso);
-        if (nuova) {
-            platform::Result<platform::Directory> cartella = platform::Directory::read(percorso);
-            if (cartella) {
-                letta->second = std::move(*cartella);
-            }
-        }
-        return letta->second ? &*letta->second : nullptr;
-    }
-
-  private:
-    std::map<std::string, std::optional<platform::Directory>> lette_;
-};
-
-// The TextGrid of the sound file `nome` in `cartella`: the same base name and
-// the extension .TextGrid, matched case-blind, the exact spelling first.
-const platform::Entry* textgrid_di(const std::string& nome, const platform::Directory& cartella) {
-    return cartella.resolve_entry(base(nome) + ".TextGrid");
-}
-
-// Why a sound file cannot be paired with `tg`, its TextGrid's entry: there
-// is none, or it is no regular file. Empty when it can.
-std::string senza_textgrid(const platform::Entry* tg) {
-    if (tg == nullptr) {
-        return "nessun TextGrid accanto";
-    }
-    if (tg->kind != platform::EntryKind::regular) {
-        return "il suo TextGrid " + platform::printable(tg->name) +
-               " non e' un file regolare (una cartella, un collegamento pendente, una FIFO o "
-               "altro)";
-    }
-    return "";
-}
-
-void trova_in_cartella(const std::string& ingresso, const platform::Directory& cartella,
-                       std::vector<Registrazione>& trovate, const Rifiuto& rifiutata) {
-    std::set<std::string> usati;
-    for (const platform::Entry& voce : cartella.entries()) {
-        if (!suono::estensione_suono(estensione(voce.name))) {
-            continue;
-        }
-        if (voce.kind != platform::EntryKind::regular) {
-            // Named as a sound, it is no file: its TextGrid is not alone.
-            if (const platform::Entry* tg = textgrid_di(voce.name, cartella)) {
-                usati.insert(tg->name);
-            }
-            rifiutata((fs::path(ingresso) / voce.name).string(),
-                      "non e' un file regolare (una cartella, un collegamento pendente o altro)");
-            continue;
-        }
-        const platform::Entry* tg = textgrid_di(voce.name, cartella);
-        if (const std::string perche = senza_textgrid(tg); !perche.empty()) {
-            if (tg != nullptr) {
-                usati.insert(tg->name);
-            }
-            rifiutata((fs::path(ingresso) / voce.name).string(), perche);
-            continue;
-        }
-        usati.insert(tg->name);
-        trovate.push_back(
-            {(fs::path(ingresso) / voce.name).string(), (fs::path(ingresso) / tg->name).string()});
-    }
-    for (const platform::Entry& voce : cartella.entries()) {
-        if (voce.kind == platform::EntryKind::regular &&
-            platform::equal_ignoring_case(estensione(voce.name), "TextGrid") &&
-            usati.count(voce.name) == 0) {
-            rifiutata((fs::path(ingresso) / voce.name).string(), "nessun file sonoro accanto");
-        }
-    }
-}
-
 }  // namespace
-
-std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& ingressi,
-                                               const Rifiuto& rifiutata) {
-    std::vector<Registrazione> trovate;
-    Cartelle cartelle;
-    for (const std::string& ingresso : ingressi) {
-        std::error_code errore;
-        if (fs::is_directory(ingresso, errore)) {
-            if (const platform::Directory* cartella = cartelle.di(ingresso)) {
-                trova_in_cartella(ingresso, *cartella, trovate, rifiutata);
-            } else {
-                rifiutata(ingresso, "cartella non leggibile");
-            }
-        } else if (fs::is_regular_file(ingresso, errore) &&
-                   platform::equal_ignoring_case(estensione(ingresso), "TextGrid")) {
-            // Paired with itself, it would be read as a sound file.
-            rifiutata(ingresso,
-                      "e' un TextGrid: da' il file sonoro che ha accanto (il TextGrid "
-                      "con lo stesso nome si prende da se') o la loro cartella");
-        } else if (fs::is_regular_file(ingresso, errore)) {
-            const fs::path percorso(ingresso);
-            const fs::path sopra =
-                percorso.has_parent_path() ? percorso.parent_path() : fs::path(".");
-            const platform::Directory* cartella = cartelle.di(sopra.string());
-            const platform::Entry* tg = cartella != nullptr
-                                            ? textgrid_di(percorso.filename().string(), *cartella)
-                                            : nullptr;
-            if (const std::string perche = senza_textgrid(tg); !perche.empty()) {
-                rifiutata(ingresso, perche);
-            } else {
-                trovate.push_back({ingresso, (sopra / tg->name).string()});
-            }
-        } else {
-            rifiutata(ingresso, "file non trovato");
-        }
-    }
-    return trovate;
-}
-
-std::vector<std::string> sottocartelle_con_registrazioni(const std::vector<std::string>& ingressi) {
-    std::vector<std::string> sottocartelle;
-    for (const std::string& ingresso : ingressi) {
-        const platform::Result<platform::Directory> cartella = platform::Directory::read(ingresso);
-        if (!cartella) {
-            continue;
-        }
-        for (const platform::Entry& voce : cartella->entries()) {
-            const std::string sotto = (fs::path(ingresso) / voce.name).string();
-            if (voce.kind == platform::EntryKind::directory && !voce.name.starts_with('.') &&
-                !trova_registrazioni({sotto}, [](const std::string&, const std::string&) {
-                 }).empty()) {
-                sottocartelle.push_back(sotto);
-            }
-        }
-    }
-    return sottocartelle;
-}
 
 // ---- Planning the utterances -------------------------------------------------
 
@@ -315,7 +169,7 @@ std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
 // read in one time, a TextGrid made in the other: --tolleranza would shift
 // every boundary by the encoder's delay, so the other time is the way.
 std::string durate_diverse(const Opzioni& opzioni, const Registrazione& registrazione) {
-    if (platform::equal_ignoring_case(estensione(registrazione.suono), "mp3")) {
+    if (platform::equal_ignoring_case(platform::extension_of(registrazione.suono), "mp3")) {
         const bool praat = opzioni.mp3 == suono::TempoMp3::praat;
         return std::string("il TextGrid e' forse fatto nell'altro tempo dell'MP3: --mp3 ") +
                (praat ? "sorgente" : "praat") + " lo legge nel tempo " +
@@ -496,7 +350,7 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
         pianifica_sessione(opzioni, griglia, *segmenti, totale, margine, piano);
         return piano;
     }
-    const std::string nome = base(fs::path(registrazione.suono).filename().string());
+    const std::string nome = platform::stem_of(fs::path(registrazione.suono).filename().string());
     if (!corpus::nome_utilizzabile(nome)) {
         piano.rifiuto = corpus::nome_non_utilizzabile(nome);
         return piano;
@@ -785,7 +639,7 @@ std::vector<corpus::NomePronuncia> pronunce_della_cartella(const platform::Direc
     std::set<std::string> viste;
     for (const platform::Entry& voce : cartella.entries()) {
         const std::string nome = corpus::base_di(voce.name);
-        const auto parti = platform::equal_ignoring_case(estensione(voce.name), "KEY")
+        const auto parti = platform::equal_ignoring_case(platform::extension_of(voce.name), "KEY")
                                ? corpus::scomponi_nome(nome)
                                : std::nullopt;
         if (parti && viste.insert(platform::to_lower_ascii(nome)).second) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corpus/disegno.hpp"
+#include "importazione/registrazioni.hpp"
 #include "platform/directory.hpp"
 #include "platform/result.hpp"
 #include "pronuncia/etichette.hpp"
@@ -38,28 +39,6 @@ struct Opzioni {
     bool sovrascrivi = false;                        // --sovrascrivi
     unsigned lavori = 0;                             // --lavori; 0: one per core
 };
-
-// A sound file and its TextGrid.
-struct Registrazione {
-    std::string suono;
-    std::string textgrid;
-};
-
-// Told of every file that cannot be taken, with the reason.
-using Rifiuto = std::function<void(const std::string& file, const std::string& motivo)>;
-
-// The recordings of `ingressi` (sound files and directories), each sound
-// file with the TextGrid of its base name beside it (case-blind, the exact
-// spelling first). Every directory is read once, however the recordings
-// are passed. A sound file without a TextGrid, a TextGrid without a sound
-// file and an input that does not exist go to `rifiutata`.
-std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& ingressi,
-                                               const Rifiuto& rifiutata);
-
-// The subdirectories of the directories among `ingressi` that hold
-// recordings with their TextGrids, in order: where the recordings are when
-// the directories given hold none.
-std::vector<std::string> sottocartelle_con_registrazioni(const std::vector<std::string>& ingressi);
 
 // One utterance of a recording, placed and cut.
 struct Pronuncia {

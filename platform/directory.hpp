@@ -70,6 +70,13 @@ class Directory {
 // The reason when it cannot be made, or when `path` is something else.
 Status make_directory(const std::string& path);
 
+// The extension of a file name, without its dot ("wav" of "apa1BK.wav");
+// empty when the name has none, or only a leading dot (".nascosto").
+std::string extension_of(const std::string& name);
+
+// A file name without its extension ("apa1BK" of "apa1BK.wav").
+std::string stem_of(const std::string& name);
+
 // True when `path` names something that is not a directory (a file, say),
 // so that no directory can be made there.
 bool exists_as_other(const std::string& path);

@@ -460,3 +460,24 @@ TEST(ControlByte, TabsLineEndsAndDeleteAreControlBytesAndPrintableShowsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NomiDiFile, ExtensionAndStem) {
+    struct Case {
+        std::string nome, estensione, radice;
+    };
+    const Case cases[] = {
+        {"apa1BK.wav", "wav", "apa1BK"},
+        {"a.b.TextGrid", "TextGrid", "a.b"},
+        {"senza", "", "senza"},
+        {".nascosto", "", ".nascosto"},
+        {"dir/apa1BK.KEY", "KEY", "dir/apa1BK"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::extension_of(c.nome), c.estensione) << c.nome;
+        EXPECT_EQ(platform::stem_of(c.nome), c.radice) << c.nome;
+    }
+}
+
+}  // namespace

@@ -182,6 +182,21 @@ TEST(Segmenta, WhatHoldsNoWordIsRefusedWithItsReasonAndNothingIsWritten) {
 // Two inputs that would write one TextGrid: the second is refused before any
 // work, whatever the jobs, and the first's TextGrid is the one a run of it
 // alone writes. A TextGrid in another letter case is the same one.
+TEST(Segmenta, InputsAreFoundByImportasRulesAndEachRefusalIsNamed) {
+    TempDir dir;
+    test_support::write_file("apa1BK.TextGrid", "non letto\n");
+    std::filesystem::create_directories("cartella/appa1BK.wav");  // named as a sound
+    const RunResult run =
+        run_vcv({"segmenta", "-o", "auto", "apa1BK.TextGrid", "cartella", "manca.wav", "a\tb.wav"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr("apa1BK.TextGrid: e' un TextGrid: da' il file sonoro"));
+    EXPECT_THAT(run.errors,
+                HasSubstr("cartella/appa1BK.wav: non e' un file regolare (una cartella"));
+    EXPECT_THAT(run.errors, HasSubstr("manca.wav: file non trovato\n"));
+    EXPECT_THAT(run.errors, HasSubstr("a\\tb.wav: file non trovato\n"));  // printable
+    EXPECT_FALSE(std::filesystem::exists("auto/apa1BK.TextGrid"));
+}
+
 TEST(Segmenta, OneTextGridPerNameWhateverTheLetterCase) {
     TempDir dir;
     scrivi_registrazioni();

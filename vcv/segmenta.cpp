@@ -1,6 +1,7 @@
 #include "vcv/segmenta.hpp"
 
 #include "corpus/segmenti.hpp"
+#include "importazione/registrazioni.hpp"
 #include "vcv/comando.hpp"
 
 #include <algorithm>
@@ -56,35 +57,6 @@ namespace fs = std::filesystem;
 
 std::string base(const std::string& percorso) {
     return fs::path(percorso).stem().string();
-}
-
-// The sound files of the inputs: a file as it is, a directory's sound files.
-std::vector<std::string> suoni_di(const std::vector<std::string>& ingressi,
-                                  std::vector<std::pair<std::string, std::string>>& rifiutati) {
-    std::vector<std::string> suoni;
-    for (const std::string& ingresso : ingressi) {
-        std::error_code errore;
-        if (fs::is_regular_file(ingresso, errore)) {
-            suoni.push_back(ingresso);
-        } else if (fs::is_directory(ingresso, errore)) {
-            const platform::Result<platform::Directory> cartella =
-                platform::Directory::read(ingresso);
-            if (!cartella) {
-                rifiutati.emplace_back(ingresso, cartella.reason());
-                continue;
-            }
-            for (const platform::Entry& voce : cartella->entries()) {
-                const std::string estensione = fs::path(voce.name).extension().string();
-                if (voce.kind == platform::EntryKind::regular && estensione.size() > 1 &&
-                    suono::estensione_suono(estensione.substr(1))) {
-                    suoni.push_back((fs::path(ingresso) / voce.name).string());
-                }
-            }
-        } else {
-            rifiutati.emplace_back(ingresso, "non esiste");
-        }
-    }
-    return suoni;
 }
 
 // The sound files without a second one of the same base name, in any
@@ -478,8 +450,12 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     std::vector<std::pair<std::string, std::string>> rifiutati;
-    const std::vector<std::string> suoni =
-        un_suono_per_nome(suoni_di(opzioni.ingressi, rifiutati), rifiutati);
+    const std::vector<std::string> suoni = un_suono_per_nome(
+        importazione::trova_suoni(opzioni.ingressi,
+                                  [&](const std::string& file, const std::string& motivo) {
+                                      rifiutati.emplace_back(file, motivo);
+                                  }),
+        rifiutati);
     // What the output directory holds before the run: the names written
     // here are all different, so none of them is met again.
     const platform::Result<platform::Directory> uscite = platform::Directory::read(opzioni.uscita);
@@ -488,7 +464,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     for (const auto& [ingresso, motivo] : rifiutati) {
-        std::fprintf(err, "%s: %s\n", ingresso.c_str(), motivo.c_str());
+        std::fprintf(err, "%s: %s\n", platform::printable(ingresso).c_str(), motivo.c_str());
     }
     platform::clear_stale_temporaries(
         *uscite,
