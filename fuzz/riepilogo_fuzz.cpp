@@ -9,12 +9,12 @@
 
 #include "corpus/disegno.hpp"
 #include "fuzz_support.hpp"
-#include "vcv/riepilogo.hpp"
+#include "riepilogo/riepilogo.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view byte(reinterpret_cast<const char*>(data), size);
     const std::size_t nul = byte.find('\0');
-    vcv::TestiTabelle testi;
+    riepilogo::TestiTabelle testi;
     testi.durate.emplace_back("apa.DUR", std::string(byte.substr(0, nul)));
     bool per_parlante = false;
     if (nul != std::string_view::npos) {
@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         testi.energie = std::string(resto);
     }
     const corpus::Disegno disegno{};
-    const vcv::Tabelle tabelle = vcv::leggi_testi(testi, disegno);
-    const std::string tsv = vcv::tabella_riepilogo(tabelle.righe);
+    const riepilogo::Tabelle tabelle = riepilogo::leggi_testi(testi, disegno);
+    const std::string tsv = riepilogo::tabella_riepilogo(tabelle.righe);
     if (!tsv.starts_with("tipo\tparlante\t")) {
         fuzz::fail("the summary table has no header");
     }
-    const std::string svg = vcv::disegna_riepilogo(tabelle.righe, disegno, per_parlante);
+    const std::string svg = riepilogo::disegna_riepilogo(tabelle.righe, disegno, per_parlante);
     for (const char* rotto : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf", ",nan", ",inf", ",-inf"}) {
         if (svg.find(rotto) != std::string::npos) {
             fuzz::fail("a coordinate of the picture is not a finite number");

@@ -138,8 +138,8 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
             const platform::Entry* tg = cartella != nullptr
                                             ? textgrid_di(percorso.filename().string(), *cartella)
                                             : nullptr;
-            if (const std::string perche = senza_textgrid(tg); !perche.empty()) {
-                rifiutata(ingresso, perche);
+            if (const std::string senza = senza_textgrid(tg); !senza.empty()) {
+                rifiutata(ingresso, senza);
             } else {
                 trovate.push_back({ingresso, (sopra / tg->name).string()});
             }

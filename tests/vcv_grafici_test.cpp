@@ -15,6 +15,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "riepilogo/riepilogo.hpp"
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
 #include "support/text_boxes.hpp"
@@ -22,7 +23,6 @@
 #include "support/vcv_runner.hpp"
 #include "support/xml_check.hpp"
 #include "vcv/mostra.hpp"
-#include "vcv/riepilogo.hpp"
 
 namespace {
 
@@ -262,13 +262,14 @@ const std::string riepilogo_delle_tabelle =
 TEST(Riepilogo, CountsMeansAndDeviationsOfTheTablesLeavingEmptyCellsOut) {
     TempDir dir;
     scrivi_tabelle();
-    const vcv::Tabelle tabelle = vcv::leggi_tabelle(test_support::here(), corpus::Disegno{});
-    const std::vector<vcv::Riga>& righe = tabelle.righe;
+    const riepilogo::Tabelle tabelle =
+        riepilogo::leggi_tabelle(test_support::here(), corpus::Disegno{});
+    const std::vector<riepilogo::Riga>& righe = tabelle.righe;
     EXPECT_EQ(tabelle.lette, 3u);
     // prova is no name of the design; apa1OW's row holds no number.
     ASSERT_EQ(righe.size(), 4u);
     EXPECT_EQ(tabelle.senza_numeri, (std::vector<std::string>{"apa1OW"}));
-    const std::string tsv = vcv::tabella_riepilogo(righe);
+    const std::string tsv = riepilogo::tabella_riepilogo(righe);
     std::vector<std::string> linee;
     for (std::size_t at = 0; at < tsv.size();) {
         const std::size_t fine = tsv.find('\n', at);
@@ -486,10 +487,11 @@ std::vector<std::string> tipi_a_coppie(std::size_t quanti) {
 
 // A study of 14 types (or of `tipi`), 6 speakers and 3 repetitions, the
 // ratio of every third repetition 1.
-std::vector<vcv::Riga> studio_intero(std::vector<std::string> tipi = {
-                                         "apa", "appa", "ata", "atta", "aka", "akka", "asa", "assa",
-                                         "afa", "affa", "ama", "amma", "ala", "alla"}) {
-    std::vector<vcv::Riga> righe;
+std::vector<riepilogo::Riga> studio_intero(std::vector<std::string> tipi = {
+                                               "apa", "appa", "ata", "atta", "aka", "akka", "asa",
+                                               "assa", "afa", "affa", "ama", "amma", "ala",
+                                               "alla"}) {
+    std::vector<riepilogo::Riga> righe;
     unsigned seme = 7;
     const auto caso = [&seme](double da, double a) {
         seme = seme * 1103515245u + 12345u;
@@ -498,7 +500,7 @@ std::vector<vcv::Riga> studio_intero(std::vector<std::string> tipi = {
     for (const std::string& tipo : tipi) {
         for (const char* parlante : {"BK", "OW", "LP", "PC", "RY", "FR"}) {
             for (int r = 1; r <= 3; ++r) {
-                vcv::Riga riga;
+                riepilogo::Riga riga;
                 riga.nome = tipo + std::to_string(r) + std::string(parlante);
                 riga.parti = {tipo, r, parlante};
                 const double v1 = caso(80, 180);
@@ -522,8 +524,8 @@ TEST(Riepilogo, AStudyOfAnySizeHasNoLabelsThatMeetAndNoDotOutOfItsPanel) {
     disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
     for (const std::size_t quanti : {2u, 11u, 20u, 28u, 112u}) {
         SCOPED_TRACE(std::to_string(quanti) + " tipi");
-        const std::string svg =
-            vcv::disegna_riepilogo(studio_intero(tipi_a_coppie(quanti)), disegno, quanti == 28);
+        const std::string svg = riepilogo::disegna_riepilogo(studio_intero(tipi_a_coppie(quanti)),
+                                                             disegno, quanti == 28);
         EXPECT_EQ(test_support::xml_fault(svg), "");
         const std::vector<std::string> sovrapposte = test_support::overlapping_labels(svg);
         EXPECT_EQ(sovrapposte.size(), 0u)
@@ -549,7 +551,8 @@ TEST(Riepilogo, NoTwoLabelsOverlapAndTheSvgRendersAsItIs) {
     corpus::Disegno disegno;
     disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
     for (const bool per_parlante : {false, true}) {
-        const std::string svg = vcv::disegna_riepilogo(studio_intero(), disegno, per_parlante);
+        const std::string svg =
+            riepilogo::disegna_riepilogo(studio_intero(), disegno, per_parlante);
         EXPECT_EQ(test_support::xml_fault(svg), "");
         EXPECT_EQ(test_support::overlapping_labels(svg), std::vector<std::string>{})
             << per_parlante;
@@ -563,7 +566,7 @@ TEST(Riepilogo, NoTwoLabelsOverlapAndTheSvgRendersAsItIs) {
 TEST(Riepilogo, TheLevelsPanelMarksItsFieldsWithShapesNoSpeakerHas) {
     corpus::Disegno disegno;
     disegno.parlanti = {"BK", "OW", "LP", "PC", "RY", "FR"};
-    const std::string svg = vcv::disegna_riepilogo(studio_intero(), disegno, false);
+    const std::string svg = riepilogo::disegna_riepilogo(studio_intero(), disegno, false);
     const double b = altezza_del_titolo(svg, "(b) ");
     const double c = altezza_del_titolo(svg, "(c) ");
     ASSERT_GT(c, b);
@@ -577,17 +580,17 @@ TEST(Riepilogo, TheLevelsPanelMarksItsFieldsWithShapesNoSpeakerHas) {
 }
 
 TEST(Riepilogo, SingletonsStandBesideTheirGeminates) {
-    EXPECT_EQ(vcv::ordine_dei_tipi({"atta", "ascia", "appa", "ata", "apa", "az^a", "amma"}),
+    EXPECT_EQ(riepilogo::ordine_dei_tipi({"atta", "ascia", "appa", "ata", "apa", "az^a", "amma"}),
               (std::vector<std::string>{"amma", "apa", "appa", "ascia", "ata", "atta", "az^a"}));
 }
 
 TEST(Statistica, SampleDeviationOverTheValuesThatExist) {
-    const vcv::Statistica s = vcv::statistica({2.0, std::nullopt, 4.0, 6.0});
+    const riepilogo::Statistica s = riepilogo::statistica({2.0, std::nullopt, 4.0, 6.0});
     EXPECT_EQ(s.n, 3u);
     EXPECT_DOUBLE_EQ(*s.media, 4.0);
     EXPECT_DOUBLE_EQ(*s.ds, 2.0);
-    EXPECT_FALSE(vcv::statistica({1.0}).ds);
-    EXPECT_FALSE(vcv::statistica({std::nullopt}).media);
+    EXPECT_FALSE(riepilogo::statistica({1.0}).ds);
+    EXPECT_FALSE(riepilogo::statistica({std::nullopt}).media);
 }
 
 }  // namespace

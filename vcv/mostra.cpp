@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "grafici/posa.hpp"
 #include "grafici/svg.hpp"
 #include "misure/durata.hpp"
 #include "platform/interruption.hpp"
@@ -75,71 +76,8 @@ void disegna_onda(Svg& svg, const Pronuncia& p, const Scala& x, const Scala& y) 
     svg.spezzata(punti, "stroke:#333333;stroke-width:1");
 }
 
-// The segments' labels, placed one after the other: inside the segment when
-// the label fits there, otherwise above it, in the lowest row where it can
-// stand clear of the labels already placed (moved along the row past them),
-// with a line down to the segment.
-class Etichette {
-  public:
-    Etichette(Svg& svg, double alto, double sinistra, double destra)
-        : svg_(svg), alto_(alto), sinistra_(sinistra), destra_(destra) {}
-
-    void metti(double da, double a, const std::string& testo) {
-        constexpr double corpo = 12;
-        const double larghezza = grafici::larghezza_testo(testo, corpo, true);
-        const double centro = (da + a) / 2;
-        if (larghezza + 4 <= a - da) {
-            scrivi(centro, riga_y(0), testo);
-            return;
-        }
-        const double x0 = std::clamp(centro, sinistra_ + larghezza / 2, destra_ - larghezza / 2);
-        for (int riga = 1; riga < righe_sopra; ++riga) {
-            // Along the row, past every label in the way, while the row has room.
-            for (double x = x0; x + larghezza / 2 <= destra_;) {
-                const auto intralcio =
-                    std::find_if(messe_.begin(), messe_.end(), [&](const auto& m) {
-                        return grafici::si_sovrappongono(
-                            m,
-                            grafici::riquadro_testo(x, riga_y(riga), testo, corpo, true, "middle"));
-                    });
-                if (intralcio == messe_.end()) {
-                    sopra(x, riga, centro, testo);
-                    return;
-                }
-                x = intralcio->destra + 6 + larghezza / 2;
-            }
-        }
-        sopra(x0, righe_sopra, centro, testo);  // the top row takes what is left
-    }
-
-    // How many rows of labels the picture keeps above the waveform, and how
-    // far apart.
-    static constexpr int righe_sopra = 3;
-    static constexpr double riga_etichette = 16;
-
-  private:
-    double riga_y(int riga) const { return alto_ - 6 - riga_etichette * riga; }
-
-    // A label in row `riga` above the waveform, with its line down to `centro`.
-    void sopra(double x, int riga, double centro, const std::string& testo) {
-        svg_.linea(x, riga_y(riga) + 3, centro, alto_, "stroke:#555555;stroke-width:1");
-        scrivi(x, riga_y(riga), testo);
-    }
-
-    void scrivi(double x, double y, const std::string& testo) {
-        svg_.scritta(x, y, testo, "font-weight:bold", "middle");
-        messe_.push_back(grafici::riquadro_testo(x, y, testo, 12, true, "middle"));
-    }
-
-    Svg& svg_;
-    double alto_;
-    double sinistra_;
-    double destra_;
-    std::vector<grafici::Riquadro> messe_;
-};
-
 void disegna_segmenti(Svg& svg, const Pronuncia& p, const Scala& ms, double alto, double basso) {
-    Etichette etichette(svg, alto, ms.a_min, ms.a_max);
+    grafici::Etichette etichette(svg, alto, ms.a_min, ms.a_max);
     for (std::size_t k = 0; k < 3; ++k) {
         const double da = ms(p.segmenti[k].inizio / 10.0);
         const double a = ms(p.segmenti[k].fine / 10.0);
@@ -321,7 +259,8 @@ std::string disegna(const Pronuncia& p) {
     svg.scritta(400, 24, p.nome, "font-size:18px;font-weight:bold", "middle");
     const double durata_ms = static_cast<double>(p.campioni.size()) / 10.0;
     const Scala ms{0, std::max(durata_ms, 1.0), 80, 780};
-    constexpr double alto = 50 + Etichette::righe_sopra * Etichette::riga_etichette;
+    constexpr double alto =
+        50 + grafici::Etichette::righe_sopra * grafici::Etichette::riga_etichette;
     constexpr double basso = alto + 180;
     const Scala ampiezza{-32768, 32767, basso, alto};
     disegna_segmenti(svg, p, ms, alto, basso);
