@@ -9,6 +9,7 @@
 
 #include "support/test_support.hpp"
 #include "textgrid/textgrid.hpp"
+#include "textgrid/utf8.hpp"
 
 namespace {
 
@@ -243,6 +244,20 @@ TEST(AggiungiIntervallo, KeepsATierGaplessAndAnEmptySpanClosesIt) {
         EXPECT_EQ(livello.intervalli[k].xmax, std::get<1>(attesi[k])) << k;
         EXPECT_EQ(livello.intervalli[k].testo, std::get<2>(attesi[k])) << k;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, CodePointsRoundTripAndAStrayByteStandsForItself) {
+    for (const char32_t punto : {U'a', U'\u00e0', U'\u025b', U'\u20ac', U'\U0001F600'}) {
+        std::string testo;
+        textgrid::aggiungi_utf8(testo, static_cast<std::uint32_t>(punto));
+        EXPECT_EQ(textgrid::punti_codice(testo), std::vector<char32_t>{punto});
+    }
+    EXPECT_EQ(textgrid::punti_codice("a\xe0z"), (std::vector<char32_t>{U'a', 0xE0, U'z'}));
+    EXPECT_EQ(textgrid::punti_codice("\xc3"), std::vector<char32_t>{0xC3});  // cut short
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "corpus/segmenti.hpp"
 #include "platform/ascii.hpp"
+#include "textgrid/utf8.hpp"
 
 namespace textgrid {
 
@@ -12,30 +13,6 @@ namespace {
 // Times within this much of each other count as the same: TextGrid times
 // can sit a rounding away from a sample boundary.
 constexpr double tolleranza = 1e-6;
-
-// The UTF-8 code points of `testo`; a byte that starts no valid sequence
-// stands for itself.
-std::vector<char32_t> punti_codice(std::string_view testo) {
-    std::vector<char32_t> punti;
-    for (std::size_t i = 0; i < testo.size();) {
-        const auto primo = static_cast<unsigned char>(testo[i]);
-        const std::size_t lunghezza = primo < 0x80    ? 1
-                                      : primo >= 0xF0 ? 4
-                                      : primo >= 0xE0 ? 3
-                                      : primo >= 0xC0 ? 2
-                                                      : 1;
-        char32_t punto = lunghezza == 1 ? primo : primo & (0x3F >> (lunghezza - 1));
-        bool valido = i + lunghezza <= testo.size();
-        for (std::size_t k = 1; valido && k < lunghezza; ++k) {
-            const auto seguente = static_cast<unsigned char>(testo[i + k]);
-            valido = (seguente & 0xC0) == 0x80;
-            punto = punto << 6 | (seguente & 0x3F);
-        }
-        punti.push_back(valido ? punto : primo);
-        i += valido ? lunghezza : 1;
-    }
-    return punti;
-}
 
 std::string_view senza_bordi(std::string_view testo, std::string_view togliere) {
     const std::size_t inizio = testo.find_first_not_of(togliere);

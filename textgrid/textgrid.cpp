@@ -7,30 +7,13 @@
 #include <utility>
 
 #include "platform/decimal.hpp"
+#include "textgrid/utf8.hpp"
 
 namespace textgrid {
 
 namespace {
 
 // ---- Bytes to UTF-8 text -------------------------------------------------
-
-void aggiungi_utf8(std::string& testo, std::uint32_t punto) {
-    if (punto < 0x80) {
-        testo += static_cast<char>(punto);
-    } else if (punto < 0x800) {
-        testo += static_cast<char>(0xC0 | (punto >> 6));
-        testo += static_cast<char>(0x80 | (punto & 0x3F));
-    } else if (punto < 0x10000) {
-        testo += static_cast<char>(0xE0 | (punto >> 12));
-        testo += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        testo += static_cast<char>(0x80 | (punto & 0x3F));
-    } else {
-        testo += static_cast<char>(0xF0 | (punto >> 18));
-        testo += static_cast<char>(0x80 | ((punto >> 12) & 0x3F));
-        testo += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
-        testo += static_cast<char>(0x80 | (punto & 0x3F));
-    }
-}
 
 // UTF-16 after its mark to UTF-8; an error names the line it stands on.
 std::variant<std::string, Errore> da_utf16(std::string_view byte, bool big_endian) {
