@@ -58,19 +58,19 @@ struct Opzioni {
     unsigned long quante = 0;  // 0: one pass over every type
     std::uint64_t seme = 1;
     std::string cartella;
-    std::optional<registrazioni::Modo> registrazioni;
+    std::optional<registrazioni::Disposizione> registrazioni;
     registrazioni::Formato formato;
 };
 
-std::optional<registrazioni::Modo> modo_di(const std::string& nome) {
+std::optional<registrazioni::Disposizione> modo_di(const std::string& nome) {
     if (nome == "pronunce") {
-        return registrazioni::Modo::pronunce;
+        return registrazioni::Disposizione::pronunce;
     }
     if (nome == "sessioni") {
-        return registrazioni::Modo::sessioni;
+        return registrazioni::Disposizione::sessioni;
     }
     if (nome == "sessione") {
-        return registrazioni::Modo::sessione;
+        return registrazioni::Disposizione::sessione;
     }
     return std::nullopt;
 }

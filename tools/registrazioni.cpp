@@ -75,22 +75,23 @@ std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi) {
     return platform::join(voci, ",");
 }
 
-Scrittore::Scrittore(std::string cartella, Modo modo, Formato formato)
+Scrittore::Scrittore(std::string cartella, Disposizione modo, Formato formato)
     : cartella_(std::move(cartella)), modo_(modo), formato_(formato) {}
 
 Scrittore::~Scrittore() = default;
 
 Scrittore::Sessione& Scrittore::sessione_di(int parlante, platform::Status& errore) {
-    const std::size_t k = modo_ == Modo::sessione ? 0 : static_cast<std::size_t>(parlante);
+    const std::size_t k = modo_ == Disposizione::sessione ? 0 : static_cast<std::size_t>(parlante);
     if (sessioni_.size() <= k) {
         sessioni_.resize(k + 1);
     }
     if (!sessioni_[k]) {
         sessioni_[k] = std::make_unique<Sessione>();
         Sessione& s = *sessioni_[k];
-        s.base = cartella_ + "/sessione" +
-                 (modo_ == Modo::sessione ? std::string()
-                                          : std::string("_") + corpus::parlanti_predefiniti[k]);
+        s.base =
+            cartella_ + "/sessione" +
+            (modo_ == Disposizione::sessione ? std::string()
+                                             : std::string("_") + corpus::parlanti_predefiniti[k]);
         errore = s.registratore.apri(
             s.base + ".wav", formato_.frequenza > 0 ? formato_.frequenza : frequenze[k % 4],
             formato_.canali > 0 ? formato_.canali : 1 + static_cast<int>(k % 2), SF_FORMAT_WAV);
@@ -101,7 +102,7 @@ Scrittore::Sessione& Scrittore::sessione_di(int parlante, platform::Status& erro
 platform::Status Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
                                      int parlante) {
     platform::Status errore = platform::done();
-    if (modo_ == Modo::pronunce) {
+    if (modo_ == Disposizione::pronunce) {
         const std::size_t k = scritte_++;
         const TipoFile& tipo_file = tipi_file[k % tipi_file.size()];
         Sessione s;

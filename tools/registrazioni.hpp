@@ -13,7 +13,9 @@
 
 namespace registrazioni {
 
-enum class Modo {
+// How the recordings are laid out: one per utterance, one per speaker, or
+// one of everything.
+enum class Disposizione {
     pronunce,  // NAME.wav (or .flac, .aiff) and NAME.TextGrid per utterance
     sessioni,  // sessione_XX.wav and its TextGrid per speaker XX
     sessione,  // sessione.wav and sessione.TextGrid with everything
@@ -31,7 +33,7 @@ std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi);
 
 class Scrittore {
   public:
-    Scrittore(std::string cartella, Modo modo, Formato formato);
+    Scrittore(std::string cartella, Disposizione modo, Formato formato);
     ~Scrittore();
     Scrittore(const Scrittore&) = delete;
     Scrittore& operator=(const Scrittore&) = delete;
@@ -48,7 +50,7 @@ class Scrittore {
     Sessione& sessione_di(int parlante, platform::Status& errore);
 
     std::string cartella_;
-    Modo modo_;
+    Disposizione modo_;
     Formato formato_;
     std::size_t scritte_ = 0;
     std::vector<std::unique_ptr<Sessione>> sessioni_;

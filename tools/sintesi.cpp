@@ -131,14 +131,14 @@ void aggiungi_scoppio(std::vector<double>& y, std::size_t da, std::size_t lunghe
 }
 
 std::size_t durata_consonante(const Tipo& tipo) {
-    switch (tipo.modo) {
-        case Modo::occlusiva:
+    switch (tipo.sorgente) {
+        case Sorgente::occlusiva:
             return tipo.geminata ? 1700 : 800;
-        case Modo::fricativa:
+        case Sorgente::fricativa:
             return tipo.geminata ? 2000 : 1000;
-        case Modo::nasale:
+        case Sorgente::nasale:
             return tipo.geminata ? 1400 : 700;
-        case Modo::affricata:
+        case Sorgente::affricata:
             return tipo.geminata ? 1400 : 1100;
     }
     return 800;
@@ -146,21 +146,21 @@ std::size_t durata_consonante(const Tipo& tipo) {
 
 void aggiungi_consonante(std::vector<double>& y, std::size_t da, std::size_t a, const Tipo& tipo,
                          double f0, Generatore& gen) {
-    switch (tipo.modo) {
-        case Modo::occlusiva:
+    switch (tipo.sorgente) {
+        case Sorgente::occlusiva:
             aggiungi_scoppio(y, a - 120, 120, gen);
             break;
-        case Modo::fricativa:
+        case Sorgente::fricativa:
             aggiungi_rumore(y, da, a, tipo.centro_rumore_hz, 1500.0, gen);
             break;
-        case Modo::nasale: {
+        case Sorgente::nasale: {
             const std::vector<double> mormorio =
                 periodo(f0, 450.0, [](double, int h) { return 1.0 / h; });
             double fase = 0.0;
             aggiungi_sorgente(y, da, a, mormorio, f0, 1800.0, fase);
             break;
         }
-        case Modo::affricata:
+        case Sorgente::affricata:
             aggiungi_scoppio(y, da + (a - da) / 3, 60, gen);
             aggiungi_rumore(y, da + (a - da) / 3, a, tipo.centro_rumore_hz, 1500.0, gen);
             break;
@@ -174,25 +174,25 @@ std::optional<Tipo> tipo_da_nome(const std::string& nome) {
     if (!tipo) {
         return std::nullopt;
     }
-    const auto come = [&](Modo modo, double centro_rumore_hz) {
-        return Tipo{nome, tipo->vocale1, modo, tipo->geminata, centro_rumore_hz};
+    const auto come = [&](Sorgente sorgente, double centro_rumore_hz) {
+        return Tipo{nome, tipo->vocale1, sorgente, tipo->geminata, centro_rumore_hz};
     };
     switch (tipo->modo) {
         case corpus::Modo::occlusiva:
-            return come(Modo::occlusiva, 0.0);
+            return come(Sorgente::occlusiva, 0.0);
         case corpus::Modo::fricativa:
             if (tipo->consonante.starts_with("sc")) {
-                return come(Modo::fricativa, 2800.0);
+                return come(Sorgente::fricativa, 2800.0);
             }
-            return come(Modo::fricativa, tipo->consonante[0] == 's' ? 4300.0 : 3500.0);
+            return come(Sorgente::fricativa, tipo->consonante[0] == 's' ? 4300.0 : 3500.0);
         case corpus::Modo::affricata:
-            return come(Modo::affricata, 4200.0);
+            return come(Sorgente::affricata, 4200.0);
         case corpus::Modo::nasale:
         case corpus::Modo::laterale:
         case corpus::Modo::vibrante:
             break;
     }
-    return come(Modo::nasale, 0.0);
+    return come(Sorgente::nasale, 0.0);
 }
 
 std::vector<std::string> tipi_predefiniti() {

@@ -13,9 +13,9 @@ namespace sintesi {
 
 inline constexpr double frequenza_campionamento = 10000.0;  // Hz
 
-// How the consonant of an utterance type is synthesised (laterals and
-// trills as nasals).
-enum class Modo {
+// How the consonant of an utterance type is made (laterals and trills as
+// nasals): the source of its sound, not its manner (corpus::Modo).
+enum class Sorgente {
     occlusiva,  // stop: a closure of low-level noise, then a burst
     fricativa,  // fricative: shaped noise
     nasale,     // nasal: a low-frequency murmur
@@ -25,7 +25,7 @@ enum class Modo {
 struct Tipo {
     std::string nome;  // e.g. "appa", "ascia", "az^a"
     char vocale;       // 'a', 'e', 'i', 'o' or 'u'
-    Modo modo;
+    Sorgente sorgente;
     bool geminata;            // a longer consonant
     double centro_rumore_hz;  // where the noise of a fricative or affricate lies
 };
