@@ -1,7 +1,6 @@
 #include "suono/suono.hpp"
 
 #include <sndfile.h>
-#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,8 @@
 #include "platform/ascii.hpp"
 #include "pronuncia/formato.hpp"
 #include "suono/mp3.hpp"
+#include "suono/ricampionamento.hpp"
+#include "suono/sndfile.hpp"
 
 namespace suono {
 
@@ -19,50 +20,9 @@ namespace {
 
 constexpr std::size_t frame_per_blocco = 8192;
 
-struct ChiudiSndfile {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using FileSuono = std::unique_ptr<SNDFILE, ChiudiSndfile>;
-
-struct CancellaSoxr {
-    void operator()(soxr* s) const { soxr_delete(s); }
-};
-using Ricampionatore = std::unique_ptr<soxr, CancellaSoxr>;
-
 platform::Status errore_sndfile(SNDFILE* file) {
     return platform::Status::failure(std::string("file sonoro non leggibile: ") +
                                      sf_strerror(file));
-}
-
-// A resampler from `da` to `a` Hz, one channel of doubles, very high
-// quality; null, with the reason in `errore`, when soxr cannot make it.
-Ricampionatore nuovo_ricampionatore(double da, double a, platform::Status& errore) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
-    const soxr_quality_spec_t qualita = soxr_quality_spec(SOXR_VHQ, 0);
-    soxr_error_t e = nullptr;
-    Ricampionatore r(soxr_create(da, a, 1, &e, &io, &qualita, nullptr));
-    if (e != nullptr) {
-        errore = platform::Status::failure(std::string("ricampionamento impossibile: ") + e);
-        r.reset();
-    }
-    return r;
-}
-
-// A resampler to 10 kHz from `frequenza`, made once per thread and rate and
-// cleared for every new file: designing a very-high-quality filter costs
-// more than resampling a short recording.
-soxr_t ricampionatore_verso_corpus(int frequenza, platform::Status& errore) {
-    thread_local std::map<int, Ricampionatore> pronti;
-    Ricampionatore& r = pronti[frequenza];
-    if (r) {
-        if (const soxr_error_t e = soxr_clear(r.get()); e != nullptr) {
-            errore = platform::Status::failure(std::string("ricampionamento impossibile: ") + e);
-            return nullptr;
-        }
-        return r.get();
-    }
-    r = nuovo_ricampionatore(frequenza, frequenza_corpus, errore);
-    return r.get();
 }
 
 }  // namespace
@@ -142,38 +102,6 @@ class Distributore {
     std::size_t primo_ = 0;  // the first stretch not yet handed over
     std::int64_t posizione_ = 0;
 };
-
-// Passes `ingresso` through the resampler and every sample it gives to
-// `prendi`, by way of `uscita`, which is kept from call to call (a buffer
-// made anew for every block costs more than the resampling when many
-// threads import at once); with `fine` the resampler is drained instead.
-// Gives why resampling failed, if it did.
-platform::Status ricampiona_blocco(soxr_t r, std::span<const double> ingresso, bool fine,
-                                   std::vector<double>& uscita,
-                                   const std::function<void(std::span<const double>)>& prendi) {
-    uscita.resize(4 * frame_per_blocco);
-    const double* dati = ingresso.data();
-    std::size_t resto = ingresso.size();
-    while (true) {
-        std::size_t usati = 0;
-        std::size_t prodotti = 0;
-        const soxr_error_t e =
-            soxr_process(r, fine ? nullptr : dati, resto, fine ? nullptr : &usati, uscita.data(),
-                         uscita.size(), &prodotti);
-        if (e != nullptr) {
-            return platform::Status::failure(std::string("ricampionamento interrotto: ") + e);
-        }
-        prendi(std::span(uscita).first(prodotti));
-        dati += usati;
-        resto -= usati;
-        if (prodotti == 0 && (fine || resto == 0)) {
-            return platform::done();
-        }
-        if (prodotti == 0 && usati == 0) {
-            return platform::Status::failure("ricampionamento bloccato");
-        }
-    }
-}
 
 // One channel, or the average of those of `presi` (one flag a channel), of
 // interleaved frames.
@@ -406,70 +334,7 @@ platform::Result<std::vector<double>> energie_dei_canali(const std::string& perc
     return energie;
 }
 
-// Which channels of `energie` make the signal, and what is said of them.
-Canali canali_da(const std::vector<double>& energie) {
-    Canali canali;
-    canali.canali = static_cast<int>(energie.size());
-    const auto forte = std::max_element(energie.begin(), energie.end());
-    canali.forte = static_cast<int>(forte - energie.begin()) + 1;
-    for (std::size_t c = 0; c < energie.size(); ++c) {
-        if (energie[c] == 0.0) {
-            canali.muti.push_back(static_cast<int>(c) + 1);
-            continue;
-        }
-        const double sotto = 10.0 * std::log10(*forte / energie[c]);
-        if (sotto > canale_debole_db && sotto > canali.sotto_db) {
-            canali.debole = static_cast<int>(c) + 1;
-            canali.sotto_db = sotto;
-        }
-    }
-    return canali;
-}
-
-// The channels averaged: every one but those of digital silence, or every
-// one when all are silent.
-std::vector<bool> canali_presi(const Canali& canali) {
-    std::vector<bool> presi(static_cast<std::size_t>(canali.canali), true);
-    if (canali.muti.size() < presi.size()) {
-        for (int c : canali.muti) {
-            presi[static_cast<std::size_t>(c - 1)] = false;
-        }
-    }
-    return presi;
-}
-
 }  // namespace
-
-std::string nota_canali(const Canali& canali) {
-    const auto elenco = [](const std::vector<int>& numeri) {
-        std::string testo;
-        for (int n : numeri) {
-            testo += (testo.empty() ? "" : ", ") + std::to_string(n);
-        }
-        return testo;
-    };
-    std::string nota;
-    if (!canali.muti.empty() && canali.muti.size() < static_cast<std::size_t>(canali.canali)) {
-        std::vector<int> presi;
-        for (int c = 1; c <= canali.canali; ++c) {
-            if (std::find(canali.muti.begin(), canali.muti.end(), c) == canali.muti.end()) {
-                presi.push_back(c);
-            }
-        }
-        nota = (presi.size() == 1 ? "canale " : "canali ") + elenco(presi) +
-               (canali.muti.size() == 1 ? " (il canale " : " (i canali ") + elenco(canali.muti) +
-               (canali.muti.size() == 1 ? " e' silenzio digitale)" : " sono silenzio digitale)");
-    }
-    if (canali.debole > 0) {
-        char db[32];
-        std::snprintf(db, sizeof db, "%.0f", canali.sotto_db);
-        nota += (nota.empty() ? "" : "; ") + std::string("il canale ") +
-                std::to_string(canali.debole) + " e' " + db + " dB sotto il canale " +
-                std::to_string(canali.forte) + ": la media lo mescola (--canale " +
-                std::to_string(canali.forte) + " prende solo quello)";
-    }
-    return nota;
-}
 
 platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
                         const std::vector<Tratto>& tratti,
@@ -510,7 +375,7 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
     const Info info{sf.samplerate, sf.channels, aperto->finestra.frame};
     Distributore distributore(tratti, campioni_corpus(info), canali, consegna);
     platform::Status errore = platform::done();
-    soxr_t ricampiona = nullptr;
+    soxr* ricampiona = nullptr;
     if (sf.samplerate != frequenza_corpus) {
         ricampiona = ricampionatore_verso_corpus(sf.samplerate, errore);
         if (ricampiona == nullptr) {
@@ -540,97 +405,6 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
     } while (frame > 0);
     distributore.finisci();
     return platform::done();
-}
-
-namespace {
-
-// A sound file being written into memory, for libsndfile's virtual I/O.
-struct FileInMemoria {
-    std::string byte;
-    sf_count_t posizione = 0;
-};
-
-sf_count_t lunghezza(void* dati) {
-    return static_cast<sf_count_t>(static_cast<FileInMemoria*>(dati)->byte.size());
-}
-
-sf_count_t sposta(sf_count_t scarto, int da_dove, void* dati) {
-    auto* f = static_cast<FileInMemoria*>(dati);
-    const sf_count_t base = da_dove == SEEK_SET   ? 0
-                            : da_dove == SEEK_CUR ? f->posizione
-                                                  : static_cast<sf_count_t>(f->byte.size());
-    f->posizione = std::max<sf_count_t>(0, base + scarto);
-    return f->posizione;
-}
-
-sf_count_t leggi_memoria(void* dove, sf_count_t quanti, void* dati) {
-    auto* f = static_cast<FileInMemoria*>(dati);
-    const auto inizio = static_cast<std::size_t>(f->posizione);
-    const std::size_t n = inizio >= f->byte.size()
-                              ? 0
-                              : std::min(static_cast<std::size_t>(quanti), f->byte.size() - inizio);
-    std::copy_n(f->byte.data() + inizio, n, static_cast<char*>(dove));
-    f->posizione += static_cast<sf_count_t>(n);
-    return static_cast<sf_count_t>(n);
-}
-
-sf_count_t scrivi_memoria(const void* da, sf_count_t quanti, void* dati) {
-    auto* f = static_cast<FileInMemoria*>(dati);
-    const auto inizio = static_cast<std::size_t>(f->posizione);
-    const auto n = static_cast<std::size_t>(quanti);
-    if (f->byte.size() < inizio + n) {
-        f->byte.resize(inizio + n);
-    }
-    std::copy_n(static_cast<const char*>(da), n, f->byte.data() + inizio);
-    f->posizione += quanti;
-    return quanti;
-}
-
-sf_count_t dove_sta(void* dati) {
-    return static_cast<FileInMemoria*>(dati)->posizione;
-}
-
-}  // namespace
-
-platform::Result<std::string> wav_corpus(std::span<const std::int16_t> campioni) {
-    using Esito = platform::Result<std::string>;
-    SF_INFO sf{};
-    sf.samplerate = frequenza_corpus;
-    sf.channels = 1;
-    sf.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SF_VIRTUAL_IO io{lunghezza, sposta, leggi_memoria, scrivi_memoria, dove_sta};
-    FileInMemoria memoria;
-    FileSuono file(sf_open_virtual(&io, SFM_WRITE, &sf, &memoria));
-    if (!file) {
-        return Esito::failure(std::string("impossibile scrivere il WAV: ") + sf_strerror(nullptr));
-    }
-    const auto n = static_cast<sf_count_t>(campioni.size());
-    if (sf_write_short(file.get(), campioni.data(), n) != n) {
-        return Esito::failure(std::string("impossibile scrivere il WAV: ") +
-                              sf_strerror(file.get()));
-    }
-    if (sf_close(file.release()) != 0) {
-        return Esito::failure("impossibile chiudere il WAV");
-    }
-    return std::move(memoria.byte);
-}
-
-Ricampionamento::~Ricampionamento() {
-    if (soxr_ != nullptr) {
-        soxr_delete(static_cast<soxr_t>(soxr_));
-    }
-}
-
-platform::Status Ricampionamento::apri(double da, double a) {
-    platform::Status errore = platform::done();
-    soxr_ = nuovo_ricampionatore(da, a, errore).release();
-    return errore;
-}
-
-platform::Status Ricampionamento::passa(
-    std::span<const double> ingresso, bool fine,
-    const std::function<void(std::span<const double>)>& prendi) {
-    return ricampiona_blocco(static_cast<soxr_t>(soxr_), ingresso, fine, uscita_, prendi);
 }
 
 }  // namespace suono

@@ -75,6 +75,14 @@ struct Canali {
 // How far under the strongest channel a weaker one is worth a note.
 inline constexpr double canale_debole_db = 20.0;
 
+// Which channels of a file make its signal, from each one's energy: the
+// silent ones, the strongest, and one far under it.
+Canali canali_da(const std::vector<double>& energie);
+
+// The channels averaged: every one but those of digital silence, or every
+// one when all are silent.
+std::vector<bool> canali_presi(const Canali& canali);
+
 // What a report line says of `canali`: the channels taken when some are
 // silent ("canale 1 (il canale 2 e' silenzio digitale)"), and a channel far
 // weaker than the strongest with the option that takes the strongest alone.
@@ -112,25 +120,5 @@ platform::Result<std::string> wav_corpus(std::span<const std::int16_t> campioni)
 // A sample of full scale ±1 as a 16-bit sample: times 32768, rounded to the
 // nearest integer and clipped; a clipped sample adds one to `saturati`.
 std::int16_t a_campione(double valore, std::size_t& saturati);
-
-// One channel resampled block by block with soxr, at very high quality.
-class Ricampionamento {
-  public:
-    Ricampionamento() = default;
-    Ricampionamento(const Ricampionamento&) = delete;
-    Ricampionamento& operator=(const Ricampionamento&) = delete;
-    ~Ricampionamento();
-
-    // Prepares the resampling from `da` to `a` Hz.
-    platform::Status apri(double da, double a);
-    // Resamples `ingresso` and hands every sample that comes out to
-    // `prendi`; with `fine` it drains what is still inside instead.
-    platform::Status passa(std::span<const double> ingresso, bool fine,
-                           const std::function<void(std::span<const double>)>& prendi);
-
-  private:
-    void* soxr_ = nullptr;        // soxr_t
-    std::vector<double> uscita_;  // the resampler's output, kept between blocks
-};
 
 }  // namespace suono

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "suono/ricampionamento.hpp"
 #include "suono/suono.hpp"
 
 namespace registrazioni {
