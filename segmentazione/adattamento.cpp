@@ -1,0 +1,134 @@
+#include "segmentazione/adattamento.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <numbers>
+
+#include "corpus/segmenti.hpp"
+#include "pronuncia/spettro_fftw.hpp"
+
+namespace segmentazione {
+
+std::vector<std::array<double, 5>> caratteristiche(const std::vector<Indizi>& f, std::size_t da,
+                                                   std::size_t a) {
+    std::vector<std::array<double, 5>> x;
+    for (std::size_t t = da; t < a; ++t) {
+        x.push_back({f[t].energia, f[t].media - f[t].bassa, f[t].alta - f[t].bassa, f[t].media,
+                     40.0 * f[t].periodo});
+    }
+    for (std::size_t d = 0; d < 5; ++d) {
+        double media = 0.0;
+        for (const auto& v : x) {
+            media += v[d];
+        }
+        media /= static_cast<double>(x.size());
+        double varianza = 0.0;
+        for (const auto& v : x) {
+            varianza += (v[d] - media) * (v[d] - media);
+        }
+        const double ds = std::sqrt(varianza / static_cast<double>(x.size())) + 1e-6;
+        for (auto& v : x) {
+            v[d] = (v[d] - media) / ds;
+        }
+    }
+    return x;
+}
+
+double costo_tratto(const Somme& s, std::size_t da, std::size_t a) {
+    const std::array<double, 5> somma = s.somma(da, a);
+    const std::array<double, 5> quadrati = s.quadrati(da, a);
+    const double per_frame = 1.0 / static_cast<double>(a - da);
+    double totale = 0.0;
+    for (std::size_t d = 0; d < 5; ++d) {
+        totale += quadrati[d] - somma[d] * somma[d] * per_frame;
+    }
+    return totale;
+}
+
+double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2) {
+    return costo_tratto(s, 0, t1) + costo_tratto(s, t1, t2) + costo_tratto(s, t2, n);
+}
+
+Interni interni(const std::vector<std::array<double, 5>>& x) {
+    const Somme s(x);
+    const std::size_t n = x.size();
+    constexpr std::size_t minimo = 15;  // ms: the shortest segment
+    Interni migliori;
+    double meno_caro = std::numeric_limits<double>::infinity();
+    // The vowels' errors for every end of V1 and start of V2, so that the
+    // search over both computes only the consonant's.
+    std::vector<double> primo(n + 1);
+    std::vector<double> ultimo(n + 1);
+    for (std::size_t t = minimo; t + minimo <= n; ++t) {
+        primo[t] = costo_tratto(s, 0, t);
+        ultimo[t] = costo_tratto(s, t, n);
+    }
+    // Every pair on a grid of `passo_grossolano` frames, then every pair
+    // within a step of the best: the cost changes little over a few
+    // frames, so its least lies beside the grid's.
+    constexpr std::size_t passo_grossolano = 3;
+    const auto cerca = [&](std::size_t da1, std::size_t a1, std::size_t da2, std::size_t a2,
+                           std::size_t salto) {
+        for (std::size_t t1 = std::max(da1, minimo); t1 <= a1 && t1 + 2 * minimo <= n;
+             t1 += salto) {
+            for (std::size_t t2 = std::max(da2, t1 + minimo); t2 <= a2 && t2 + minimo <= n;
+                 t2 += salto) {
+                const double c = primo[t1] + costo_tratto(s, t1, t2) + ultimo[t2];
+                if (c < meno_caro) {
+                    meno_caro = c;
+                    migliori.t1 = t1;
+                    migliori.t2 = t2;
+                }
+            }
+        }
+    };
+    cerca(minimo, n, minimo, n, passo_grossolano);
+    const Interni grossolani = migliori;
+    cerca(grossolani.t1 - std::min(grossolani.t1, passo_grossolano),
+          grossolani.t1 + passo_grossolano, grossolani.t2 - passo_grossolano,
+          grossolani.t2 + passo_grossolano, 1);
+    const double residuo = meno_caro / static_cast<double>(n);  // per frame, over the features
+    const auto larghezza = [&](bool primo) {
+        std::size_t quanti = 0;
+        for (std::size_t t = minimo; t + minimo <= n; ++t) {
+            const std::size_t t1 = primo ? t : migliori.t1;
+            const std::size_t t2 = primo ? migliori.t2 : t;
+            if (t1 + minimo <= t2 && costo(s, n, t1, t2) <= meno_caro + 4 * residuo) {
+                ++quanti;
+            }
+        }
+        return static_cast<double>(quanti) / 2.0;
+    };
+    // A second opinion: where, near each boundary, the features change
+    // most between the 10 ms before and the 10 ms after. Far from the fit's
+    // boundary, it says the boundary is unsure: by half that distance, the
+    // error of placing it halfway.
+    const auto salto = [&](std::size_t t) {
+        constexpr std::size_t lato = 10;
+        constexpr std::size_t raggio = 40;
+        std::size_t dove = t;
+        double massimo = -1.0;
+        for (std::size_t u = std::max(t, raggio + lato) - raggio; u <= t + raggio && u + lato <= n;
+             ++u) {
+            const std::array<double, 5> prima = s.somma(u - lato, u);
+            const std::array<double, 5> dopo = s.somma(u, u + lato);
+            double distanza = 0.0;
+            for (std::size_t d = 0; d < 5; ++d) {
+                distanza += (dopo[d] - prima[d]) * (dopo[d] - prima[d]);
+            }
+            if (distanza > massimo) {
+                massimo = distanza;
+                dove = u;
+            }
+        }
+        return std::abs(static_cast<double>(dove) - static_cast<double>(t));
+    };
+    migliori.incertezza1 = std::max(larghezza(true), salto(migliori.t1) / 2);
+    migliori.incertezza2 = std::max(larghezza(false), salto(migliori.t2) / 2);
+    return migliori;
+}
+
+}  // namespace segmentazione

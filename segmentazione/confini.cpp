@@ -1,0 +1,337 @@
+#include "segmentazione/confini.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <numbers>
+
+#include "corpus/segmenti.hpp"
+#include "pronuncia/spettro_fftw.hpp"
+
+namespace segmentazione {
+
+std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio, std::size_t t1,
+                                std::size_t t2) {
+    std::size_t picco = inizio;
+    for (std::size_t t = inizio; t < std::max(t1, inizio + 1); ++t) {
+        picco = f[t].media > f[picco].media ? t : picco;
+    }
+    for (std::size_t t = picco; t < t2; ++t) {
+        if (f[t].media < f[picco].media - 20.0) {
+            return std::max(t, inizio + 5);
+        }
+    }
+    return t1;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
+    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine) {
+    // The energy over 11 ms: a low voice's single periods do not dip.
+    std::vector<double> e(fine - inizio);
+    for (std::size_t t = inizio; t < fine; ++t) {
+        const std::size_t da = std::max(inizio, t > 5 ? t - 5 : 0);
+        const std::size_t a = std::min(fine, t + 6);
+        double somma = 0.0;
+        for (std::size_t u = da; u < a; ++u) {
+            somma += std::pow(10.0, f[u].energia / 10.0);
+        }
+        e[t - inizio] = 10.0 * std::log10(somma / static_cast<double>(a - da));
+    }
+    const std::size_t n = e.size();
+    const std::size_t quinto = n / 5;
+    const auto livello = [&](std::size_t da, std::size_t a) {
+        return *std::max_element(e.begin() + static_cast<std::ptrdiff_t>(da),
+                                 e.begin() + static_cast<std::ptrdiff_t>(std::min(a, n)));
+    };
+    const auto sotto = [&](std::size_t t) {
+        return std::min(livello(t - std::min<std::size_t>(t, 30), t + 1), livello(t, t + 31)) -
+               e[t];
+    };
+    std::size_t piu_profonda = 0;
+    double profondita = 6.0;
+    for (std::size_t t = quinto; t + quinto < n; ++t) {
+        if (sotto(t) >= profondita) {
+            profondita = sotto(t);
+            piu_profonda = t;
+        }
+    }
+    if (piu_profonda == 0) {
+        return std::nullopt;
+    }
+    // C: the stretch around it that stays 4 dB under the quieter vowel's
+    // peak, the weaker voice between closures with it.
+    const double vocali = std::min(livello(0, piu_profonda), livello(piu_profonda, n)) - 4.0;
+    std::size_t t1 = piu_profonda;
+    while (t1 > 5 && e[t1 - 1] < vocali) {
+        --t1;
+    }
+    std::size_t t2 = piu_profonda + 1;
+    while (t2 + 5 < n && e[t2] < vocali) {
+        ++t2;
+    }
+    // V2 begins within it where the energy rises most steeply.
+    const auto pendenza = [&](std::size_t u) {
+        return e[std::min(u + 2, n - 1)] - e[u >= 2 ? u - 2 : 0];
+    };
+    std::size_t risalita = t2;
+    for (std::size_t u = piu_profonda; u <= t2; ++u) {
+        risalita = pendenza(u) > pendenza(risalita) ? u : risalita;
+    }
+    t2 = risalita;
+    return std::pair(inizio + t1, inizio + t2);
+}
+
+void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
+                          const corpus::Tipo& tipo, Posti& p) {
+    const std::size_t inizio = p.t[0];
+    const std::size_t fine = p.t[3];
+    std::size_t& t1 = p.t[1];
+    std::size_t& t2 = p.t[2];
+    double Indizi::*indizio = &Indizi::energia;
+    switch (tipo.modo) {
+        case corpus::Modo::occlusiva:
+        case corpus::Modo::affricata: {
+            t1 = caduta_dei_formanti(f, inizio, t1, t2);
+            p.incertezza[1] = salita(f, t1, 15, &Indizi::media);
+            const double formanti = massimo_di(f, &Indizi::media, t2, fine);
+            for (std::size_t t = t2 > t1 + 30 ? t2 - 30 : t1 + 10; t < std::min(fine, t2 + 40);
+                 ++t) {
+                if (periodico(f[t]) && f[t].energia > parola.picco - 20.0 &&
+                    f[t].media > formanti - 15.0) {
+                    t2 = t;
+                    p.incertezza[2] = salita(f, t2, 15);
+                    break;
+                }
+            }
+            return;
+        }
+        case corpus::Modo::fricativa:
+            t1 = caduta_dei_formanti(f, inizio, t1, t2);
+            p.incertezza[1] = salita(f, t1, 15, &Indizi::media);
+            return;
+        case corpus::Modo::nasale:
+        case corpus::Modo::laterale:
+            indizio = &Indizi::acuta;
+            break;
+        case corpus::Modo::vibrante:
+            if (const std::optional<std::pair<std::size_t, std::size_t>> c =
+                    chiusure_della_vibrante(f, inizio, fine)) {
+                // The fit errs early when V1 grows louder in steps, the
+                // closures when V1 fades into the trill: the later of each.
+                t1 = std::max(t1, c->first);
+                t2 = c->second;
+                p.incertezza[1] = salita(f, t1, 10);
+                p.incertezza[2] = salita(f, t2, 10);
+                return;
+            }
+            break;
+    }
+    t1 = gradino(f, indizio, false, t1, 20, inizio + 5, t2 - 5);
+    t2 = gradino(f, indizio, true, t2, 20, t1 + 5, fine - 5);
+    p.incertezza[1] = salita(f, t1, 15, indizio);
+    p.incertezza[2] = salita(f, t2, 15, indizio);
+}
+
+std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
+                                         const corpus::Tipo& tipo, const Posti& p,
+                                         const Interni& adattati) {
+    const std::size_t inizio = p.t[0];
+    const std::size_t fine = p.t[3];
+    const double picco2 = massimo_di(f, &Indizi::media, p.t[2], fine);
+    std::array<std::size_t, 4> s{
+        gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
+        inizio + adattati.t2, fine};
+    if (tipo.modo == corpus::Modo::fricativa) {
+        s[1] = inizio + adattati.t1;
+        s[2] = gradino(f, &Indizi::media, true, p.t[2], 20, s[1] + 5, fine - 5);
+    }
+    if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
+        s[1] = gradino(f, &Indizi::energia, false, p.t[1], 15, inizio + 5, p.t[2]);
+        std::size_t dove2 = fine - 1;
+        for (std::size_t t = fine; t > p.t[2]; --t) {
+            dove2 = f[t - 1].media >= picco2 ? t - 1 : dove2;
+        }
+        for (std::size_t t = dove2; t > p.t[1]; --t) {
+            if (f[t - 1].media < picco2 - 15.0) {
+                s[2] = t;
+                break;
+            }
+        }
+    }
+    if (tipo.modo == corpus::Modo::vibrante && chiusure_della_vibrante(f, inizio, fine)) {
+        s[2] = p.t[2];
+    }
+    return s;
+}
+
+std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
+                                      const Posti& p, const Nucleo& nucleo, double voce,
+                                      std::array<bool, 4>& sospetti) {
+    std::vector<std::string> note;
+    const auto nota = [&](std::string testo, std::initializer_list<std::size_t> confini) {
+        note.push_back(std::move(testo));
+        for (const std::size_t k : confini) {
+            sospetti[k] = true;
+        }
+    };
+    const std::array<std::size_t, 3> durate = {p.t[1] - p.t[0], p.t[2] - p.t[1], p.t[3] - p.t[2]};
+    const auto& nomi = corpus::nomi_dei_segmenti;
+    const std::array<const char*, 3> dove = {"controlla l'inizio", "controlla V1/C e C/V2",
+                                             "controlla la fine"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (durate[k] < segmento_plausibile) {
+            nota(std::string(nomi[k]) + " " + std::to_string(durate[k]) + " ms: troppo breve per " +
+                     (k == 1 ? "una consonante; " : "una vocale; ") + dove[k],
+                 {k, k + 1});
+        }
+    }
+    // C/V1 beyond what Italian gives a singleton or a geminate by a wide
+    // margin, or a consonant that fills most of the word.
+    const double rapporto =
+        static_cast<double>(durate[1]) / static_cast<double>(std::max<std::size_t>(durate[0], 1));
+    const double massimo = tipo.geminata ? 6.0 : 3.5;
+    if (rapporto > massimo || rapporto < 0.15) {
+        char testo[160];
+        std::snprintf(testo, sizeof testo,
+                      "C/V1 %.1f: fuori da cio' che '%s' ammette; controlla V1", rapporto,
+                      tipo.nome.c_str());
+        nota(testo, {0, 1, 2});
+    }
+    const std::size_t parola = p.t[3] - p.t[0];
+    if (static_cast<double>(durate[1]) >
+        (tipo.geminata ? 0.7 : 0.6) * static_cast<double>(parola)) {
+        nota("C " + std::to_string(100 * durate[1] / parola) +
+                 "% della parola: troppo per una consonante; controlla V1/C e C/V2",
+             {1, 2});
+    }
+    // A vowel has no silence in it: another sound has been joined to it.
+    for (std::size_t k : {std::size_t{0}, std::size_t{2}}) {
+        for (std::size_t t = p.t[k], quiete = 0; t < p.t[k + 1]; ++t) {
+            quiete = f[t].energia < voce ? quiete + 1 : 0;
+            if (quiete == 20) {
+                char testo[160];
+                std::snprintf(testo, sizeof testo,
+                              "%s ha un silenzio a %.2f s: vi si e' unito un altro suono; %s",
+                              nomi[k], secondi(static_cast<double>(t + 1 - quiete)), dove[k]);
+                nota(testo, {k, k + 1});
+                break;
+            }
+        }
+    }
+    // A sound of voice beside the word that was left out of it.
+    const auto escluso = [&](const std::optional<std::size_t>& dove_inizia, const char* lato,
+                             std::size_t confine) {
+        if (dove_inizia) {
+            char testo[160];
+            std::snprintf(testo, sizeof testo,
+                          "un suono a %.2f s, %s la parola, non e' preso come sua parte; %s",
+                          secondi(static_cast<double>(*dove_inizia)), lato,
+                          confine == 0 ? "controlla l'inizio" : "controlla la fine");
+            nota(testo, {confine});
+        }
+    };
+    escluso(nucleo.escluso_prima, "prima del", 0);
+    escluso(nucleo.escluso_dopo, "dopo", 3);
+    const double piu_debole = energia_media(f, p.t[0], p.t[1]) - energia_media(f, p.t[2], p.t[3]);
+    if (piu_debole > 20.0) {
+        nota("V2 " + std::to_string(static_cast<int>(std::lround(piu_debole))) +
+                 " dB piu' debole di V1: controlla C/V2 e la fine",
+             {2, 3});
+    }
+    return note;
+}
+
+std::optional<Suono> suono_della_consonante(const std::vector<Indizi>& f, const Posti& p) {
+    const double formanti = std::min(al_centro(f, &Indizi::media, p.t[0], p.t[1]),
+                                     al_centro(f, &Indizi::media, p.t[2], p.t[3]));
+    const double frizione = std::max(al_centro(f, &Indizi::alta, p.t[0], p.t[1]),
+                                     al_centro(f, &Indizi::alta, p.t[2], p.t[3]));
+    const double livello = std::min(al_centro(f, &Indizi::energia, p.t[0], p.t[1]),
+                                    al_centro(f, &Indizi::energia, p.t[2], p.t[3]));
+    std::size_t quiete = 0, piu_lunga = 0, rumore = 0, mormorio = 0;
+    for (std::size_t t = p.t[1]; t < p.t[2]; ++t) {
+        const bool fruscia = f[t].alta > frizione + 6.0;
+        quiete = f[t].energia < livello - 30.0 && f[t].alta < frizione + 3.0 ? quiete + 1 : 0;
+        piu_lunga = std::max(piu_lunga, quiete);
+        rumore += fruscia;
+        mormorio += periodico(f[t]) && f[t].media >= formanti - 25.0 && !fruscia;
+    }
+    const double n = static_cast<double>(p.t[2] - p.t[1]);
+    if (piu_lunga >= 35) {
+        return Suono::chiusura;
+    }
+    if (static_cast<double>(rumore) > 0.4 * n) {
+        return Suono::fruscio;
+    }
+    if (static_cast<double>(mormorio) > 0.8 * n && piu_lunga < 15) {
+        return Suono::mormorio;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const Posti& p,
+                                            const corpus::Tipo& tipo) {
+    const std::optional<Suono> suono = suono_della_consonante(f, p);
+    const bool sonorante = tipo.modo == corpus::Modo::nasale ||
+                           tipo.modo == corpus::Modo::laterale ||
+                           tipo.modo == corpus::Modo::vibrante;
+    const std::string c = corpus::consonante_di(tipo);
+    const bool sorda = c == "p" || c == "t" || c == "k" || c == "c" || c == "f" || c == "sc";
+    if (sonorante && suono == Suono::chiusura) {
+        return "un'occlusiva";
+    }
+    if (sonorante && tipo.modo != corpus::Modo::vibrante && suono == Suono::fruscio) {
+        return "una fricativa";
+    }
+    if (sorda && suono == Suono::mormorio) {
+        return "una sonorante";
+    }
+    return std::nullopt;
+}
+
+platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
+                                                        std::vector<Indizi>& f,
+                                                        const Parola& parola,
+                                                        const corpus::Tipo& tipo) {
+    using Esito = platform::Result<ParolaSegmentata>;
+    const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
+    const std::size_t a = std::min(f.size(), parola.fine + 60);
+    periodicita_in(campioni, f, da, a);
+    const Nucleo nucleo = nucleo_di(f, parola, tipo, da, a);
+    bande_in(campioni, f, nucleo.prima, nucleo.dopo);
+    const Estremi e = estremi(f, nucleo);
+    if (e.fine < e.inizio + 60) {
+        return Esito::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
+                              " ms: troppo poco per tre segmenti");
+    }
+    const Interni adattati = interni(caratteristiche(f, e.inizio, e.fine));
+    Posti p{{e.inizio, e.inizio + adattati.t1, e.inizio + adattati.t2, e.fine},
+            {e.incertezza_inizio, adattati.incertezza1, adattati.incertezza2, e.incertezza_fine}};
+    punti_di_riferimento(f, parola, tipo, p);
+    p.t[2] = std::clamp(p.t[2], p.t[1] + 5, p.t[3] - 5);
+    // Where a second estimate lies farther from a boundary than its own
+    // error says, the distance is its error.
+    const std::array<std::size_t, 4> seconde = seconde_stime(f, nucleo, tipo, p, adattati);
+    for (std::size_t k = 0; k < 4; ++k) {
+        p.incertezza[k] = std::max(p.incertezza[k], std::abs(static_cast<double>(seconde[k]) -
+                                                             static_cast<double>(p.t[k])));
+    }
+    ParolaSegmentata risultato;
+    std::array<bool, 4> sospetti{};
+    risultato.note = implausibile(f, tipo, p, nucleo, livello_voce(parola), sospetti);
+    if (const std::optional<std::string> altro = non_come_il_tipo(f, p, tipo)) {
+        risultato.sentito = *altro;
+        risultato.note.push_back("C ha " + *altro + ", non la consonante di '" + tipo.nome +
+                                 "'; controlla il tipo, V1/C e C/V2");
+        sospetti[1] = sospetti[2] = true;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        risultato.confini[k] =
+            Confine{secondi(static_cast<double>(p.t[k])), secondi(p.incertezza[k]), sospetti[k]};
+    }
+    return risultato;
+}
+
+}  // namespace segmentazione

@@ -1,0 +1,120 @@
+// A word's four boundaries: the landmarks of its consonant's manner, a
+// second estimate of each, the doubt they leave, and what makes a
+// segmentation unlikely for the word's type.
+// Parts of segmentazione, not of its interface.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "corpus/tipi.hpp"
+#include "platform/result.hpp"
+#include "segmentazione/adattamento.hpp"
+#include "segmentazione/indizi.hpp"
+#include "segmentazione/parole.hpp"
+#include "segmentazione/segmentazione.hpp"
+
+namespace segmentazione {
+
+// The four boundaries of a word in frames, each with its error in frames.
+struct Posti {
+    std::array<std::size_t, 4> t{};
+    std::array<double, 4> incertezza{};
+};
+
+// Where V1's formants end before a closure: the first frame after V1's
+// formant peak (sought over [inizio, t1), the fit's V1) at which the
+// formant band is 20 dB under that peak, sought up to the fit's C/V2 `t2`;
+// the fit's `t1` when there is none. A vowel that fades into the closure
+// in weak, formantless periods has ended where its formants went.
+std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio, std::size_t t1,
+                                std::size_t t2);
+
+// A trill's closures in the word [inizio, fine): the deepest dip of the
+// energy over 11 ms, 6 dB or more under the louder level 30 ms either
+// side, within the word's middle (a fifth of it from each end), and the
+// stretch around it that stays 4 dB under the quieter vowel's peak (the
+// other closures and the weaker voice between them), up to its steepest
+// rise. Nothing when there is no dip.
+std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
+    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine);
+
+// The consonant's landmarks, from the fit's stretch [t1, t2) of the word
+// [inizio, fine): each manner has its own.
+// - A stop or the affricate: the closure is where V1's formants fall; the
+//   release's burst and aspiration belong to C, so V2 begins with its
+//   first loud period whose formant band is near V2's (a voice bar in the
+//   closure is periodic and can be loud, but has no formants).
+// - A fricative: V1/C where V1's formants fall, as at a closure; C/V2 the
+//   fit's, where its noise and V2's formants meet.
+// - A nasal or a lateral takes away most of what lies above 1 kHz, and
+//   does it abruptly at both edges.
+// - A trill: its closures are dips of the whole energy; C runs from the
+//   first one's fall to the last one's rise.
+// Each is as sure as the step it sits on is steep. V1 and C keep 5 frames
+// each at least.
+void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
+                          const corpus::Tipo& tipo, Posti& p);
+
+// A second estimate of each boundary, by cues or a method the first did
+// not use:
+// - V1 begins where the energy rises most steeply, within 30 ms; V2's end
+//   has none (its own error stands).
+// - A stop's or the affricate's V1/C is where the energy falls most
+//   steeply, and C/V2 where the vowels' formant band (500-2500 Hz) last
+//   rises from 15 dB under V2's.
+// - A fricative's V1/C is the fit's, and its C/V2 where the formant band
+//   rises most steeply near the fit's.
+// - For the sonorants the landmark was sought near the fit's boundary:
+//   the fit is the second estimate, but for a trill's C/V2 found at its
+//   closures: the fit takes the closures and the voice between them for
+//   segments of their own, and disagrees where the boundary is right.
+std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
+                                         const corpus::Tipo& tipo, const Posti& p,
+                                         const Interni& adattati);
+
+// The shortest segment a careful segmentation gives, in frames (ms).
+constexpr std::size_t segmento_plausibile = 30;
+
+// What makes a word's segmentation unlikely for its type, each with the
+// boundaries it involves marked in `sospetti`: a segment under 30 ms, a
+// consonant out of proportion to V1 or to the word, a silence of 20 ms in a
+// vowel, a sound of voice left out beside the word, a V2 more than 20 dB
+// weaker than V1.
+std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
+                                      const Posti& p, const Nucleo& nucleo, double voce,
+                                      std::array<bool, 4>& sospetti);
+
+// What a word's consonant sounds like, from its stretch against the
+// middle of the vowels either side: a closure (the energy more than 30 dB
+// down for 35 ms or more on end, with no more frication than the vowels
+// have: a nasal's murmur is far louder), a noise (the frication band 6 dB over the
+// vowels', over 40 % of the stretch) or a murmur (periodic, the formant
+// band within 25 dB of the vowels' and no noise, over 80 % of the stretch,
+// and no silence of 15 ms). Nothing when it is none of these clearly.
+enum class Suono { chiusura, fruscio, mormorio };
+
+std::optional<Suono> suono_della_consonante(const std::vector<Indizi>& f, const Posti& p);
+
+// What the consonant sounds like when that cannot be the consonant of
+// `tipo` ("un'occlusiva"): a closure where a nasal, a lateral or a trill
+// should murmur, a noise where a nasal or a lateral should (a trill is
+// often fricated), or a murmur where a voiceless stop or fricative
+// should be (a voiced stop or fricative can murmur). Nothing when it fits
+// or is not clear.
+std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const Posti& p,
+                                            const corpus::Tipo& tipo);
+
+// The boundaries of the word `parola` of type `tipo`.
+platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
+                                                        std::vector<Indizi>& f,
+                                                        const Parola& parola,
+                                                        const corpus::Tipo& tipo);
+
+}  // namespace segmentazione

@@ -1,0 +1,138 @@
+// Finding a word in a recording: the background and the loudest level, the
+// stretches that sound like words, the word's islands of voice and its
+// core, and where its first vowel begins and its second ends.
+// Parts of segmentazione, not of its interface.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "corpus/tipi.hpp"
+#include "platform/result.hpp"
+#include "segmentazione/indizi.hpp"
+
+namespace segmentazione {
+
+// A word's frames, and the levels of the recording it stands out of.
+struct Parola {
+    std::size_t inizio = 0;
+    std::size_t fine = 0;  // past its last frame
+    double fondo = 0.0;    // dB
+    double picco = 0.0;    // dB
+};
+
+// The recording's background and loudest level; why not, when nothing
+// stands out of the background.
+platform::Result<Parola> livelli_di(const std::vector<Indizi>& f);
+
+// The shortest word that three segments fit in, in frames (ms).
+constexpr std::size_t parola_minima = 60;
+
+// The stretches above the background of at least parola_minima frames, gaps
+// of up to `pausa` frames bridged, in order, each with its energy.
+std::vector<std::pair<Parola, double>> tratti(const std::vector<Indizi>& f, const Parola& livelli,
+                                              std::size_t pausa);
+
+// The longest silence within a word: a geminate's closure fits.
+constexpr std::size_t pausa_nella_parola = 350;
+
+// The least energy of a frame that counts as voice, in dB: 35 dB under the
+// peak, and clear of the background, whose frames wander a few dB around
+// its level.
+double livello_voce(const Parola& parola);
+
+// The first and last frames of a word (the last one past it), and how
+// unsure each is, in frames.
+struct Estremi {
+    std::size_t inizio = 0;
+    std::size_t fine = 0;
+    double incertezza_inizio = 0.0;
+    double incertezza_fine = 0.0;
+};
+
+// A word's loud core and the silences either side of it, within frames
+// [da, a) around the stretch `parola`.
+// - The core is made of islands of voice: frames within 25 dB of the
+//   stretch's peak, runs less than 40 ms apart joined (a trill's closures
+//   are shorter), each as strong as its periodic frames are loud; an
+//   island with none (a click, a breath, a burst) is no vowel.
+// - A VCV word holds one island, or two around a consonant that breaks
+//   its voice. The word is the strongest island and the strongest other
+//   within a consonant's reach with nothing between but much weaker
+//   islands (a stop's burst): so a cough's voiced part or an echo beside
+//   it is left out.
+// - A nasal, a lateral or a trill is voiced: it joins no island more than
+//   200 ms away, nor one with 30 ms of loud noise in it or beside it (a
+//   cough's burst); no word is joined to an island that holds a whole
+//   word by itself.
+// - The core runs from the first to the last frame of those islands (of
+//   the whole stretch, where there is no island) within 20 dB of the peak.
+// The word is its core and what joins that core with no silence between:
+// a quieter sound after 20 ms under the voice's level (an echo, a breath,
+// a click, a burst of the background) is not the word. The bands are
+// needed only between those silences.
+struct Nucleo {
+    std::size_t primo_forte = 0;
+    std::size_t ultimo_forte = 0;
+    std::size_t prima = 0;  // where the silence before the core ends
+    std::size_t dopo = 0;   // where the silence after it begins
+    // Where an island of voice left out of the word begins, less than 80
+    // ms before or after it: a sound that touches the word and may belong
+    // to it.
+    std::optional<std::size_t> escluso_prima;
+    std::optional<std::size_t> escluso_dopo;
+};
+
+struct Isola {
+    std::size_t inizio = 0;
+    std::size_t fine = 0;  // past its last frame
+    double energia = 0.0;  // the sum of its periodic frames' powers
+};
+
+std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& parola,
+                                 double massimo);
+
+// The longest a nasal, a lateral or a trill lasts between its vowels, in
+// frames (ms): a geminate said slowly.
+constexpr std::size_t sonorante_massima = 200;
+
+// True when an island, or the 100 ms either side of it, holds 30 ms of
+// loud frames without periods: a cough's burst, not a vowel beside a
+// nasal, a lateral or a trill.
+bool rumorosa(const std::vector<Indizi>& f, const Isola& isola, double massimo);
+
+// True when the island already holds a whole word: a dip 15 dB under its
+// peak for 15 ms or more, or 30 ms without periods, with 25 ms of vowel on
+// either side (periodic, within 10 dB of the peak before it, within 20 dB
+// after it). A consonant that keeps the voice going (a voiced stop or
+// fricative, a weak f) or that is loud (a voiceless fricative) leaves one
+// island for the whole word.
+bool parola_intera(const std::vector<Indizi>& f, const Isola& isola);
+
+Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
+                 std::size_t da, std::size_t a);
+
+// A word's ends between the silences of its core `n`. V1 begins at the
+// first period loud enough to be voice. V2 ends at its last such period,
+// and then runs on while its level stays within 15 dB and its spectrum
+// keeps the vowel's balance: a creaky or very low voice at the end of a
+// word has periods the periodicity measure misses. Each end is as unsure as
+// the energy's step there is gradual, or as half of what that run adds (at
+// the start: the gap between the periods and the stretch's energy).
+// How far under its vowel's peak the formant band is where the vowel
+// begins and ends, in dB: a weak voice before V1 (pre-voicing) or after V2
+// (a fading buzz, an echo, a breathy tail) has periods but not the
+// vowel's formants.
+constexpr double inizio_vocale_db = 25.0;
+
+constexpr double fine_vocale_db = 15.0;
+
+Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n);
+
+}  // namespace segmentazione

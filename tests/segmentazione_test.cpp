@@ -1,0 +1,132 @@
+// The parts of the automatic segmentation, each on signals and cues whose
+// answer is known: the cues (indizi), finding the word (parole), the
+// three-segment fit (adattamento) and the plausibility of the boundaries
+// (confini).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "corpus/tipi.hpp"
+#include "segmentazione/adattamento.hpp"
+#include "segmentazione/confini.hpp"
+#include "segmentazione/indizi.hpp"
+#include "segmentazione/parole.hpp"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr double hz = 10000.0;  // the corpus's rate
+
+// `secondi` of a sine at `frequenza` Hz and amplitude `ampiezza`, then as
+// much silence with a little noise (a faint background), at 10 kHz.
+std::vector<std::int16_t> tono_poi_quiete(double frequenza, double ampiezza, double secondi) {
+    std::vector<std::int16_t> x;
+    unsigned seme = 7;
+    const auto n = static_cast<std::size_t>(secondi * hz);
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        seme = seme * 1103515245u + 12345u;
+        const double rumore = static_cast<double>((seme >> 16) % 21) - 10.0;
+        const double tono = k < n ? ampiezza * std::sin(2 * std::numbers::pi * frequenza *
+                                                        static_cast<double>(k) / hz)
+                                  : 0.0;
+        x.push_back(static_cast<std::int16_t>(std::lround(tono + rumore)));
+    }
+    return x;
+}
+
+TEST(Indizi, AVoicedToneIsPeriodicAndLoudTheQuietAfterItIsNeither) {
+    const segmentazione::Campioni x(tono_poi_quiete(150.0, 8000.0, 0.3));
+    std::vector<segmentazione::Indizi> f = segmentazione::energie(x);
+    ASSERT_EQ(f.size(), 600u);  // 1 ms frames
+    segmentazione::periodicita_in(x, f, 0, f.size());
+    EXPECT_GT(f[150].periodo, 0.9);
+    EXPECT_LT(f[450].periodo, 0.5);
+    EXPECT_GT(f[150].energia - f[450].energia, 40.0);
+    EXPECT_TRUE(segmentazione::periodico(f[150]));
+    EXPECT_FALSE(segmentazione::periodico(f[450]));
+    // The steepest fall within 30 ms of 290 is the tone's end, at 300.
+    const std::size_t caduta =
+        segmentazione::gradino(f, &segmentazione::Indizi::energia, false, 290, 30, 0, f.size());
+    EXPECT_NEAR(static_cast<double>(caduta), 300.0, 4.0);
+}
+
+TEST(Indizi, TheHumUnderTheRecordingGoesAndTheVoiceStays) {
+    std::vector<std::int16_t> x;
+    for (std::size_t k = 0; k < 10000; ++k) {
+        const double t = static_cast<double>(k) / hz;
+        x.push_back(static_cast<std::int16_t>(
+            std::lround(3000 * std::sin(2 * std::numbers::pi * 50 * t) +
+                        3000 * std::sin(2 * std::numbers::pi * 1000 * t))));
+    }
+    const std::vector<std::int16_t> y = segmentazione::sopra_il_ronzio(x);
+    ASSERT_EQ(y.size(), x.size());
+    // The amplitude of each component over the second half, past the
+    // filter's start: a second-order high-pass at 100 Hz takes 50 Hz down
+    // by about 12 dB against the voice's 1000 Hz.
+    const auto ampiezza = [&](double f) {
+        double s = 0, c = 0;
+        for (std::size_t k = 5000; k < 10000; ++k) {
+            const double w = 2 * std::numbers::pi * f * static_cast<double>(k) / hz;
+            s += y[k] * std::sin(w);
+            c += y[k] * std::cos(w);
+        }
+        return std::hypot(s, c);
+    };
+    EXPECT_LT(20 * std::log10(ampiezza(50) / ampiezza(1000)), -10.0);
+    EXPECT_NEAR(segmentazione::percentile({5, 1, 4, 2, 3}, 0.5), 3.0, 1e-12);
+}
+
+TEST(Parole, TheBackgroundAndTheWordsLevelAndOneStretchAboveIt) {
+    const segmentazione::Campioni x(tono_poi_quiete(150.0, 8000.0, 0.3));
+    const std::vector<segmentazione::Indizi> f = segmentazione::energie(x);
+    const platform::Result<segmentazione::Parola> livelli = segmentazione::livelli_di(f);
+    ASSERT_TRUE(livelli) << livelli.reason();
+    EXPECT_GT(livelli->picco - livelli->fondo, 40.0);
+    const auto trovati = segmentazione::tratti(f, *livelli, segmentazione::pausa_nella_parola);
+    ASSERT_EQ(trovati.size(), 1u);
+    EXPECT_LE(trovati[0].first.inizio, 5u);
+    EXPECT_NEAR(static_cast<double>(trovati[0].first.fine), 300.0, 10.0);
+    // Digital silence has no level to stand out of.
+    const std::vector<segmentazione::Indizi> muti =
+        segmentazione::energie(segmentazione::Campioni(std::vector<std::int16_t>(6000, 0)));
+    EXPECT_FALSE(segmentazione::livelli_di(muti));
+}
+
+TEST(Adattamento, TheInnerBoundariesLieWhereTheFeaturesStep) {
+    // 100 frames of a vowel, 60 of a consonant, 120 of a vowel: the fit's
+    // two inner boundaries are the steps, within a frame.
+    std::vector<std::array<double, 5>> x;
+    for (std::size_t t = 0; t < 280; ++t) {
+        const bool consonante = t >= 100 && t < 160;
+        const double v = consonante ? -1.0 : 1.0;
+        x.push_back({v, v, -v, v, v});
+    }
+    const segmentazione::Interni fatti = segmentazione::interni(x);
+    EXPECT_NEAR(static_cast<double>(fatti.t1), 100.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(fatti.t2), 160.0, 1.0);
+}
+
+TEST(Confini, AVowelTooShortIsImplausibleAndMarksItsBoundaries) {
+    std::vector<segmentazione::Indizi> f(400);
+    for (segmentazione::Indizi& i : f) {
+        i.energia = 70.0;
+    }
+    const segmentazione::Posti p{{100, 116, 200, 330}, {}};  // V1 16 ms
+    const segmentazione::Nucleo nucleo{};
+    std::array<bool, 4> sospetti{};
+    const std::vector<std::string> note =
+        segmentazione::implausibile(f, *corpus::analizza_tipo("apa"), p, nucleo, 30.0, sospetti);
+    EXPECT_THAT(note, ::testing::Contains(
+                          HasSubstr("V1 16 ms: troppo breve per una vocale; controlla l'inizio")));
+    EXPECT_TRUE(sospetti[0]);
+    EXPECT_TRUE(sospetti[1]);
+    EXPECT_FALSE(sospetti[3]);
+}
+
+}  // namespace
