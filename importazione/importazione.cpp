@@ -112,15 +112,6 @@ Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
     return p;
 }
 
-std::optional<std::string> leggi_file(const std::string& percorso) {
-    const platform::InputFile file(std::fopen(percorso.c_str(), "rb"));
-    if (!file) {
-        return std::nullopt;
-    }
-    platform::Bytes letti = platform::read_bytes(file.get(), SIZE_MAX);
-    return letti.failed ? std::nullopt : std::optional<std::string>(std::move(letti.bytes));
-}
-
 // The labels of a tier between `da` and `a` seconds, as a message shows
 // them: "p, a" (empty ones left out, the first twelve).
 std::string etichette_viste(const textgrid::Livello& livello, double da, double a) {
@@ -283,11 +274,11 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
 }  // namespace
 
 Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione) {
-    const std::optional<std::string> byte = leggi_file(registrazione.textgrid);
+    const platform::Result<std::string> byte = platform::read_whole_file(registrazione.textgrid);
     if (!byte) {
         Piano piano;
         piano.registrazione = registrazione;
-        piano.rifiuto = "TextGrid " + registrazione.textgrid + " non leggibile";
+        piano.rifiuto = "TextGrid " + registrazione.textgrid + " non leggibile: " + byte.reason();
         return piano;
     }
     return pianifica(opzioni, registrazione, *byte,

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -54,6 +56,30 @@ InputFile open_input(const Directory& directory, const std::string& name) {
 
 InputFile open_input_not_linked(const Directory& directory, const std::string& name) {
     return open_regular(directory.path_of(directory.resolve(name)), O_NOFOLLOW);
+}
+
+namespace {
+
+Result<std::string> whole(InputFile file) {
+    if (!file) {
+        return Result<std::string>::failure(errno == EINVAL ? "non e' un file regolare"
+                                                            : std::strerror(errno));
+    }
+    Bytes read = read_bytes(file.get(), SIZE_MAX);
+    if (read.failed) {
+        return Result<std::string>::failure(std::strerror(errno != 0 ? errno : EIO));
+    }
+    return std::move(read.bytes);
+}
+
+}  // namespace
+
+Result<std::string> read_whole_file(const Directory& directory, const std::string& name) {
+    return whole(open_input(directory, name));
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+    return whole(open_regular(path));
 }
 
 Bytes read_bytes(std::FILE* file, std::size_t limit) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/directory.hpp"
+#include "platform/result.hpp"
 
 namespace platform {
 
@@ -31,6 +32,12 @@ std::size_t bytes_left(std::FILE* file);
 // The same, resolved once, for a file that must be the directory's own: a
 // symbolic link is refused as not a regular file, never followed.
 InputFile open_input_not_linked(const Directory& directory, const std::string& name);
+
+// The whole of the regular file `name` in `directory` (found as
+// open_input finds it), or of the file at `path`; why not, when it is not
+// there, is no regular file (never waited on) or cannot be read to its end.
+Result<std::string> read_whole_file(const Directory& directory, const std::string& name);
+Result<std::string> read_whole_file(const std::string& path);
 
 // What read_bytes took from a file.
 struct Bytes {

@@ -28,17 +28,6 @@ const char* const nomi_durate[] = {"V1", "C", "V2", "totale", "C_V1"};
 const char* const nomi_energie[] = {"campo2", "campo3", "campo4", "campo5",
                                     "campo6", "campo7", "campo8", "campo9"};
 
-std::string testo_di(const platform::Directory& cartella, const std::string& nome) {
-    std::string testo;
-    if (platform::InputFile file = platform::open_input(cartella, nome)) {
-        char blocco[65536];
-        for (std::size_t letti; (letti = std::fread(blocco, 1, sizeof blocco, file.get())) > 0;) {
-            testo.append(blocco, letti);
-        }
-    }
-    return testo;
-}
-
 std::vector<std::string> righe_di(std::string_view testo) {
     std::vector<std::string> righe;
     std::size_t inizio = 0;
@@ -563,14 +552,26 @@ std::vector<std::string> ordine_dei_tipi(const std::vector<std::string>& tipi) {
 
 Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno& disegno) {
     TestiTabelle testi;
+    std::vector<std::string> illeggibili;
     for (const platform::Entry* tabella : cartella.files_with_extension(".DUR")) {
-        testi.durate.emplace_back(tabella->name, testo_di(cartella, tabella->name));
+        if (platform::Result<std::string> testo =
+                platform::read_whole_file(cartella, tabella->name)) {
+            testi.durate.emplace_back(tabella->name, std::move(*testo));
+        } else {
+            illeggibili.push_back(platform::printable(tabella->name) + ": " + testo.reason());
+        }
     }
     const platform::Entry* energie = cartella.resolve_entry(corpus::nome_tabella_energie);
     if (energie != nullptr && energie->kind == platform::EntryKind::regular) {
-        testi.energie = testo_di(cartella, energie->name);
+        if (platform::Result<std::string> testo =
+                platform::read_whole_file(cartella, energie->name)) {
+            testi.energie = std::move(*testo);
+        } else {
+            illeggibili.push_back(platform::printable(energie->name) + ": " + testo.reason());
+        }
     }
     Tabelle tabelle = leggi_testi(testi, disegno);
+    tabelle.illeggibili = std::move(illeggibili);
     for (const auto& [nome, testo] : testi.durate) {
         tabelle.file.push_back(nome);
     }

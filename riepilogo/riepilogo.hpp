@@ -45,6 +45,7 @@ struct Tabelle {
     std::vector<std::string> rifiutate;     // rows no tool wrote, each with why
     std::vector<std::string> senza_numeri;  // utterances whose rows hold no number
     std::vector<std::string> file;          // the tables' files, in the order read
+    std::vector<std::string> illeggibili;   // tables that could not be read, each with why
 };
 
 // Reads every *.DUR and Energie.txt of `cartella` (case-blind) into rows

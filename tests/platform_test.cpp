@@ -481,3 +481,24 @@ TEST(NomiDiFile, ExtensionAndStem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadWholeFile, AFileWholeAFifoRefusedWithoutWaitingAndWhyNot) {
+    test_support::TempDir dir;
+    test_support::write_file("t.DUR", std::string(100000, 'x'));
+    ASSERT_EQ(mkfifo("coda.DUR", 0644), 0);
+    const platform::Result<std::string> letto = platform::read_whole_file("t.DUR");
+    ASSERT_TRUE(letto);
+    EXPECT_EQ(letto->size(), 100000u);
+    const platform::Result<std::string> coda = platform::read_whole_file("coda.DUR");
+    ASSERT_FALSE(coda);
+    EXPECT_EQ(coda.reason(), "non e' un file regolare");
+    const platform::Result<std::string> manca = platform::read_whole_file("manca.DUR");
+    ASSERT_FALSE(manca);
+    EXPECT_EQ(manca.reason(), "No such file or directory");
+    const platform::Directory cartella = test_support::here();
+    EXPECT_TRUE(platform::read_whole_file(cartella, "T.dur"));  // case-blind
+}
+
+}  // namespace

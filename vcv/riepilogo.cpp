@@ -79,6 +79,11 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
                      opzioni.cartella.c_str());
         return 1;
     }
+    for (const std::string& illeggibile : tabelle.illeggibili) {
+        std::fprintf(err,
+                     "vcv riepilogo: %s: la tabella non si legge, le sue righe restano fuori\n",
+                     illeggibile.c_str());
+    }
     for (const std::string& rifiutata : tabelle.rifiutate) {
         std::fprintf(err, "vcv riepilogo: %s: la riga resta fuori\n", rifiutata.c_str());
     }
