@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const importazione::Piano piano = importazione::pianifica(
         opzioni, {"registrazione.wav", "registrazione.TextGrid"}, textgrid, info);
     for (const importazione::Pronuncia& p : piano.pronunce) {
-        if (p.rifiuto.empty()) {
+        if (!p.rifiuto) {
             controlla(p, suono::campioni_corpus(*info));
         }
     }

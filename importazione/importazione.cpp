@@ -474,7 +474,7 @@ std::vector<std::string> unifica_parlanti(const platform::Directory& uscita,
     for (Piano& piano : piani) {
         for (Pronuncia& p : piano.pronunce) {
             std::optional<corpus::NomePronuncia> parti =
-                p.rifiuto.empty() ? corpus::scomponi_nome(p.nome) : std::nullopt;
+                !p.rifiuto ? corpus::scomponi_nome(p.nome) : std::nullopt;
             if (!parti) {
                 continue;
             }
@@ -508,7 +508,7 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
     std::map<std::string, std::string> usati;
     for (Piano& piano : piani) {
         for (Pronuncia& p : piano.pronunce) {
-            if (!p.rifiuto.empty()) {
+            if (p.rifiuto) {
                 continue;
             }
             // An utterance there in another letter case (APPA1BK of an older
@@ -573,7 +573,7 @@ Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, co
     std::vector<std::size_t> da_fare;
     std::vector<Tratto> tratti;
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
-        if (piano.pronunce[k].rifiuto.empty()) {
+        if (!piano.pronunce[k].rifiuto) {
             da_fare.push_back(k);
             tratti.push_back(piano.pronunce[k].taglio);
         }
@@ -581,7 +581,7 @@ Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, co
     std::vector<std::string> risultati(piano.pronunce.size());
     std::vector<Riga::Stato> stati(piano.pronunce.size(), Riga::Stato::rifiutata);
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
-        risultati[k] = piano.pronunce[k].rifiuto;
+        risultati[k] = piano.pronunce[k].rifiuto.value_or("");
     }
     if (!tratti.empty()) {
         const platform::Status letto = suono::estrai(

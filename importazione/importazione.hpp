@@ -49,14 +49,14 @@ struct Pronuncia {
     bool incompleta = false;  // some of its files were there, not all: it is made again
     bool presente = false;    // its files are there, with the label file this import writes:
                               // done already when the signal and spectrum are the same too
-    std::string rifiuto;      // why it cannot be made; empty when it can
+    std::optional<std::string> rifiuto;  // why it cannot be made
 };
 
 struct Piano {
     Registrazione registrazione;
-    std::string livello;              // the segment tier's name
-    std::string rifiuto;              // why nothing of the recording can be made
-    std::string parole_mancanti;      // the words of --tipi the session never says; empty: none
+    std::string livello;                 // the segment tier's name
+    std::optional<std::string> rifiuto;  // why nothing of the recording can be made
+    std::string parole_mancanti;         // the words of --tipi the session never says; empty: none
     std::vector<std::string> avvisi;  // what the user should know of a recording that is imported
     int frequenza = 0;                // the recording's rate, Hz
     std::vector<Pronuncia> pronunce;
@@ -99,7 +99,8 @@ struct Riga {
 
 struct Esito {
     std::vector<Riga> righe;  // one per utterance of the plan
-    std::string interrotto;   // why the recording was stopped half way; empty when it was not
+    // Why the work on the recording failed within its thread, if it did.
+    std::optional<std::string> interrotto;
 };
 
 // Reads the recording once and writes the three files of each utterance of

@@ -42,8 +42,8 @@ const platform::Entry* textgrid_di(const std::string& nome, const platform::Dire
 }
 
 // Why a sound file cannot be paired with `tg`, its TextGrid's entry: there
-// is none, or it is no regular file. Empty when it can.
-std::string senza_textgrid(const platform::Entry* tg) {
+// is none, or it is no regular file; nothing when it can.
+std::optional<std::string> senza_textgrid(const platform::Entry* tg) {
     if (tg == nullptr) {
         return "nessun TextGrid accanto";
     }
@@ -52,21 +52,22 @@ std::string senza_textgrid(const platform::Entry* tg) {
                " non e' un file regolare (una cartella, un collegamento pendente, una FIFO o "
                "altro)";
     }
-    return "";
+    return std::nullopt;
 }
 
 // Why the directory entry `voce`, named as a sound, cannot be read as one;
-// empty when it can.
-std::string non_un_suono(const platform::Entry& voce) {
-    return voce.kind == platform::EntryKind::regular
-               ? ""
-               : "non e' un file regolare (una cartella, un collegamento pendente o altro)";
+// nothing when it can.
+std::optional<std::string> non_un_suono(const platform::Entry& voce) {
+    if (voce.kind == platform::EntryKind::regular) {
+        return std::nullopt;
+    }
+    return "non e' un file regolare (una cartella, un collegamento pendente o altro)";
 }
 
 // Why `ingresso`, a file named on the command line, is no recording: a
-// TextGrid, which would be read as sound, or nothing there. Empty when it
-// is a file to read.
-std::string non_una_registrazione(const std::string& ingresso) {
+// TextGrid, which would be read as sound, or nothing there; nothing when
+// it is a file to read.
+std::optional<std::string> non_una_registrazione(const std::string& ingresso) {
     std::error_code errore;
     if (!fs::is_regular_file(ingresso, errore)) {
         return "file non trovato";
@@ -75,7 +76,7 @@ std::string non_una_registrazione(const std::string& ingresso) {
         return "e' un TextGrid: da' il file sonoro che ha accanto (il TextGrid con lo stesso nome "
                "si prende da se') o la loro cartella";
     }
-    return "";
+    return std::nullopt;
 }
 
 void trova_in_cartella(const std::string& ingresso, const platform::Directory& cartella,
@@ -85,20 +86,20 @@ void trova_in_cartella(const std::string& ingresso, const platform::Directory& c
         if (!suono::estensione_suono(platform::extension_of(voce.name))) {
             continue;
         }
-        if (const std::string perche = non_un_suono(voce); !perche.empty()) {
+        if (const std::optional<std::string> perche = non_un_suono(voce)) {
             // Named as a sound, it is no file: its TextGrid is not alone.
             if (const platform::Entry* tg = textgrid_di(voce.name, cartella)) {
                 usati.insert(tg->name);
             }
-            rifiutata((fs::path(ingresso) / voce.name).string(), perche);
+            rifiutata((fs::path(ingresso) / voce.name).string(), *perche);
             continue;
         }
         const platform::Entry* tg = textgrid_di(voce.name, cartella);
-        if (const std::string perche = senza_textgrid(tg); !perche.empty()) {
+        if (const std::optional<std::string> perche = senza_textgrid(tg)) {
             if (tg != nullptr) {
                 usati.insert(tg->name);
             }
-            rifiutata((fs::path(ingresso) / voce.name).string(), perche);
+            rifiutata((fs::path(ingresso) / voce.name).string(), *perche);
             continue;
         }
         usati.insert(tg->name);
@@ -128,8 +129,8 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
             } else {
                 rifiutata(ingresso, "cartella non leggibile");
             }
-        } else if (const std::string perche = non_una_registrazione(ingresso); !perche.empty()) {
-            rifiutata(ingresso, perche);
+        } else if (const std::optional<std::string> perche = non_una_registrazione(ingresso)) {
+            rifiutata(ingresso, *perche);
         } else {
             const fs::path percorso(ingresso);
             const fs::path sopra =
@@ -138,8 +139,8 @@ std::vector<Registrazione> trova_registrazioni(const std::vector<std::string>& i
             const platform::Entry* tg = cartella != nullptr
                                             ? textgrid_di(percorso.filename().string(), *cartella)
                                             : nullptr;
-            if (const std::string senza = senza_textgrid(tg); !senza.empty()) {
-                rifiutata(ingresso, senza);
+            if (const std::optional<std::string> senza = senza_textgrid(tg)) {
+                rifiutata(ingresso, *senza);
             } else {
                 trovate.push_back({ingresso, (sopra / tg->name).string()});
             }
@@ -174,8 +175,8 @@ std::vector<std::string> trova_suoni(const std::vector<std::string>& ingressi,
     for (const std::string& ingresso : ingressi) {
         std::error_code errore;
         if (!fs::is_directory(ingresso, errore)) {
-            if (const std::string perche = non_una_registrazione(ingresso); !perche.empty()) {
-                rifiutato(ingresso, perche);
+            if (const std::optional<std::string> perche = non_una_registrazione(ingresso)) {
+                rifiutato(ingresso, *perche);
             } else {
                 suoni.push_back(ingresso);
             }
@@ -191,8 +192,8 @@ std::vector<std::string> trova_suoni(const std::vector<std::string>& ingressi,
                 continue;
             }
             const std::string percorso = (fs::path(ingresso) / voce.name).string();
-            if (const std::string perche = non_un_suono(voce); !perche.empty()) {
-                rifiutato(percorso, perche);
+            if (const std::optional<std::string> perche = non_un_suono(voce)) {
+                rifiutato(percorso, *perche);
             } else {
                 suoni.push_back(percorso);
             }

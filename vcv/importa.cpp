@@ -134,8 +134,8 @@ class Rapporto {
 };
 
 void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
-    if (!piano.rifiuto.empty()) {
-        rapporto.rifiutata(piano.registrazione.suono, piano.rifiuto);
+    if (piano.rifiuto) {
+        rapporto.rifiutata(piano.registrazione.suono, *piano.rifiuto);
     }
     if (!piano.parole_mancanti.empty()) {
         rapporto.rifiutata(piano.registrazione.suono, piano.parole_mancanti);
@@ -143,8 +143,8 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
     for (const std::string& avviso : piano.avvisi) {
         rapporto.avvisata(piano.registrazione.suono, avviso);
     }
-    if (!esito.interrotto.empty()) {
-        rapporto.rifiutata(piano.registrazione.suono, esito.interrotto);
+    if (esito.interrotto) {
+        rapporto.rifiutata(piano.registrazione.suono, *esito.interrotto);
     }
     for (std::size_t k = 0; k < esito.righe.size(); ++k) {
         const importazione::Riga& riga = esito.righe[k];

@@ -101,9 +101,11 @@ struct Segmentata {
     std::size_t aggiunti = 0;             // the points those checks add
 };
 
+// A recording segmented (`fatta`, with its report line and doubts), or
+// refused (`motivo`), or neither when an interruption came before it.
 struct Esito {
-    std::string riga;    // the report line, when it was segmented
-    std::string motivo;  // why not, when it was not
+    std::string riga;
+    std::optional<std::string> motivo;
     std::size_t dubbi = 0;
     std::optional<Segmentata> fatta;
 };
@@ -487,15 +489,14 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     platform::in_order<Esito>(
         suoni.size(), lavori,
         [&](std::size_t k) {
-            return platform::interrupted() ? rifiutata("")
-                                           : segmenta_uno(opzioni, *uscite, suoni[k]);
+            return platform::interrupted() ? Esito{} : segmenta_uno(opzioni, *uscite, suoni[k]);
         },
         [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
         [&](std::size_t k, Esito&& esito) {
-            if (esito.riga.empty() && esito.motivo.empty()) {
+            if (!esito.fatta && !esito.motivo) {
                 return;  // not begun: an interruption came first
             }
-            if (esito.motivo.empty()) {
+            if (!esito.motivo) {
                 if (!esito.fatta->presente) {
                     platform::print_whole_line(out, esito.riga);
                     ++conta.fatte;
@@ -505,7 +506,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
             } else {
                 std::fflush(out);
                 std::fprintf(err, "%s: %s\n", platform::printable(suoni[k]).c_str(),
-                             esito.motivo.c_str());
+                             esito.motivo->c_str());
                 std::fflush(err);
                 ++conta.mancate;
             }
