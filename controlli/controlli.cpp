@@ -414,14 +414,14 @@ std::string chi_scrive(const std::string& nome) {
 // of misure::in_ordine.
 std::array<std::string, 5> dove_si_misura(const misure::PuntiDiMisura& punti,
                                           const std::string& nome_fft) {
-    const auto finestra = [](const char* dove, std::uint16_t centro) {
-        return std::string(" (finestra ") + dove + ", campione " + std::to_string(centro) + ")";
+    const auto finestra = [](int numero, std::uint16_t centro) {
+        return std::string(" (") + misure::campo(numero).nome + ", campione " +
+               std::to_string(centro) + ")";
     };
     return {" (consonante, campioni " + std::to_string(punti.consonante.inizio) + "-" +
                 std::to_string(punti.consonante.fine) + ")",
-            finestra("sull'inizio della consonante", punti.inizio_consonante),
-            finestra("sul centro della consonante", punti.centro_consonante),
-            finestra("sul centro della prima vocale", punti.centro_vocale),
+            finestra(4, punti.inizio_consonante), finestra(5, punti.centro_consonante),
+            finestra(6, punti.centro_vocale),
             " (frame " + std::to_string(punti.frame_consonante) + " di " + nome_fft + ")"};
 }
 

@@ -32,6 +32,32 @@ namespace misure {
 inline constexpr std::uint16_t banda_bassa_hz = 2000;  // the band of field 8
 inline constexpr std::uint16_t banda_alta_hz = 5000;
 
+// A field of the energy table, as every output names it: its number, its
+// column in the long table (for R and pandas) and what it measures, as
+// messages and pictures say it.
+struct Campo {
+    int numero;
+    const char* colonna;
+    const char* nome;
+};
+
+// Fields 2 to 9, in order.
+inline constexpr std::array<Campo, 8> campi = {{
+    {2, "energia_c_db", "energia della consonante"},
+    {3, "potenza_c_db", "potenza della consonante"},
+    {4, "liv_inizio_c_db", "finestra sull'inizio della consonante"},
+    {5, "liv_c_db", "finestra sul centro della consonante"},
+    {6, "liv_v1_db", "finestra sul centro della prima vocale"},
+    {7, "rapporto_v1_c", "energia relativa della prima vocale"},
+    {8, "banda_2_5k_c", "banda 2000-5000 Hz"},
+    {9, "spettro_c", "spettro intero"},
+}};
+
+// The field numbered `numero` (2 to 9).
+inline constexpr const Campo& campo(int numero) {
+    return campi[static_cast<std::size_t>(numero - 2)];
+}
+
 // The midpoint of a pair, formed without a 16-bit wrap.
 std::uint16_t punto_medio(const pronuncia::Coppia& coppia);
 

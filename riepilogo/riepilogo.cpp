@@ -12,6 +12,7 @@
 #include "corpus/tipi.hpp"
 #include "grafici/posa.hpp"
 #include "grafici/svg.hpp"
+#include "misure/misure.hpp"
 #include "platform/ascii.hpp"
 #include "platform/input_file.hpp"
 #include "platform/lists.hpp"
@@ -427,20 +428,26 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
 // Its shapes are none of the speakers' in panel (b), so that no marker
 // reads as a speaker's.
 struct SerieEnergia {
-    std::size_t campo;
+    int campo;  // 2 to 9
     grafici::Forma forma;
     const char* colore;
-    const char* nome;
+
+    // The index in Riga::energie.
+    std::size_t indice() const { return static_cast<std::size_t>(campo - 2); }
+    // The name in the legend: "campo 8: banda 2000-5000 Hz".
+    std::string nome() const {
+        return "campo " + std::to_string(campo) + ": " + misure::campo(campo).nome;
+    }
 };
 constexpr std::array<SerieEnergia, 3> serie_energia = {
-    SerieEnergia{0, grafici::Forma::stella, "#000000", "campo 2: energia della consonante"},
-    SerieEnergia{6, grafici::Forma::piu, "#e69f00", "campo 8: banda 2000-5000 Hz"},
-    SerieEnergia{7, grafici::Forma::esagono, "#56b4e9", "campo 9: spettro intero"}};
+    SerieEnergia{2, grafici::Forma::stella, "#000000"},
+    SerieEnergia{8, grafici::Forma::piu, "#e69f00"},
+    SerieEnergia{9, grafici::Forma::esagono, "#56b4e9"}};
 
 // The markers of panel (c): the mean levels of fields 2, 8 and 9 per type.
 Colonne colonne_energie(const std::vector<Riga>& righe) {
     return colonne_di(righe, tipi_di(righe), [](const Riga& r, std::size_t k) {
-        return r.energie[serie_energia[k].campo];
+        return r.energie[serie_energia[k].indice()];
     });
 }
 
@@ -495,8 +502,8 @@ void pannello_energie(Svg& svg, const Colonne& colonne, double alto, double bass
     for (const SerieEnergia& s : serie_energia) {
         svg.simbolo(s.forma, lx + 4, basso + riga_legenda - 4, 3.5,
                     std::string("fill:") + s.colore + ";stroke:#000000");
-        svg.scritta(lx + 12, basso + riga_legenda, s.nome, "font-size:11px");
-        lx += 24 + grafici::larghezza_testo(s.nome, 11);
+        svg.scritta(lx + 12, basso + riga_legenda, s.nome(), "font-size:11px");
+        lx += 24 + grafici::larghezza_testo(s.nome(), 11);
     }
     svg.scritta(90, basso + riga_legenda + 16,
                 "I campi 8 e 9 seguono la convenzione di energia: ogni passo di 3/8 dB dello "

@@ -108,15 +108,15 @@ void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
     parentesi(svg, ms(p.consonante.inizio / 10.0), ms(p.consonante.fine / 10.0), y, "2-3");
     svg.scritta(ms.a_min, y + 80,
                 "campi 2 e 3 (energia e potenza della consonante): " + etichetta(p.intervallo), "");
-    const char* nomi[] = {"campo 4 (finestra sull'inizio della consonante)",
-                          "campo 5 (finestra sul centro della consonante)",
-                          "campo 6 (finestra sul centro della prima vocale)"};
     for (std::size_t k = 0; k < 3; ++k) {
+        const misure::Campo& campo = misure::campo(static_cast<int>(k) + 4);
         const double centro = p.centri[k];
         parentesi(svg, ms((centro - 128) / 10.0), ms((centro + 127) / 10.0),
                   y + 14.0 * static_cast<double>(k + 1), std::to_string(k + 4));
         svg.scritta(ms.a_min, y + 80 + 16.0 * static_cast<double>(k + 1),
-                    std::string(nomi[k]) + ": " + etichetta(p.finestre[k]), "");
+                    "campo " + std::to_string(campo.numero) + " (" + campo.nome +
+                        "): " + etichetta(p.finestre[k]),
+                    "");
     }
 }
 
