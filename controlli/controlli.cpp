@@ -485,10 +485,10 @@ bool controlla_segnale(const platform::Entry& sig, const misure::PronunciaMisura
     const std::vector<std::int16_t>& campioni = p.campioni.signalvett;
     const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni);
     if (saturati * 1000 > campioni.size()) {
-        raccolta.segnala(sig.name, 0, Codice::saturato,
-                         std::to_string(saturati) + " campioni su " +
-                             std::to_string(campioni.size()) +
-                             " sono al fondo scala: una registrazione saturata");
+        raccolta.segnala(
+            sig.name, 0, Codice::saturato,
+            std::to_string(saturati) + " campioni su " + std::to_string(campioni.size()) +
+                " sono " + std::string(pronuncia::al_fondo_scala) + ": una registrazione saturata");
     }
     if (p.spettro == pronuncia::EsitoSpettro::senza_record) {
         raccolta.segnala(sig.name, 0, Codice::segnale_corto,

@@ -557,8 +557,10 @@ std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
     if (p.incompleta) {
         riga += "\trifatta: ne mancava qualche file";
     }
-    if (estratto.saturati > 0) {
-        riga += "\t" + std::to_string(estratto.saturati) + " campioni saturati";
+    if (const std::size_t al_fondo = pronuncia::campioni_al_fondo_scala(estratto.campioni);
+        al_fondo > 0) {
+        riga +=
+            "\t" + std::to_string(al_fondo) + " campioni " + std::string(pronuncia::al_fondo_scala);
     }
     if (const std::string canali = suono::nota_canali(estratto.canali); !canali.empty()) {
         riga += "\t" + canali;

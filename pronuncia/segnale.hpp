@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/directory.hpp"
@@ -59,5 +60,9 @@ std::string file_segnale(std::span<const std::int16_t> campioni);
 // How many samples are at full scale, -32768 or 32767: a clipped
 // recording has many.
 std::size_t campioni_al_fondo_scala(std::span<const std::int16_t> campioni);
+
+// How every report says a sample is at full scale, as counted above: a
+// clipped recording's samples stand there.
+inline constexpr std::string_view al_fondo_scala = "al fondo scala";
 
 }  // namespace pronuncia

@@ -27,17 +27,9 @@ platform::Status errore_sndfile(SNDFILE* file) {
 
 }  // namespace
 
-std::int16_t a_campione(double valore, std::size_t& saturati) {
+std::int16_t a_campione(double valore) {
     const double scalato = std::nearbyint(valore * 32768.0);
-    if (scalato > 32767.0) {
-        ++saturati;
-        return 32767;
-    }
-    if (scalato < -32768.0) {
-        ++saturati;
-        return -32768;
-    }
-    return static_cast<std::int16_t>(scalato);
+    return static_cast<std::int16_t>(std::clamp(scalato, -32768.0, 32767.0));
 }
 
 namespace {
@@ -50,7 +42,7 @@ class Distributore {
         : tratti_(tratti),
           totale_(totale),
           consegna_(consegna),
-          estratti_(tratti.size(), Estratto{{}, 0, canali}) {}
+          estratti_(tratti.size(), Estratto{{}, canali}) {}
 
     // Takes the next samples of the signal; those past `totale` are dropped.
     void prendi(std::span<const double> blocco) {
@@ -75,8 +67,7 @@ class Distributore {
 
   private:
     void metti(double valore) {
-        std::size_t saturati = 0;
-        const std::int16_t campione = a_campione(valore, saturati);
+        const std::int16_t campione = a_campione(valore);
         for (std::size_t k = primo_; k < tratti_.size() && tratti_[k].inizio <= posizione_; ++k) {
             if (posizione_ < tratti_[k].fine) {
                 if (estratti_[k].campioni.empty()) {
@@ -84,7 +75,6 @@ class Distributore {
                         static_cast<std::size_t>(tratti_[k].fine - tratti_[k].inizio));
                 }
                 estratti_[k].campioni.push_back(campione);
-                estratti_[k].saturati += saturati;
             }
         }
         ++posizione_;

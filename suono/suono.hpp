@@ -91,8 +91,7 @@ std::string nota_canali(const Canali& canali);
 
 struct Estratto {
     std::vector<std::int16_t> campioni;
-    std::size_t saturati = 0;  // samples clipped to -32768 or 32767
-    Canali canali;             // the file's, the same for every stretch
+    Canali canali;  // the file's, the same for every stretch
 };
 
 // Reads the file once, from start to end, and hands each stretch of
@@ -118,7 +117,8 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
 platform::Result<std::string> wav_corpus(std::span<const std::int16_t> campioni);
 
 // A sample of full scale ±1 as a 16-bit sample: times 32768, rounded to the
-// nearest integer and clipped; a clipped sample adds one to `saturati`.
-std::int16_t a_campione(double valore, std::size_t& saturati);
+// nearest integer and clipped to full scale (how many samples stand at full
+// scale is pronuncia::campioni_al_fondo_scala's to tell).
+std::int16_t a_campione(double valore);
 
 }  // namespace suono

@@ -47,7 +47,6 @@ TEST(Suono, A10kHz16BitMonoFileIsCopiedSampleForSample) {
     test_support::write_corpus_wav("a.wav", campioni);
     const Estratto letto = tutto("a.wav");
     EXPECT_EQ(letto.campioni, campioni);
-    EXPECT_EQ(letto.saturati, 0u);
 }
 
 struct CasoFrequenza {
@@ -147,14 +146,13 @@ TEST(Suono, AChannelOfDigitalSilenceIsLeftOutAndAWeakOneIsNamed) {
     }
 }
 
-TEST(Suono, SamplesBeyondFullScaleAreClippedAndCounted) {
+TEST(Suono, SamplesBeyondFullScaleAreClipped) {
     TempDir dir;
     test_support::Sound forte{
         10000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, {0.5, 1.5, -1.0, -2.0, 0.99998}};
     test_support::write_sound("f.wav", forte);
     const Estratto letto = tutto("f.wav");
     EXPECT_EQ(letto.campioni, (std::vector<std::int16_t>{16384, 32767, -32768, -32768, 32767}));
-    EXPECT_EQ(letto.saturati, 2u);  // 1.5 and -2; -1 is full scale exactly
 }
 
 // NaN and infinite samples have no value: the file is refused with their

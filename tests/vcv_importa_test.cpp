@@ -82,6 +82,20 @@ TEST(Importa, A10kHzRecordingIsCopiedAndABoundaryAtTIsRoundOfTTimes10000) {
 // A time past the recording's end by up to half a sample, as a TextGrid
 // a little longer than its sound (within --tolleranza) holds, is the end:
 // the boundary is the signal's last sample, not one past it.
+TEST(Importa, AClippedRecordingSaysHowManySamplesAreAtFullScaleAsSegmentaAndVerificaDo) {
+    TempDir dir;
+    std::vector<std::int16_t> campioni = rampa(2000);
+    for (std::size_t k = 600; k < 610; ++k) {
+        campioni[k] = k % 2 == 0 ? 32767 : -32768;
+    }
+    test_support::write_corpus_wav("uno.wav", campioni);
+    write_textgrid("uno.TextGrid", 0.2,
+                   {tier("phones", {0, 0.05, 0.12, 0.15, 0.17, 0.2}, {"", "a", "p", "a", ""})});
+    const RunResult run = run_vcv({"importa", "uno.wav"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_THAT(run.output, HasSubstr("\t10 campioni al fondo scala\n"));
+}
+
 TEST(Importa, ATimeWithinHalfASamplePastTheEndIsTheLastSample) {
     TempDir dir;
     test_support::write_corpus_wav("fine.wav", rampa(5000));

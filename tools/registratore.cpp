@@ -31,12 +31,11 @@ platform::Status Registratore::apri(const std::string& percorso, int frequenza, 
 
 platform::Status Registratore::scrivi(std::span<const double> mono) {
     std::vector<short> frame(mono.size() * static_cast<std::size_t>(canali_));
-    std::size_t saturati = 0;
     for (std::size_t f = 0; f < mono.size(); ++f) {
         for (int c = 0; c < canali_; ++c) {
             const double guadagno = c == 0 ? 1.0 : 0.9;
             frame[f * static_cast<std::size_t>(canali_) + static_cast<std::size_t>(c)] =
-                suono::a_campione(mono[f] * guadagno, saturati);
+                suono::a_campione(mono[f] * guadagno);
         }
     }
     const auto n = static_cast<sf_count_t>(mono.size());

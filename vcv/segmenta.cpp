@@ -280,8 +280,8 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
     // A clipped recording is segmented all the same; its boundaries near
     // the clipped stretches deserve a look.
     if (const std::size_t saturati = pronuncia::campioni_al_fondo_scala(campioni); saturati > 0) {
-        esito.riga += "\t" + std::to_string(saturati) +
-                      " campioni al fondo scala: la registrazione e' saturata";
+        esito.riga += "\t" + std::to_string(saturati) + " campioni " +
+                      std::string(pronuncia::al_fondo_scala) + ": la registrazione e' saturata";
     }
     if (const std::string nota = suono::nota_canali(canali); !nota.empty()) {
         esito.riga += "\t" + nota;
