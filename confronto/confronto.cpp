@@ -102,8 +102,9 @@ const std::vector<std::string>& modi_in_ordine() {
     return modi;
 }
 
-Riga riga_di(const std::string& confine, const std::string& modo, std::vector<double> ms) {
-    Riga riga{confine, modo, ms.size(), 0.0, 0.0, {}};
+RigaDelConfronto riga_di(const std::string& confine, const std::string& modo,
+                         std::vector<double> ms) {
+    RigaDelConfronto riga{confine, modo, ms.size(), 0.0, 0.0, {}};
     if (ms.empty()) {
         return riga;
     }
@@ -126,8 +127,8 @@ Riga riga_di(const std::string& confine, const std::string& modo, std::vector<do
 
 }  // namespace
 
-std::vector<Riga> tabella(const std::vector<Scarto>& scarti) {
-    std::vector<Riga> righe;
+std::vector<RigaDelConfronto> tabella(const std::vector<Scarto>& scarti) {
+    std::vector<RigaDelConfronto> righe;
     for (std::size_t c = 0; c <= nomi_confini.size(); ++c) {
         const bool tutti_i_confini = c == nomi_confini.size();
         const std::string confine = tutti_i_confini ? "tutti" : nomi_confini[c];
@@ -150,7 +151,7 @@ std::vector<Riga> tabella(const std::vector<Scarto>& scarti) {
     return righe;
 }
 
-std::string scrivi(const std::vector<Riga>& righe, bool tsv) {
+std::string scrivi(const std::vector<RigaDelConfronto>& righe, bool tsv) {
     std::string testo;
     char riga[256];
     if (tsv) {
@@ -162,7 +163,7 @@ std::string scrivi(const std::vector<Riga>& righe, bool tsv) {
                       "modo", "n", "mediana", "media", "<=5", "<=10", "<=20", "<=50");
         testo = riga;
     }
-    for (const Riga& r : righe) {
+    for (const RigaDelConfronto& r : righe) {
         std::snprintf(riga, sizeof riga,
                       tsv ? "%s\t%s\t%zu\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n"
                           : "%-10s %-12s %6zu %5.1f ms %5.1f ms %6.1f%% %6.1f%% %6.1f%% %6.1f%%\n",

@@ -55,7 +55,7 @@ struct Scarto {
 };
 
 // One row of the agreement table.
-struct Riga {
+struct RigaDelConfronto {
     std::string confine;  // a name of nomi_confini, or "tutti"
     std::string modo;     // a manner, or "tutti"
     std::size_t n = 0;
@@ -64,15 +64,15 @@ struct Riga {
     std::array<double, 4> entro{};  // % within 5, 10, 20 and 50 ms
 };
 
-// The soglie of Riga::entro, in ms.
+// The soglie of RigaDelConfronto::entro, in ms.
 inline constexpr std::array<double, 4> soglie_ms = {5, 10, 20, 50};
 
 // The table: for each boundary and then all of them, one row per manner
 // present (in the order of corpus::Modo) and one over all manners.
-std::vector<Riga> tabella(const std::vector<Scarto>& scarti);
+std::vector<RigaDelConfronto> tabella(const std::vector<Scarto>& scarti);
 
 // The table as text, in aligned columns, or with --tsv as tab-separated
 // values with a header, for R and pandas.
-std::string scrivi(const std::vector<Riga>& righe, bool tsv);
+std::string scrivi(const std::vector<RigaDelConfronto>& righe, bool tsv);
 
 }  // namespace confronto

@@ -70,7 +70,7 @@ importazione::Opzioni opzioni_da(Testata& t, std::uint8_t scelte) {
     return opzioni;
 }
 
-void controlla(const importazione::Pronuncia& p, std::int64_t totale) {
+void controlla(const importazione::PronunciaCollocata& p, std::int64_t totale) {
     const std::int64_t lunghezza = p.taglio.fine - p.taglio.inizio;
     if (p.taglio.inizio < 0 || lunghezza < 0 || p.taglio.fine > totale) {
         fuzz::fail("a cut lies outside the recording");
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view textgrid(reinterpret_cast<const char*>(data) + testata, size - testata);
     const importazione::Piano piano = importazione::pianifica(
         opzioni, {"registrazione.wav", "registrazione.TextGrid"}, textgrid, info);
-    for (const importazione::Pronuncia& p : piano.pronunce) {
+    for (const importazione::PronunciaCollocata& p : piano.pronunce) {
         if (!p.rifiuto) {
             controlla(p, suono::campioni_corpus(*info));
         }

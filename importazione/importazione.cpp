@@ -50,9 +50,9 @@ std::int64_t campione(double secondi) {
 constexpr std::int64_t max_campioni = pronuncia::max_campioni;
 
 // Places the three segments in the recording and cuts it.
-Pronuncia colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
-                  std::int64_t margine, bool sempre_tagliata) {
-    Pronuncia p;
+PronunciaCollocata colloca(const std::string& nome, const Vcv& vcv, std::int64_t totale,
+                           std::int64_t margine, bool sempre_tagliata) {
+    PronunciaCollocata p;
     p.nome = nome;
     const auto& segmenti = corpus::nomi_dei_segmenti;
     // Times are checked against the recording before they become samples,
@@ -231,7 +231,7 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
         const std::string nome =
             corpus::nome_pronuncia({parola.tipo, ripetizione, opzioni.parlante});
         if (ripetizione > corpus::ripetizioni_massime) {
-            Pronuncia p;
+            PronunciaCollocata p;
             p.nome = nome;
             p.rifiuto = "ripetizione " + std::to_string(ripetizione) + " della parola '" +
                         parola.tipo + "' da " + textgrid::tempo_breve(parola.xmin) +
@@ -242,7 +242,7 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
         const std::optional<Vcv> vcv =
             trova_vcv(segmenti, opzioni.vocali, parola.xmin, parola.xmax);
         if (!vcv) {
-            Pronuncia p;
+            PronunciaCollocata p;
             p.nome = nome;
             p.rifiuto = "nessun V1 C V2 nella parola '" + parola.tipo + "' da " +
                         textgrid::tempo_breve(parola.xmin) + " s (" +
@@ -262,7 +262,7 @@ void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& grigli
     for (const textgrid::Intervallo& intervallo : parole->intervalli) {
         const std::string parola = textgrid::piega_parola(intervallo.testo);
         if (!parola.empty() && opzioni.tipi.count(parola) == 0) {
-            Pronuncia p;
+            PronunciaCollocata p;
             p.nome = platform::printable(parola);
             p.rifiuto = "la parola '" + p.nome + "' da " + textgrid::tempo_breve(intervallo.xmin) +
                         " s non e' in --tipi: non importata (aggiungila a --tipi per importarla)";
@@ -398,7 +398,7 @@ enum class Presenza {
 
 // A heading line: where the utterance came from. Control bytes of a name
 // become '?', so the heading stays one line.
-std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia& p) {
+std::string intestazione(const char* blocco, const Piano& piano, const PronunciaCollocata& p) {
     return pronuncia::intestazione(
         blocco, {fs::path(piano.registrazione.suono).filename().string(), piano.livello,
                  static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus,
@@ -407,7 +407,7 @@ std::string intestazione(const char* blocco, const Piano& piano, const Pronuncia
 }
 
 // The label file an import writes for `p`.
-std::string etichetta_di(const Piano& piano, const Pronuncia& p) {
+std::string etichetta_di(const Piano& piano, const PronunciaCollocata& p) {
     return pronuncia::file_etichetta(intestazione("Frame", piano, p),
                                      intestazione("Campioni", piano, p), p.confini);
 }
@@ -472,7 +472,7 @@ std::vector<std::string> unifica_parlanti(const platform::Directory& uscita,
     std::vector<std::string> note;
     std::set<std::string> detti;
     for (Piano& piano : piani) {
-        for (Pronuncia& p : piano.pronunce) {
+        for (PronunciaCollocata& p : piano.pronunce) {
             std::optional<corpus::NomePronuncia> parti =
                 !p.rifiuto ? corpus::scomponi_nome(p.nome) : std::nullopt;
             if (!parti) {
@@ -507,7 +507,7 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
                     std::vector<Piano>& piani) {
     std::map<std::string, std::string> usati;
     for (Piano& piano : piani) {
-        for (Pronuncia& p : piano.pronunce) {
+        for (PronunciaCollocata& p : piano.pronunce) {
             if (p.rifiuto) {
                 continue;
             }
@@ -540,7 +540,7 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
 
 namespace {
 
-std::string riga_scritta(const Pronuncia& p, const suono::Estratto& estratto) {
+std::string riga_scritta(const PronunciaCollocata& p, const suono::Estratto& estratto) {
     char testo[160];
     const auto durata = [&](std::size_t k) {
         return static_cast<double>(misure::durata_segmento(p.confini[k].inizio, p.confini[k].fine));
@@ -581,7 +581,8 @@ Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, co
         }
     }
     std::vector<std::string> risultati(piano.pronunce.size());
-    std::vector<Riga::Stato> stati(piano.pronunce.size(), Riga::Stato::rifiutata);
+    std::vector<RigaDelRapporto::Stato> stati(piano.pronunce.size(),
+                                              RigaDelRapporto::Stato::rifiutata);
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
         risultati[k] = piano.pronunce[k].rifiuto.value_or("");
     }
@@ -589,9 +590,9 @@ Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, co
         const platform::Status letto = suono::estrai(
             piano.registrazione.suono, opzioni.canale, opzioni.mp3, tratti,
             [&](std::size_t i, suono::Estratto&& estratto) {
-                const Pronuncia& p = piano.pronunce[da_fare[i]];
+                const PronunciaCollocata& p = piano.pronunce[da_fare[i]];
                 if (platform::interrupted()) {
-                    stati[da_fare[i]] = Riga::Stato::saltata;
+                    stati[da_fare[i]] = RigaDelRapporto::Stato::saltata;
                     return;
                 }
                 const std::string etichetta = etichetta_di(piano, p);
@@ -600,23 +601,25 @@ Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, co
                 if (p.presente) {
                     const bool uguale =
                         pronuncia::pronuncia_uguale(uscita, p.nome, etichetta, segnale, spettro);
-                    stati[da_fare[i]] = uguale ? Riga::Stato::uguale : Riga::Stato::rifiutata;
+                    stati[da_fare[i]] =
+                        uguale ? RigaDelRapporto::Stato::uguale : RigaDelRapporto::Stato::rifiutata;
                     risultati[da_fare[i]] = uguale ? "" : esistono_diversi(p.nome);
                     return;
                 }
                 const platform::Status fatto = pronuncia::scrivi_pronuncia(
                     opzioni.uscita, p.nome, etichetta, segnale, spettro);
-                stati[da_fare[i]] = fatto ? Riga::Stato::scritta : Riga::Stato::rifiutata;
+                stati[da_fare[i]] =
+                    fatto ? RigaDelRapporto::Stato::scritta : RigaDelRapporto::Stato::rifiutata;
                 risultati[da_fare[i]] = fatto ? riga_scritta(p, estratto) : fatto.reason();
             });
         for (std::size_t k : da_fare) {
-            if (stati[k] == Riga::Stato::rifiutata && risultati[k].empty()) {
+            if (stati[k] == RigaDelRapporto::Stato::rifiutata && risultati[k].empty()) {
                 risultati[k] = letto.reason();
             }
         }
     }
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
-        esito.righe.push_back(Riga{stati[k], risultati[k]});
+        esito.righe.push_back(RigaDelRapporto{stati[k], risultati[k]});
     }
     return esito;
 }

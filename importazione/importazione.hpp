@@ -41,7 +41,7 @@ struct Opzioni {
 };
 
 // One utterance of a recording, placed and cut.
-struct Pronuncia {
+struct PronunciaCollocata {
     std::string nome;
     suono::Tratto taglio;        // the cut, in 10 kHz samples of the recording
     pronuncia::Confini confini;  // in samples of the cut
@@ -59,7 +59,7 @@ struct Piano {
     std::string parole_mancanti;         // the words of --tipi the session never says; empty: none
     std::vector<std::string> avvisi;  // what the user should know of a recording that is imported
     int frequenza = 0;                // the recording's rate, Hz
-    std::vector<Pronuncia> pronunce;
+    std::vector<PronunciaCollocata> pronunce;
 };
 
 // Where every utterance of a recording lies: its TextGrid read, the segment
@@ -87,7 +87,7 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
                     std::vector<Piano>& piani);
 
 // What became of a recording's utterances.
-struct Riga {
+struct RigaDelRapporto {
     enum class Stato {
         scritta,    // the line to report
         uguale,     // its files were there, byte for byte as this import writes them
@@ -98,7 +98,7 @@ struct Riga {
 };
 
 struct Esito {
-    std::vector<Riga> righe;  // one per utterance of the plan
+    std::vector<RigaDelRapporto> righe;  // one per utterance of the plan
     // Why the work on the recording failed within its thread, if it did.
     std::optional<std::string> interrotto;
 };

@@ -152,9 +152,10 @@ void scrivi_statistica(std::string& testo, const Statistica& s) {
 }
 
 // The rows of each type, in the order of the rows.
-std::map<std::string, std::vector<const Riga*>> per_tipo(const std::vector<Riga>& righe) {
-    std::map<std::string, std::vector<const Riga*>> gruppi;
-    for (const Riga& r : righe) {
+std::map<std::string, std::vector<const ValoriDellaPronuncia*>> per_tipo(
+    const std::vector<ValoriDellaPronuncia>& righe) {
+    std::map<std::string, std::vector<const ValoriDellaPronuncia*>> gruppi;
+    for (const ValoriDellaPronuncia& r : righe) {
         gruppi[r.parti.tipo].push_back(&r);
     }
     return gruppi;
@@ -162,32 +163,36 @@ std::map<std::string, std::vector<const Riga*>> per_tipo(const std::vector<Riga>
 
 // The statistic of one column (its value in a row) over `righe`.
 template <class Colonna>
-Statistica statistica_di(const std::vector<const Riga*>& righe, Colonna colonna) {
+Statistica statistica_di(const std::vector<const ValoriDellaPronuncia*>& righe, Colonna colonna) {
     std::vector<std::optional<double>> valori;
-    for (const Riga* r : righe) {
+    for (const ValoriDellaPronuncia* r : righe) {
         valori.push_back(colonna(*r));
     }
     return statistica(valori);
 }
 
 std::string riga_riepilogo(const std::string& tipo, const std::string& parlante,
-                           const std::vector<const Riga*>& righe) {
+                           const std::vector<const ValoriDellaPronuncia*>& righe) {
     std::string testo = tipo + "\t" + parlante;
     for (std::size_t k = 0; k < 5; ++k) {
-        scrivi_statistica(testo, statistica_di(righe, [k](const Riga& r) { return r.durate[k]; }));
+        scrivi_statistica(testo, statistica_di(righe, [k](const ValoriDellaPronuncia& r) {
+                              return r.durate[k];
+                          }));
     }
     for (std::size_t k = 0; k < 8; ++k) {
-        scrivi_statistica(testo, statistica_di(righe, [k](const Riga& r) { return r.energie[k]; }));
+        scrivi_statistica(testo, statistica_di(righe, [k](const ValoriDellaPronuncia& r) {
+                              return r.energie[k];
+                          }));
     }
     return testo + "\n";
 }
 
 // The types of the rows, in the pictures' order; with `colonna`, only those
 // with a value in that duration column (V1 0, C 1, V2 2, ratio 4).
-std::vector<std::string> tipi_di(const std::vector<Riga>& righe,
+std::vector<std::string> tipi_di(const std::vector<ValoriDellaPronuncia>& righe,
                                  std::optional<std::size_t> colonna = std::nullopt) {
     std::set<std::string> tipi;
-    for (const Riga& r : righe) {
+    for (const ValoriDellaPronuncia& r : righe) {
         if (!colonna || r.durate[*colonna]) {
             tipi.insert(r.parti.tipo);
         }
@@ -196,12 +201,12 @@ std::vector<std::string> tipi_di(const std::vector<Riga>& righe,
 }
 
 // The speakers of the design first, in its order, then any other.
-std::vector<std::string> parlanti_di(const std::vector<Riga>& righe,
+std::vector<std::string> parlanti_di(const std::vector<ValoriDellaPronuncia>& righe,
                                      const corpus::Disegno& disegno) {
     std::vector<std::string> parlanti;
     for (const std::string& p : disegno.parlanti) {
         if (std::any_of(righe.begin(), righe.end(),
-                        [&](const Riga& r) { return r.parti.parlante == p; })) {
+                        [&](const ValoriDellaPronuncia& r) { return r.parti.parlante == p; })) {
             parlanti.push_back(p);
         }
     }
@@ -259,14 +264,15 @@ struct Colonne {
 // The columns of `tipi` over `righe`: for each type the statistics of the
 // three values `valore(riga, k)` gives, k from 0 to 2.
 template <class Valore>
-Colonne colonne_di(const std::vector<Riga>& righe, const std::vector<std::string>& tipi,
-                   Valore valore) {
-    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
+Colonne colonne_di(const std::vector<ValoriDellaPronuncia>& righe,
+                   const std::vector<std::string>& tipi, Valore valore) {
+    const std::map<std::string, std::vector<const ValoriDellaPronuncia*>> gruppi = per_tipo(righe);
     Colonne colonne{tipi, {}};
     for (const std::string& tipo : tipi) {
         std::array<Statistica, 3> s;
         for (std::size_t k = 0; k < 3; ++k) {
-            s[k] = statistica_di(gruppi.at(tipo), [&](const Riga& r) { return valore(r, k); });
+            s[k] = statistica_di(gruppi.at(tipo),
+                                 [&](const ValoriDellaPronuncia& r) { return valore(r, k); });
         }
         colonne.stat.push_back(s);
     }
@@ -274,9 +280,9 @@ Colonne colonne_di(const std::vector<Riga>& righe, const std::vector<std::string
 }
 
 // The bars of panel (a): the mean durations of V1, C and V2 per type.
-Colonne colonne_durate(const std::vector<Riga>& righe) {
+Colonne colonne_durate(const std::vector<ValoriDellaPronuncia>& righe) {
     return colonne_di(righe, tipi_di(righe, 0),
-                      [](const Riga& r, std::size_t k) { return r.durate[k]; });
+                      [](const ValoriDellaPronuncia& r, std::size_t k) { return r.durate[k]; });
 }
 
 // A bar's total, as written above it: the sum of its parts' means.
@@ -372,12 +378,12 @@ void pannello_durate(Svg& svg, const Colonne& colonne, const std::string& titolo
     }
 }
 
-void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
+void pannello_rapporto(Svg& svg, const std::vector<ValoriDellaPronuncia>& righe,
                        const std::vector<std::string>& tipi,
                        const std::vector<std::string>& parlanti, double alto, double basso,
                        double destra) {
     double massimo = 0.5;
-    for (const Riga& r : righe) {
+    for (const ValoriDellaPronuncia& r : righe) {
         massimo = std::max(massimo, r.durate[4].value_or(0.0));
     }
     const std::vector<double> tacche_y = grafici::tacche(0, massimo * 1.1);
@@ -388,14 +394,14 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
                 "font-weight:bold");
     grafici::assi(svg, x, y, {}, tacche_y, "tipo", "C/V1 (durata della consonante / di V1)");
     const double passo = (x.a_max - x.a_min) / x.da_max;
-    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
+    const std::map<std::string, std::vector<const ValoriDellaPronuncia*>> gruppi = per_tipo(righe);
     constexpr double raggio = 4;
     for (std::size_t i = 0; i < tipi.size(); ++i) {
         const double centro = x(static_cast<double>(i) + 0.5);
         std::vector<std::optional<double>> valori;
         grafici::Sciame sciame(raggio, centro - passo * 0.45, centro + passo * 0.45);
-        for (const Riga* riga : gruppi.at(tipi[i])) {
-            const Riga& r = *riga;
+        for (const ValoriDellaPronuncia* riga : gruppi.at(tipi[i])) {
+            const ValoriDellaPronuncia& r = *riga;
             if (!r.durate[4]) {
                 continue;
             }
@@ -423,7 +429,7 @@ void pannello_rapporto(Svg& svg, const std::vector<Riga>& righe,
     }
 }
 
-// The energy fields the panel shows: the index in Riga::energie, the marker
+// The energy fields the panel shows: the index in ValoriDellaPronuncia::energie, the marker
 // and colour, and the name in the legend.
 // Its shapes are none of the speakers' in panel (b), so that no marker
 // reads as a speaker's.
@@ -432,7 +438,7 @@ struct SerieEnergia {
     grafici::Forma forma;
     const char* colore;
 
-    // The index in Riga::energie.
+    // The index in ValoriDellaPronuncia::energie.
     std::size_t indice() const { return static_cast<std::size_t>(campo - 2); }
     // The name in the legend: "campo 8: banda 2000-5000 Hz".
     std::string nome() const {
@@ -445,8 +451,8 @@ constexpr std::array<SerieEnergia, 3> serie_energia = {
     SerieEnergia{9, grafici::Forma::esagono, "#56b4e9"}};
 
 // The markers of panel (c): the mean levels of fields 2, 8 and 9 per type.
-Colonne colonne_energie(const std::vector<Riga>& righe) {
-    return colonne_di(righe, tipi_di(righe), [](const Riga& r, std::size_t k) {
+Colonne colonne_energie(const std::vector<ValoriDellaPronuncia>& righe) {
+    return colonne_di(righe, tipi_di(righe), [](const ValoriDellaPronuncia& r, std::size_t k) {
         return r.energie[serie_energia[k].indice()];
     });
 }
@@ -590,14 +596,15 @@ Tabelle leggi_tabelle(const platform::Directory& cartella, const corpus::Disegno
 
 Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     Tabelle tabelle;
-    std::map<std::string, Riga> per_nome;  // by name in small letters: names match case-blind
-    const auto riga_di = [&](const std::string& nome) -> Riga* {
+    std::map<std::string, ValoriDellaPronuncia>
+        per_nome;  // by name in small letters: names match case-blind
+    const auto riga_di = [&](const std::string& nome) -> ValoriDellaPronuncia* {
         const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome, disegno);
         if (!parti) {
             tabelle.fuori.push_back(nome);
             return nullptr;
         }
-        Riga& r = per_nome[platform::to_lower_ascii(nome)];
+        ValoriDellaPronuncia& r = per_nome[platform::to_lower_ascii(nome)];
         if (r.nome.empty()) {
             r.nome = nome;
             r.parti = *parti;
@@ -632,7 +639,7 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
             }
             if (!perche.empty()) {
                 rifiuta(nome, campi[0], perche);
-            } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
+            } else if (ValoriDellaPronuncia* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->durate = durate;
             }
         }
@@ -653,12 +660,12 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
             }
             if (!perche.empty()) {
                 rifiuta(corpus::nome_tabella_energie, campi[0], perche);
-            } else if (Riga* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
+            } else if (ValoriDellaPronuncia* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->energie = livelli;
             }
         }
     }
-    const auto ha_numeri = [](const Riga& r) {
+    const auto ha_numeri = [](const ValoriDellaPronuncia& r) {
         return std::any_of(r.durate.begin(), r.durate.end(), [](const auto& v) { return v; }) ||
                std::any_of(r.energie.begin(), r.energie.end(), [](const auto& v) { return v; });
     };
@@ -672,7 +679,7 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     return tabelle;
 }
 
-std::string tabella_riepilogo(const std::vector<Riga>& righe) {
+std::string tabella_riepilogo(const std::vector<ValoriDellaPronuncia>& righe) {
     std::string testo = "tipo\tparlante";
     for (const char* nome : nomi_durate) {
         testo += std::string("\tn_") + nome + "\tmedia_" + nome + "\tds_" + nome;
@@ -681,11 +688,11 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe) {
         testo += std::string("\tn_") + nome + "\tmedia_" + nome + "\tds_" + nome;
     }
     testo += "\n";
-    const std::map<std::string, std::vector<const Riga*>> gruppi = per_tipo(righe);
+    const std::map<std::string, std::vector<const ValoriDellaPronuncia*>> gruppi = per_tipo(righe);
     for (const std::string& tipo : tipi_di(righe)) {
-        const std::vector<const Riga*>& del_tipo = gruppi.at(tipo);
-        std::map<std::string, std::vector<const Riga*>> per_parlante;
-        for (const Riga* r : del_tipo) {
+        const std::vector<const ValoriDellaPronuncia*>& del_tipo = gruppi.at(tipo);
+        std::map<std::string, std::vector<const ValoriDellaPronuncia*>> per_parlante;
+        for (const ValoriDellaPronuncia* r : del_tipo) {
             per_parlante[r->parti.parlante].push_back(r);
         }
         for (const auto& [parlante, sue] : per_parlante) {
@@ -696,8 +703,8 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe) {
     return testo;
 }
 
-std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno,
-                              bool per_parlante) {
+std::string disegna_riepilogo(const std::vector<ValoriDellaPronuncia>& righe,
+                              const corpus::Disegno& disegno, bool per_parlante) {
     const std::vector<std::string> parlanti = parlanti_di(righe, disegno);
     const Colonne durate = colonne_durate(righe);
     const Colonne energie = colonne_energie(righe);
@@ -705,9 +712,10 @@ std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Dise
     std::vector<Colonne> di_ciascuno;
     if (per_parlante) {
         for (const std::string& parlante : parlanti) {
-            std::vector<Riga> sue;
-            std::copy_if(righe.begin(), righe.end(), std::back_inserter(sue),
-                         [&](const Riga& r) { return r.parti.parlante == parlante; });
+            std::vector<ValoriDellaPronuncia> sue;
+            std::copy_if(
+                righe.begin(), righe.end(), std::back_inserter(sue),
+                [&](const ValoriDellaPronuncia& r) { return r.parti.parlante == parlante; });
             di_ciascuno.push_back(colonne_durate(sue));
         }
     }

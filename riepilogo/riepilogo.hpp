@@ -19,7 +19,7 @@ namespace riepilogo {
 
 // The values of one utterance, as the tables wrote them; nothing for an
 // empty cell.
-struct Riga {
+struct ValoriDellaPronuncia {
     std::string nome;
     corpus::NomePronuncia parti;
     // V1, C, V2, total and C/V1 ratio: fields 2 to 6 of its duration table.
@@ -39,13 +39,13 @@ Statistica statistica(const std::vector<std::optional<double>>& valori);
 
 // What the tables of a directory hold.
 struct Tabelle {
-    std::size_t lette = 0;                  // how many tables were read
-    std::vector<Riga> righe;                // joined by name, within the design
-    std::vector<std::string> fuori;         // names durate builds, outside the design
-    std::vector<std::string> rifiutate;     // rows no tool wrote, each with why
-    std::vector<std::string> senza_numeri;  // utterances whose rows hold no number
-    std::vector<std::string> file;          // the tables' files, in the order read
-    std::vector<std::string> illeggibili;   // tables that could not be read, each with why
+    std::size_t lette = 0;                    // how many tables were read
+    std::vector<ValoriDellaPronuncia> righe;  // joined by name, within the design
+    std::vector<std::string> fuori;           // names durate builds, outside the design
+    std::vector<std::string> rifiutate;       // rows no tool wrote, each with why
+    std::vector<std::string> senza_numeri;    // utterances whose rows hold no number
+    std::vector<std::string> file;            // the tables' files, in the order read
+    std::vector<std::string> illeggibili;     // tables that could not be read, each with why
 };
 
 // Reads every *.DUR and Energie.txt of `cartella` (case-blind) into rows
@@ -65,7 +65,7 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno);
 
 // The summary table: one row per type and speaker, and one per type over
 // all speakers (speaker "tutti"), with n, mean and sd of every column.
-std::string tabella_riepilogo(const std::vector<Riga>& righe);
+std::string tabella_riepilogo(const std::vector<ValoriDellaPronuncia>& righe);
 
 // The picture: (a) mean V1, C and V2 per type as stacked bars with ±1 SD
 // whiskers and the count under each bar, each singleton beside its geminate;
@@ -73,8 +73,8 @@ std::string tabella_riepilogo(const std::vector<Riga>& righe);
 // speaker, equal values side by side, the type's mean marked; (c) the mean
 // levels of fields 2, 8 and 9 per type, with whiskers; with `per_parlante`,
 // panel (a) again for each speaker.
-std::string disegna_riepilogo(const std::vector<Riga>& righe, const corpus::Disegno& disegno,
-                              bool per_parlante);
+std::string disegna_riepilogo(const std::vector<ValoriDellaPronuncia>& righe,
+                              const corpus::Disegno& disegno, bool per_parlante);
 
 // The order of the types in the picture: by singleton form, the singleton
 // before its geminate (apa, appa, ata, atta, ...).

@@ -25,9 +25,10 @@ std::map<std::string, std::vector<std::string>> problemi_per_nome(
 
 // The row of the utterance `nome`, whose files are `sig` (may be null) and
 // its label and spectrum files as the tools resolve them.
-Riga riga_di(const corpus::LetturaCorpus& lettura, const corpus::FilePronuncia& file,
-             const corpus::NomePronuncia& parti) {
-    Riga riga{file.nome, parti, *corpus::analizza_tipo(parti.tipo), {}, std::nullopt, {}};
+RigaDelloStudio riga_di(const corpus::LetturaCorpus& lettura, const corpus::FilePronuncia& file,
+                        const corpus::NomePronuncia& parti) {
+    RigaDelloStudio riga{file.nome, parti,        *corpus::analizza_tipo(parti.tipo),
+                         {},        std::nullopt, {}};
     const platform::Directory& cartella = lettura.cartella();
     const std::string key = file.key != nullptr ? file.key->name : file.nome + ".KEY";
     riga.durate = misure::durate_limitate(cartella, key);
@@ -73,7 +74,7 @@ std::string geminata(const corpus::Tipo& tipo) {
 }
 
 // The fields of a row, in the order of the header.
-std::vector<std::string> campi(const Riga& r) {
+std::vector<std::string> campi(const RigaDelloStudio& r) {
     std::vector<std::string> c = {r.nome,
                                   r.tipo.nome,
                                   r.parti.parlante,
@@ -193,9 +194,9 @@ Studio studio(const corpus::LetturaCorpus& lettura, const corpus::Disegno& diseg
     return s;
 }
 
-std::string testo(const std::vector<Riga>& righe, Formato formato) {
+std::string testo(const std::vector<RigaDelloStudio>& righe, Formato formato) {
     std::string t = linea({intestazione.begin(), intestazione.end()}, formato);
-    for (const Riga& r : righe) {
+    for (const RigaDelloStudio& r : righe) {
         t += linea(campi(r), formato);
     }
     return t;

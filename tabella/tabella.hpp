@@ -18,7 +18,7 @@
 
 namespace tabella {
 
-struct Riga {
+struct RigaDelloStudio {
     std::string nome;  // the utterance name, as its files give it
     corpus::NomePronuncia parti;
     corpus::Tipo tipo;
@@ -28,10 +28,10 @@ struct Riga {
 };
 
 struct Studio {
-    std::vector<Riga> righe;           // in byte order of the names
-    std::vector<std::string> letti;    // the files read for them, in order
-    std::vector<std::string> escluse;  // utterances whose names durate does not build
-    corpus::FuoriDisegno fuori;        // those outside the design
+    std::vector<RigaDelloStudio> righe;  // in byte order of the names
+    std::vector<std::string> letti;      // the files read for them, in order
+    std::vector<std::string> escluse;    // utterances whose names durate does not build
+    corpus::FuoriDisegno fuori;          // those outside the design
 };
 
 // The rows of the utterances (their .KEY or .SIG files) whose names durate
@@ -49,6 +49,6 @@ enum class Formato {
 std::string linea(const std::vector<std::string>& valori, Formato formato);
 
 // The table with its header, UTF-8 with LF line ends.
-std::string testo(const std::vector<Riga>& righe, Formato formato);
+std::string testo(const std::vector<RigaDelloStudio>& righe, Formato formato);
 
 }  // namespace tabella

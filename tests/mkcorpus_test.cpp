@@ -67,7 +67,8 @@ TEST(Mkcorpus, HelpIsNoError) {
 
 TEST(Corpus, LabelFilesReadBackThroughTheToolsReader) {
     for (const std::string& nome : sintesi::tipi_predefiniti()) {
-        const sintesi::Pronuncia p = sintesi::sintetizza(*sintesi::tipo_da_nome(nome), 3, 2, 1);
+        const sintesi::PronunciaSintetica p =
+            sintesi::sintetizza(*sintesi::tipo_da_nome(nome), 3, 2, 1);
         Input file(sintesi::file_etichetta(p));
         pronuncia::LetturaTesto testo(file.stream());
         std::array<pronuncia::Coppia, 3> segmenti;
@@ -113,7 +114,8 @@ TEST(Corpus, SpectrumPutsAPureToneInItsBin) {
 }
 
 TEST(Corpus, SpectrumFileHasARecordForEveryFrameButTheLast) {
-    const sintesi::Pronuncia p = sintesi::sintetizza(*sintesi::tipo_da_nome("asa"), 0, 1, 1);
+    const sintesi::PronunciaSintetica p =
+        sintesi::sintetizza(*sintesi::tipo_da_nome("asa"), 0, 1, 1);
     const std::string fft = pronuncia::file_spettro(p.segnale);
     const std::size_t frame = p.segnale.size() / 128;
     ASSERT_EQ(fft.size(), (frame - 1) * 384);

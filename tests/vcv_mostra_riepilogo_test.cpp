@@ -68,7 +68,8 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     u.bounds = {0, 50, 100, 12000, 16000};  // no window fits around samples 75 and 100
     u.write();
     unlink("AMA1BK.FFT");
-    const std::optional<vcv::Pronuncia> p = vcv::raccogli(test_support::here(), "AMA1BK", stderr);
+    const std::optional<vcv::PronunciaDaMostrare> p =
+        vcv::raccogli(test_support::here(), "AMA1BK", stderr);
     ASSERT_TRUE(p);
     EXPECT_EQ(vcv::etichetta(p->finestre[0]), "nessun valore (fuori dal segnale)");
     EXPECT_EQ(vcv::etichetta(p->finestre[1]), "64 dB");
@@ -83,7 +84,8 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     muta.name = "MUTA";
     muta.consonant_amplitude = 0;
     muta.write();
-    const std::optional<vcv::Pronuncia> m = vcv::raccogli(test_support::here(), "MUTA", stderr);
+    const std::optional<vcv::PronunciaDaMostrare> m =
+        vcv::raccogli(test_support::here(), "MUTA", stderr);
     ASSERT_TRUE(m);
     EXPECT_EQ(vcv::etichetta(m->intervallo),
               "nessun valore (silenzio digitale (tutti i campioni a 0))");
@@ -154,7 +156,8 @@ TEST(Mostra, LabelsThatDoNotFitTheirSegmentMoveAboveAndNoneOverlap) {
         u.name = nome;
         u.bounds = confini;
         u.write();
-        const std::optional<vcv::Pronuncia> p = vcv::raccogli(test_support::here(), nome, stderr);
+        const std::optional<vcv::PronunciaDaMostrare> p =
+            vcv::raccogli(test_support::here(), nome, stderr);
         ASSERT_TRUE(p) << nome;
         const std::string svg = vcv::disegna(*p);
         EXPECT_EQ(test_support::overlapping_labels(svg), std::vector<std::string>{}) << nome;
@@ -264,7 +267,7 @@ TEST(Riepilogo, CountsMeansAndDeviationsOfTheTablesLeavingEmptyCellsOut) {
     scrivi_tabelle();
     const riepilogo::Tabelle tabelle =
         riepilogo::leggi_tabelle(test_support::here(), corpus::Disegno{});
-    const std::vector<riepilogo::Riga>& righe = tabelle.righe;
+    const std::vector<riepilogo::ValoriDellaPronuncia>& righe = tabelle.righe;
     EXPECT_EQ(tabelle.lette, 3u);
     // prova is no name of the design; apa1OW's row holds no number.
     ASSERT_EQ(righe.size(), 4u);
@@ -487,11 +490,11 @@ std::vector<std::string> tipi_a_coppie(std::size_t quanti) {
 
 // A study of 14 types (or of `tipi`), 6 speakers and 3 repetitions, the
 // ratio of every third repetition 1.
-std::vector<riepilogo::Riga> studio_intero(std::vector<std::string> tipi = {
-                                               "apa", "appa", "ata", "atta", "aka", "akka", "asa",
-                                               "assa", "afa", "affa", "ama", "amma", "ala",
-                                               "alla"}) {
-    std::vector<riepilogo::Riga> righe;
+std::vector<riepilogo::ValoriDellaPronuncia> studio_intero(std::vector<std::string> tipi = {
+                                                               "apa", "appa", "ata", "atta", "aka",
+                                                               "akka", "asa", "assa", "afa", "affa",
+                                                               "ama", "amma", "ala", "alla"}) {
+    std::vector<riepilogo::ValoriDellaPronuncia> righe;
     unsigned seme = 7;
     const auto caso = [&seme](double da, double a) {
         seme = seme * 1103515245u + 12345u;
@@ -500,7 +503,7 @@ std::vector<riepilogo::Riga> studio_intero(std::vector<std::string> tipi = {
     for (const std::string& tipo : tipi) {
         for (const char* parlante : {"BK", "OW", "LP", "PC", "RY", "FR"}) {
             for (int r = 1; r <= 3; ++r) {
-                riepilogo::Riga riga;
+                riepilogo::ValoriDellaPronuncia riga;
                 riga.nome = tipo + std::to_string(r) + std::string(parlante);
                 riga.parti = {tipo, r, parlante};
                 const double v1 = caso(80, 180);

@@ -152,7 +152,7 @@ std::variant<Opzioni, int> leggi_opzioni(const std::vector<std::string>& argomen
     return opzioni;
 }
 
-bool scrivi_pronuncia(const std::string& cartella, const sintesi::Pronuncia& pronuncia) {
+bool scrivi_pronuncia(const std::string& cartella, const sintesi::PronunciaSintetica& pronuncia) {
     const platform::Status fatto = pronuncia::scrivi_pronuncia(
         cartella, pronuncia.nome, sintesi::file_etichetta(pronuncia),
         pronuncia::file_segnale(pronuncia.segnale), pronuncia::file_spettro(pronuncia.segnale));
@@ -162,8 +162,9 @@ bool scrivi_pronuncia(const std::string& cartella, const sintesi::Pronuncia& pro
     return static_cast<bool>(fatto);
 }
 
-bool scrivi_registrazione(registrazioni::Scrittore& scrittore, const sintesi::Pronuncia& pronuncia,
-                          const sintesi::Tipo& tipo, int parlante) {
+bool scrivi_registrazione(registrazioni::Scrittore& scrittore,
+                          const sintesi::PronunciaSintetica& pronuncia, const sintesi::Tipo& tipo,
+                          int parlante) {
     const platform::Status fatto = scrittore.aggiungi(pronuncia, tipo, parlante);
     if (!fatto) {
         std::fprintf(stderr, "mkcorpus: %s\n", fatto.reason().c_str());
@@ -193,7 +194,7 @@ int genera(const Opzioni& opzioni) {
         const sintesi::Tipo& tipo = opzioni.tipi[n % per_passata / per_tipo];
         const int parlante = static_cast<int>(n % per_tipo / corpus::ripetizioni_predefinite);
         const int ripetizione = static_cast<int>(n % corpus::ripetizioni_predefinite) + 1;
-        sintesi::Pronuncia pronuncia =
+        sintesi::PronunciaSintetica pronuncia =
             sintesi::sintetizza(tipo, parlante, ripetizione, opzioni.seme + passata * 7919u);
         if (passata > 0) {
             pronuncia.nome = "p" + std::to_string(passata) + pronuncia.nome;

@@ -32,7 +32,7 @@ double secondi(std::size_t campioni) {
 // The phones of an utterance that starts at sample `da` of its recording:
 // an empty interval up to the first vowel, the vowel, the consonant, the
 // vowel, and the room noise after it left to the next utterance.
-void aggiungi_fonemi(textgrid::Livello& fonemi, const sintesi::Pronuncia& p,
+void aggiungi_fonemi(textgrid::Livello& fonemi, const sintesi::PronunciaSintetica& p,
                      const sintesi::Tipo& tipo, std::size_t da) {
     const unsigned* b = p.confini;
     const std::string vocale(1, tipo.vocale);
@@ -99,8 +99,8 @@ Scrittore::Sessione& Scrittore::sessione_di(int parlante, platform::Status& erro
     return *sessioni_[k];
 }
 
-platform::Status Scrittore::aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
-                                     int parlante) {
+platform::Status Scrittore::aggiungi(const sintesi::PronunciaSintetica& pronuncia,
+                                     const sintesi::Tipo& tipo, int parlante) {
     platform::Status errore = platform::done();
     if (modo_ == Disposizione::pronunce) {
         const std::size_t k = scritte_++;

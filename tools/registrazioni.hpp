@@ -40,8 +40,8 @@ class Scrittore {
 
     // Adds the utterance of speaker `parlante` (0 to 5) of `tipo`. Gives an
     // empty string, or why it could not be written.
-    platform::Status aggiungi(const sintesi::Pronuncia& pronuncia, const sintesi::Tipo& tipo,
-                              int parlante);
+    platform::Status aggiungi(const sintesi::PronunciaSintetica& pronuncia,
+                              const sintesi::Tipo& tipo, int parlante);
     // Ends the recordings still open and writes their TextGrids.
     platform::Status chiudi();
 

@@ -199,7 +199,7 @@ std::vector<std::string> tipi_predefiniti() {
     return {"apa", "appa", "ata", "atta", "asa", "assa", "ama", "amma", "ascia", "esce", "az^a"};
 }
 
-Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint64_t seme) {
+PronunciaSintetica sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint64_t seme) {
     const auto p = static_cast<std::size_t>(parlante);
     std::uint64_t chiave = seme * 1000003u + p * 101u + static_cast<std::uint64_t>(ripetizione);
     for (char c : tipo.nome) {
@@ -210,7 +210,7 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
                            (1.0 + 0.05 * gen.uniforme());
     auto durata = [&](double campioni) { return static_cast<unsigned>(campioni * fattore); };
 
-    Pronuncia pronuncia;
+    PronunciaSintetica pronuncia;
     pronuncia.nome =
         corpus::nome_pronuncia({tipo.nome, ripetizione, corpus::parlanti_predefiniti[p]});
     unsigned* b = pronuncia.confini;
@@ -245,7 +245,7 @@ Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint6
     return pronuncia;
 }
 
-std::string file_etichetta(const Pronuncia& pronuncia) {
+std::string file_etichetta(const PronunciaSintetica& pronuncia) {
     const unsigned* b = pronuncia.confini;
     const auto coppia = [&](std::size_t k) {
         return pronuncia::Coppia{static_cast<std::uint16_t>(b[k]),

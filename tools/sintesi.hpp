@@ -37,7 +37,7 @@ std::optional<Tipo> tipo_da_nome(const std::string& nome);
 // The types a corpus has when none are named, in the order they are written.
 std::vector<std::string> tipi_predefiniti();
 
-struct Pronuncia {
+struct PronunciaSintetica {
     std::string nome;                   // utterance name, e.g. appa2OW
     std::vector<std::int16_t> segnale;  // the samples
     unsigned confini[5];                // sample numbers: start, vowel 1, consonant, vowel 2, end
@@ -46,13 +46,13 @@ struct Pronuncia {
 // Synthesises the utterance of `tipo` by speaker `parlante` (0 to 5) and
 // repetition `ripetizione` (1 to 3). The same arguments give the same
 // samples.
-Pronuncia sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint64_t seme);
+PronunciaSintetica sintetizza(const Tipo& tipo, int parlante, int ripetizione, std::uint64_t seme);
 
 // The label file: a heading and the frame block (the sample block divided
 // by 128), a heading and the sample block; pair 0 from the start to the first
 // vowel, pairs 1 to 3 the vowel, the consonant and the vowel. The signal and
 // spectrum files are pronunce::file_segnale and pronunce::file_spettro of
 // the samples.
-std::string file_etichetta(const Pronuncia& pronuncia);
+std::string file_etichetta(const PronunciaSintetica& pronuncia);
 
 }  // namespace sintesi

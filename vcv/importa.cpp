@@ -147,12 +147,12 @@ void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
         rapporto.rifiutata(piano.registrazione.suono, *esito.interrotto);
     }
     for (std::size_t k = 0; k < esito.righe.size(); ++k) {
-        const importazione::Riga& riga = esito.righe[k];
-        if (riga.stato == importazione::Riga::Stato::scritta) {
+        const importazione::RigaDelRapporto& riga = esito.righe[k];
+        if (riga.stato == importazione::RigaDelRapporto::Stato::scritta) {
             rapporto.scritta(piano.pronunce[k].nome, riga.testo);
-        } else if (riga.stato == importazione::Riga::Stato::uguale) {
+        } else if (riga.stato == importazione::RigaDelRapporto::Stato::uguale) {
             rapporto.uguale(piano.pronunce[k].nome);
-        } else if (riga.stato == importazione::Riga::Stato::rifiutata) {
+        } else if (riga.stato == importazione::RigaDelRapporto::Stato::rifiutata) {
             rapporto.rifiutata(piano.registrazione.suono + " (" + piano.pronunce[k].nome + ")",
                                riga.testo);
         }

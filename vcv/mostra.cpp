@@ -55,7 +55,7 @@ ValoreMisurato valore(const misure::Misura& misura, std::size_t livelli) {
 // The three segments as shaded bands with their names and durations.
 constexpr const auto& nomi_segmenti = corpus::nomi_dei_segmenti;
 
-void disegna_onda(Svg& svg, const Pronuncia& p, const Scala& x, const Scala& y) {
+void disegna_onda(Svg& svg, const PronunciaDaMostrare& p, const Scala& x, const Scala& y) {
     const double larghezza = x.a_max - x.a_min;
     std::vector<std::pair<double, double>> punti;
     const std::size_t n = p.campioni.size();
@@ -76,7 +76,8 @@ void disegna_onda(Svg& svg, const Pronuncia& p, const Scala& x, const Scala& y) 
     svg.spezzata(punti, "stroke:#333333;stroke-width:1");
 }
 
-void disegna_segmenti(Svg& svg, const Pronuncia& p, const Scala& ms, double alto, double basso) {
+void disegna_segmenti(Svg& svg, const PronunciaDaMostrare& p, const Scala& ms, double alto,
+                      double basso) {
     grafici::Etichette etichette(svg, alto, ms.a_min, ms.a_max);
     for (std::size_t k = 0; k < 3; ++k) {
         const double da = ms(p.segmenti[k].inizio / 10.0);
@@ -104,7 +105,7 @@ void parentesi(Svg& svg, double da, double a, double y, const std::string& testo
 
 // The brackets of fields 2-3, 4, 5 and 6 under the waveform, and their
 // values in rows below them.
-void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
+void disegna_misure(Svg& svg, const PronunciaDaMostrare& p, const Scala& ms, double y) {
     parentesi(svg, ms(p.consonante.inizio / 10.0), ms(p.consonante.fine / 10.0), y, "2-3");
     svg.scritta(ms.a_min, y + 80,
                 "campi 2 e 3 (energia e potenza della consonante): " + etichetta(p.intervallo), "");
@@ -122,7 +123,7 @@ void disegna_misure(Svg& svg, const Pronuncia& p, const Scala& ms, double y) {
 
 // Where the utterance starts on the time axis, in ms: 0 in its own time,
 // where it was cut in the recording's.
-double inizio_sull_asse_ms(const Pronuncia& p) {
+double inizio_sull_asse_ms(const PronunciaDaMostrare& p) {
     return p.provenienza ? p.provenienza->taglio * 1000.0 : 0.0;
 }
 
@@ -130,15 +131,15 @@ double inizio_sull_asse_ms(const Pronuncia& p) {
 // spectrum of, in the time of the waveform's axis: the utterance's, or the
 // recording's it was cut from ("frame 77, 13485.6-13511.2 ms in
 // sessione.wav").
-std::string frame_nel_tempo(const Pronuncia& p) {
+std::string frame_nel_tempo(const PronunciaDaMostrare& p) {
     const double inizio = inizio_sull_asse_ms(p) + p.frame * pronuncia::campioni_per_frame / 10.0;
     return "frame " + std::to_string(p.frame) + ", " + numero(inizio, 1) + "-" +
            numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms" +
            (p.provenienza ? " in " + p.provenienza->registrazione : std::string());
 }
 
-void disegna_spettro(Svg& svg, const Pronuncia& p, double sinistra, double destra, double alto,
-                     double basso) {
+void disegna_spettro(Svg& svg, const PronunciaDaMostrare& p, double sinistra, double destra,
+                     double alto, double basso) {
     const Scala hz{0, 5000, sinistra, destra};
     const Scala db{0, 100, basso, alto};
     svg.rettangolo(hz(misure::banda_bassa_hz), alto,
@@ -207,8 +208,8 @@ std::string etichetta(const ValoreMisurato& valore) {
     return testo;
 }
 
-std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std::string& nome,
-                                  std::FILE* err) {
+std::optional<PronunciaDaMostrare> raccogli(const platform::Directory& cartella,
+                                            const std::string& nome, std::FILE* err) {
     const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
     const misure::PronunciaMisurata m = misure::misura_pronuncia(
         cartella, {nome + ".KEY", sig != nullptr ? sig->name : nome + ".SIG",
@@ -229,7 +230,7 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
         std::fprintf(err, "vcv mostra: %s\n", nel_segnale.reason().c_str());
         return std::nullopt;
     }
-    Pronuncia p;
+    PronunciaDaMostrare p;
     p.nome = nome;
     p.campioni = m.campioni.signalvett;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -254,7 +255,7 @@ std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std
     return p;
 }
 
-std::string disegna(const Pronuncia& p) {
+std::string disegna(const PronunciaDaMostrare& p) {
     Svg svg(800, 750);
     svg.scritta(400, 24, p.nome, "font-size:18px;font-weight:bold", "middle");
     const double durata_ms = static_cast<double>(p.campioni.size()) / 10.0;
@@ -316,7 +317,7 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "vcv mostra: %s\n", cartella.reason().c_str());
         return 1;
     }
-    std::optional<Pronuncia> p = raccogli(*cartella, opzioni.nome, err);
+    std::optional<PronunciaDaMostrare> p = raccogli(*cartella, opzioni.nome, err);
     if (!p) {
         return 1;
     }

@@ -25,7 +25,7 @@ struct ValoreMisurato {
     std::string motivo;        // why it failed
 };
 
-struct Pronuncia {
+struct PronunciaDaMostrare {
     std::string nome;
     std::vector<std::int16_t> campioni;
     std::array<pronuncia::Coppia, 3> segmenti{};  // V1, C, V2, in samples
@@ -45,8 +45,8 @@ struct Pronuncia {
 // takes every measure of the utterance's row. Nothing, after the reason on
 // `err`, when the label or signal file cannot be read; a missing spectrum
 // file only leaves fields 8 and 9 without a value.
-std::optional<Pronuncia> raccogli(const platform::Directory& cartella, const std::string& nome,
-                                  std::FILE* err);
+std::optional<PronunciaDaMostrare> raccogli(const platform::Directory& cartella,
+                                            const std::string& nome, std::FILE* err);
 
 // The label of a value: "76 dB, 40 dB", or "nessun valore (fuori dal
 // segnale)".
@@ -55,7 +55,7 @@ std::string etichetta(const ValoreMisurato& valore);
 // The picture, as SVG text. A segment's label stands inside the segment
 // when it fits there, and otherwise above it, with a line down to it, in the
 // first row where it meets no other label.
-std::string disegna(const Pronuncia& pronuncia);
+std::string disegna(const PronunciaDaMostrare& pronuncia);
 
 struct OpzioniMostra {
     std::string nome;

@@ -103,7 +103,7 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
                      opzioni.cartella.c_str());
         return 1;
     }
-    const std::vector<riepilogo::Riga>& righe = tabelle.righe;
+    const std::vector<riepilogo::ValoriDellaPronuncia>& righe = tabelle.righe;
     const std::vector<Scritto> scritti = {
         {(uscita / "riepilogo.tsv").string(), riepilogo::tabella_riepilogo(righe)},
         {(uscita / "riepilogo.svg").string(),
