@@ -10,17 +10,17 @@ namespace confronto {
 
 platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte,
                                                            const Lettura& lettura) {
-    using Esito = platform::Result<std::vector<textgrid::Vcv>>;
+    using Risultato = platform::Result<std::vector<textgrid::Vcv>>;
     const textgrid::Lettura letta = textgrid::leggi_textgrid(byte);
     if (const auto* errore = std::get_if<textgrid::Errore>(&letta)) {
-        return Esito::failure("riga " + std::to_string(errore->riga) + ": atteso " +
-                              errore->atteso);
+        return Risultato::failure("riga " + std::to_string(errore->riga) + ": atteso " +
+                                  errore->atteso);
     }
     const textgrid::TextGrid& griglia = std::get<textgrid::TextGrid>(letta);
     const textgrid::Livello* livello = textgrid::livello_segmenti(griglia, lettura.livello);
     if (livello == nullptr) {
-        return Esito::failure(lettura.livello ? "manca il livello '" + *lettura.livello + "'"
-                                              : std::string("nessun livello a intervalli"));
+        return Risultato::failure(lettura.livello ? "manca il livello '" + *lettura.livello + "'"
+                                                  : std::string("nessun livello a intervalli"));
     }
     std::vector<textgrid::Vcv> trovate;
     for (double da = griglia.xmin;;) {
@@ -33,20 +33,20 @@ platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte
         da = (*vcv)[2].xmax;
     }
     if (trovate.empty()) {
-        return Esito::failure("nessun V1 C V2 nel livello '" + livello->nome + "'");
+        return Risultato::failure("nessun V1 C V2 nel livello '" + livello->nome + "'");
     }
     return trovate;
 }
 
 platform::Result<std::vector<std::string>> modi_delle_parole(
     std::string_view byte, const std::string& parole, const std::vector<textgrid::Vcv>& vcv) {
-    using Esito = platform::Result<std::vector<std::string>>;
+    using Risultato = platform::Result<std::vector<std::string>>;
     const textgrid::Lettura letta = textgrid::leggi_textgrid(byte);
     const auto* griglia = std::get_if<textgrid::TextGrid>(&letta);
     const textgrid::Livello* livello =
         griglia != nullptr ? textgrid::livello_di_nome(*griglia, parole) : nullptr;
     if (livello == nullptr) {
-        return Esito::failure("manca il livello delle parole '" + parole + "'");
+        return Risultato::failure("manca il livello delle parole '" + parole + "'");
     }
     std::vector<std::string> modi;
     for (const textgrid::Vcv& v : vcv) {
@@ -68,10 +68,11 @@ platform::Result<std::vector<std::string>> modi_delle_parole(
 
 platform::Result<std::vector<std::array<double, 4>>> scarti(
     const std::vector<textgrid::Vcv>& riferimento, const std::vector<textgrid::Vcv>& automatica) {
-    using Esito = platform::Result<std::vector<std::array<double, 4>>>;
+    using Risultato = platform::Result<std::vector<std::array<double, 4>>>;
     if (riferimento.size() != automatica.size()) {
-        return Esito::failure(std::to_string(riferimento.size()) + " V1 C V2 nel riferimento, " +
-                              std::to_string(automatica.size()) + " nell'automatica");
+        return Risultato::failure(std::to_string(riferimento.size()) +
+                                  " V1 C V2 nel riferimento, " + std::to_string(automatica.size()) +
+                                  " nell'automatica");
     }
     const auto confini = [](const textgrid::Vcv& v) {
         return std::array<double, 4>{v[0].xmin, v[0].xmax, v[2].xmin, v[2].xmax};

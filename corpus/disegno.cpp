@@ -65,18 +65,18 @@ std::string codice_non_valido(const std::string& codice) {
 }
 
 platform::Result<std::vector<std::string>> leggi_parlanti(const std::string& testo) {
-    using Esito = platform::Result<std::vector<std::string>>;
+    using Risultato = platform::Result<std::vector<std::string>>;
     std::vector<std::string> codici;
     for (const std::string& codice : platform::split(testo, ',')) {
         if (!codice_parlante(codice)) {
-            return Esito::failure(codice_non_valido(codice));
+            return Risultato::failure(codice_non_valido(codice));
         }
         if (const std::string* prima = parlante_tra(codici, codice)) {
-            return Esito::failure("il parlante " + codice + " e' dato due volte" +
-                                  (*prima == codice
-                                       ? std::string()
-                                       : " (anche come " + *prima +
-                                             "): un codice e' lo stesso in maiuscole e minuscole"));
+            return Risultato::failure(
+                "il parlante " + codice + " e' dato due volte" +
+                (*prima == codice ? std::string()
+                                  : " (anche come " + *prima +
+                                        "): un codice e' lo stesso in maiuscole e minuscole"));
         }
         codici.push_back(codice);
     }
@@ -114,7 +114,7 @@ platform::Status imposta_disegno(const std::string& opzione, const std::string& 
 }
 
 platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo) {
-    using Esito = platform::Result<OpzioniDisegno>;
+    using Risultato = platform::Result<OpzioniDisegno>;
     OpzioniDisegno letto;
     std::size_t numero = 0;
     std::size_t inizio = 0;
@@ -132,11 +132,11 @@ platform::Result<OpzioniDisegno> leggi_testo_disegno(const std::string& testo) {
             spazio == std::string::npos ? "" : senza_spazi_ai_lati(riga.substr(spazio));
         const std::string dove = "riga " + std::to_string(numero) + ": ";
         if (chiave != "parlanti" && chiave != "ripetizioni") {
-            return Esito::failure(dove + "atteso 'parlanti' o 'ripetizioni', non '" +
-                                  platform::excerpt(chiave, 24) + "'");
+            return Risultato::failure(dove + "atteso 'parlanti' o 'ripetizioni', non '" +
+                                      platform::excerpt(chiave, 24) + "'");
         }
         if (const platform::Status fatto = imposta_disegno("--" + chiave, valore, letto); !fatto) {
-            return Esito::failure(dove + fatto.reason());
+            return Risultato::failure(dove + fatto.reason());
         }
     }
     return letto;

@@ -570,8 +570,9 @@ std::string riga_scritta(const PronunciaCollocata& p, const suono::Estratto& est
 
 }  // namespace
 
-Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, const Piano& piano) {
-    Esito esito;
+EsitoDelPiano esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita,
+                           const Piano& piano) {
+    EsitoDelPiano esito;
     std::vector<std::size_t> da_fare;
     std::vector<Tratto> tratti;
     for (std::size_t k = 0; k < piano.pronunce.size(); ++k) {
@@ -668,7 +669,7 @@ NuovoParlante nuovo_parlante(const std::string& parlante,
 
 platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
     const std::string& uscita, const std::vector<std::string>& importate) {
-    using Esito = platform::Result<std::optional<DisegnoScritto>>;
+    using Risultato = platform::Result<std::optional<DisegnoScritto>>;
     std::vector<std::string> parlanti;
     int ripetizione_massima = 0;
     for (const std::string& nome : importate) {
@@ -687,7 +688,7 @@ platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
     const auto prima = testo ? corpus::leggi_file_disegno(*cartella)
                              : platform::Result<corpus::OpzioniDisegno>::failure(testo.reason());
     if (!prima) {
-        return Esito::failure(prima.reason() + ": il disegno non e' aggiornato");
+        return Risultato::failure(prima.reason() + ": il disegno non e' aggiornato");
     }
     // Without a design file (a first import, or one killed before it wrote
     // the file) every utterance of the directory is in the design, those of
@@ -708,7 +709,7 @@ platform::Result<std::optional<DisegnoScritto>> aggiorna_file_disegno(
     if (const auto fatto =
             platform::write_group(uscita, {{nome, corpus::testo_disegno(scritto.disegno, *testo)}});
         !fatto) {
-        return Esito::failure(fatto.reason());
+        return Risultato::failure(fatto.reason());
     }
     scritto.percorso = cartella->path_of(nome);
     // A speaker the design file did not name is new; none is new when there

@@ -97,7 +97,7 @@ struct RigaDelRapporto {
     std::string testo;
 };
 
-struct Esito {
+struct EsitoDelPiano {
     std::vector<RigaDelRapporto> righe;  // one per utterance of the plan
     // Why the work on the recording failed within its thread, if it did.
     std::optional<std::string> interrotto;
@@ -109,7 +109,8 @@ struct Esito {
 // files instead: the same, or refused.
 // Once an interruption has come (platform::interrupted) no further
 // utterance is written: those left are skipped.
-Esito esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita, const Piano& piano);
+EsitoDelPiano esegui_piano(const Opzioni& opzioni, const platform::Directory& uscita,
+                           const Piano& piano);
 
 // A speaker the design file did not name before an import.
 struct NuovoParlante {

@@ -95,10 +95,10 @@ std::string nota_frequenza(int frequenza) {
 
 platform::Result<Provenienza> provenienza_di(const platform::Directory& cartella,
                                              const std::string& nome_file_key) {
-    using Esito = platform::Result<Provenienza>;
+    using Risultato = platform::Result<Provenienza>;
     const platform::InputFile file = platform::open_input(cartella, nome_file_key);
     if (!file) {
-        return Esito::failure(nome_file_key + ": file non trovato");
+        return Risultato::failure(nome_file_key + ": file non trovato");
     }
     // The heading is one short line: a bounded read is enough.
     char riga[4096];
@@ -107,10 +107,11 @@ platform::Result<Provenienza> provenienza_di(const platform::Directory& cartella
             return *p;
         }
     }
-    return Esito::failure(nome_file_key +
-                          ":1: la prima riga non dice da quale registrazione viene la pronuncia "
-                          "(vcv importa vi scrive 'Frame da FILE, livello L, taglio da T s'), "
-                          "quindi il tempo della registrazione non si ricava");
+    return Risultato::failure(
+        nome_file_key +
+        ":1: la prima riga non dice da quale registrazione viene la pronuncia "
+        "(vcv importa vi scrive 'Frame da FILE, livello L, taglio da T s'), "
+        "quindi il tempo della registrazione non si ricava");
 }
 
 }  // namespace pronuncia

@@ -295,7 +295,7 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
                                                         std::vector<Indizi>& f,
                                                         const Parola& parola,
                                                         const corpus::Tipo& tipo) {
-    using Esito = platform::Result<ParolaSegmentata>;
+    using Risultato = platform::Result<ParolaSegmentata>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
     periodicita_in(campioni, f, da, a);
@@ -303,8 +303,8 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     bande_in(campioni, f, nucleo.prima, nucleo.dopo);
     const Estremi e = estremi(f, nucleo);
     if (e.fine < e.inizio + 60) {
-        return Esito::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
-                              " ms: troppo poco per tre segmenti");
+        return Risultato::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
+                                  " ms: troppo poco per tre segmenti");
     }
     const Interni adattati = interni(caratteristiche(f, e.inizio, e.fine));
     Posti p{{e.inizio, e.inizio + adattati.t1, e.inizio + adattati.t2, e.fine},

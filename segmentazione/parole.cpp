@@ -13,7 +13,7 @@
 namespace segmentazione {
 
 platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
-    using Esito = platform::Result<Parola>;
+    using Risultato = platform::Result<Parola>;
     std::vector<double> valori;
     for (const Indizi& i : f) {
         valori.push_back(i.energia);
@@ -27,8 +27,8 @@ platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
     livelli.picco = percentile(valori, alto);
     const double contrasto = livelli.picco - livelli.fondo;
     if (contrasto < 15.0) {
-        return Esito::failure("nessuna parola: il suono non supera il suo fondo che di " +
-                              std::to_string(static_cast<int>(std::round(contrasto))) + " dB");
+        return Risultato::failure("nessuna parola: il suono non supera il suo fondo che di " +
+                                  std::to_string(static_cast<int>(std::round(contrasto))) + " dB");
     }
     return livelli;
 }

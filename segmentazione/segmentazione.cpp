@@ -36,20 +36,20 @@ struct Analisi {
 
 // Why not, for digital silence or nothing above the background.
 platform::Result<Analisi> analizza(std::span<const std::int16_t> registrati) {
-    using Esito = platform::Result<Analisi>;
+    using Risultato = platform::Result<Analisi>;
     if (std::all_of(registrati.begin(), registrati.end(),
                     [&](std::int16_t c) { return c == registrati.front(); })) {
-        return Esito::failure("silenzio digitale: nessuna parola");
+        return Risultato::failure("silenzio digitale: nessuna parola");
     }
     Campioni campioni(sopra_il_ronzio(registrati));
     std::vector<Indizi> f = energie(campioni);
     if (f.size() < parola_minima) {
-        return Esito::failure("la registrazione dura " + std::to_string(f.size()) +
-                              " ms: troppo poco per tre segmenti");
+        return Risultato::failure("la registrazione dura " + std::to_string(f.size()) +
+                                  " ms: troppo poco per tre segmenti");
     }
     const platform::Result<Parola> livelli = livelli_di(f);
     if (!livelli) {
-        return Esito::failure(livelli.reason());
+        return Risultato::failure(livelli.reason());
     }
     return Analisi{std::move(campioni), std::move(f), *livelli};
 }
@@ -143,33 +143,33 @@ std::optional<std::string> piu_parole(const Analisi& analisi,
 
 platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> registrati,
                                             const corpus::Tipo& tipo) {
-    using Esito = platform::Result<ParolaSegmentata>;
+    using Risultato = platform::Result<ParolaSegmentata>;
     platform::Result<Analisi> analisi = analizza(registrati);
     if (!analisi) {
-        return Esito::failure(analisi.reason());
+        return Risultato::failure(analisi.reason());
     }
     const std::vector<std::pair<Parola, double>> trovati =
         tratti(analisi->f, analisi->livelli, pausa_nella_parola);
     if (trovati.empty()) {
-        return Esito::failure("nessuna parola di almeno " + std::to_string(parola_minima) +
-                              " ms: troppo poco per tre segmenti");
+        return Risultato::failure("nessuna parola di almeno " + std::to_string(parola_minima) +
+                                  " ms: troppo poco per tre segmenti");
     }
     const auto piu_forte =
         std::max_element(trovati.begin(), trovati.end(),
                          [](const auto& x, const auto& y) { return x.second < y.second; });
     if (const std::optional<std::string> sessione =
             piu_parole(*analisi, trovati, piu_forte->first)) {
-        return Esito::failure(*sessione);
+        return Risultato::failure(*sessione);
     }
     return confini_della_parola(analisi->campioni, analisi->f, piu_forte->first, tipo);
 }
 
 platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
     std::span<const std::int16_t> registrati, const std::vector<corpus::Tipo>& tipi) {
-    using Esito = platform::Result<std::vector<ParolaSegmentata>>;
+    using Risultato = platform::Result<std::vector<ParolaSegmentata>>;
     platform::Result<Analisi> analisi = analizza(registrati);
     if (!analisi) {
-        return Esito::failure(analisi.reason());
+        return Risultato::failure(analisi.reason());
     }
     // Pauses between words and a geminate's closure are both silences: the
     // longest gap within a word is the largest that gives as many words as
@@ -196,10 +196,11 @@ platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
         for (const auto& [parola, energia] : parole) {
             trovate.push_back(parola);
         }
-        return Esito::failure("--tipi elenca " + std::to_string(tipi.size()) +
-                              " parole, la registrazione ne ha " + std::to_string(parole.size()) +
-                              (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
-                              ": nessuna parola si indovina; correggi l'elenco");
+        return Risultato::failure(
+            "--tipi elenca " + std::to_string(tipi.size()) + " parole, la registrazione ne ha " +
+            std::to_string(parole.size()) +
+            (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
+            ": nessuna parola si indovina; correggi l'elenco");
     }
     const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
     std::vector<ParolaSegmentata> tutti;
@@ -207,18 +208,18 @@ platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
         const platform::Result<ParolaSegmentata> c =
             confini_della_parola(analisi->campioni, analisi->f, parole[k].first, tipi[k]);
         if (!c) {
-            return Esito::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
-                                  "'): " + c.reason());
+            return Risultato::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
+                                      "'): " + c.reason());
         }
         // A word that does not sound like its type: the list is in another
         // order, or a word is missing and another said in its place.
         if (c->sentito) {
             char dove[32];
             std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
-            return Esito::failure("la parola " + std::to_string(k + 1) + " (" + dove + ") ha " +
-                                  *c->sentito + ", l'elenco dice '" +
-                                  corpus::parola_di(tipi[k].nome) +
-                                  "': correggi l'ordine di --tipi");
+            return Risultato::failure("la parola " + std::to_string(k + 1) + " (" + dove + ") ha " +
+                                      *c->sentito + ", l'elenco dice '" +
+                                      corpus::parola_di(tipi[k].nome) +
+                                      "': correggi l'ordine di --tipi");
         }
         tutti.push_back(*c);
     }

@@ -36,16 +36,17 @@ struct ChiudiMpg123 {
 };
 
 platform::Result<Flusso> leggi_flusso(const std::string& percorso) {
-    using Esito = platform::Result<Flusso>;
+    using Risultato = platform::Result<Flusso>;
     int errore = MPG123_OK;
     std::unique_ptr<mpg123_handle, ChiudiMpg123> h(mpg123_new(nullptr, &errore));
     if (!h) {
-        return Esito::failure(std::string("MP3 non leggibile: ") + mpg123_plain_strerror(errore));
+        return Risultato::failure(std::string("MP3 non leggibile: ") +
+                                  mpg123_plain_strerror(errore));
     }
     mpg123_param(h.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     if (mpg123_open(h.get(), percorso.c_str()) != MPG123_OK || mpg123_scan(h.get()) != MPG123_OK) {
-        return Esito::failure(std::string("MP3 non leggibile: ") + mpg123_strerror(h.get()));
+        return Risultato::failure(std::string("MP3 non leggibile: ") + mpg123_strerror(h.get()));
     }
     Flusso flusso;
     flusso.campioni = mpg123_length(h.get());
@@ -54,7 +55,7 @@ platform::Result<Flusso> leggi_flusso(const std::string& percorso) {
     mpg123_getstate(h.get(), MPG123_ENC_DELAY, &flusso.ritardo, &non_usato);
     mpg123_getstate(h.get(), MPG123_ENC_PADDING, &flusso.riempimento, &non_usato);
     if (flusso.campioni <= 0 || flusso.per_frame <= 0) {
-        return Esito::failure("MP3 senza frame audio");
+        return Risultato::failure("MP3 senza frame audio");
     }
     if (flusso.ritardo < 0 || flusso.riempimento < 0) {
         flusso.ritardo = flusso.riempimento = -1;
@@ -118,23 +119,23 @@ std::string rifiuto(const Flusso& flusso, int frequenza) {
 
 platform::Result<Finestra> finestra_mp3(const std::string& percorso, int frequenza,
                                         TempoMp3 tempo) {
-    using Esito = platform::Result<Finestra>;
+    using Risultato = platform::Result<Finestra>;
     const platform::Result<Flusso> flusso = leggi_flusso(percorso);
     if (!flusso) {
-        return Esito::failure(flusso.reason());
+        return Risultato::failure(flusso.reason());
     }
     Finestra finestra;
     switch (tempo) {
         case TempoMp3::rifiuta:
-            return Esito::failure(rifiuto(*flusso, frequenza));
+            return Risultato::failure(rifiuto(*flusso, frequenza));
         case TempoMp3::rifiuta_da_segmentare:
-            return Esito::failure(rifiuto_da_segmentare(*flusso, frequenza));
+            return Risultato::failure(rifiuto_da_segmentare(*flusso, frequenza));
         case TempoMp3::praat:
             finestra = in_praat(*flusso);
             break;
         case TempoMp3::sorgente:
             if (!ha_etichetta(*flusso)) {
-                return Esito::failure(
+                return Risultato::failure(
                     "l'MP3 non ha l'intestazione che dice il ritardo del codificatore, quindi il "
                     "tempo del suono d'origine non si ricava: importa il suono d'origine, o usa "
                     "--mp3 praat se il TextGrid e' fatto in Praat su questo MP3");
@@ -143,7 +144,7 @@ platform::Result<Finestra> finestra_mp3(const std::string& percorso, int frequen
             break;
     }
     if (finestra.frame <= 0) {
-        return Esito::failure("MP3 troppo corto: nessun campione audio");
+        return Risultato::failure("MP3 troppo corto: nessun campione audio");
     }
     return finestra;
 }

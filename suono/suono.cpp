@@ -178,20 +178,20 @@ bool e_mp3(const SF_INFO& sf) {
 }
 
 platform::Result<Aperto> apri(const std::string& percorso, TempoMp3 mp3) {
-    using Esito = platform::Result<Aperto>;
+    using Risultato = platform::Result<Aperto>;
     Aperto aperto;
     aperto.file.reset(sf_open(percorso.c_str(), SFM_READ, &aperto.sf));
     if (!aperto.file) {
-        return Esito::failure(errore_sndfile(nullptr).reason());
+        return Risultato::failure(errore_sndfile(nullptr).reason());
     }
     if (aperto.sf.samplerate <= 0 || aperto.sf.channels <= 0) {
-        return Esito::failure("file sonoro senza frequenza o senza canali");
+        return Risultato::failure("file sonoro senza frequenza o senza canali");
     }
     aperto.finestra = {0, aperto.sf.frames};
     if (e_mp3(aperto.sf)) {
         platform::Result<Finestra> finestra = finestra_mp3(percorso, aperto.sf.samplerate, mp3);
         if (!finestra) {
-            return Esito::failure(finestra.reason());
+            return Risultato::failure(finestra.reason());
         }
         aperto.finestra = *finestra;
     }
@@ -208,9 +208,9 @@ class Lettura {
     // The next frames, interleaved, into `letti` (room for frame_per_blocco
     // frames); how many, 0 at the end; or why the file could not be read.
     platform::Result<std::size_t> blocco(std::vector<double>& letti) {
-        using Esito = platform::Result<std::size_t>;
+        using Risultato = platform::Result<std::size_t>;
         if (const platform::Status saltati = salta_inizio(letti); !saltati) {
-            return Esito::failure(saltati.reason());
+            return Risultato::failure(saltati.reason());
         }
         const auto canali = static_cast<std::size_t>(aperto_.sf.channels);
         const std::int64_t voluti = std::min<std::int64_t>(
@@ -227,7 +227,7 @@ class Lettura {
         }
         const sf_count_t letti_ora = sf_readf_double(aperto_.file.get(), letti.data(), voluti);
         if (letti_ora < 0 || sf_error(aperto_.file.get()) != SF_ERR_NO_ERROR) {
-            return Esito::failure(errore_sndfile(aperto_.file.get()).reason());
+            return Risultato::failure(errore_sndfile(aperto_.file.get()).reason());
         }
         posizione_ += letti_ora;
         return static_cast<std::size_t>(letti_ora);
@@ -302,10 +302,10 @@ namespace {
 // Each channel's energy over the window, read through once.
 platform::Result<std::vector<double>> energie_dei_canali(const std::string& percorso,
                                                          TempoMp3 mp3) {
-    using Esito = platform::Result<std::vector<double>>;
+    using Risultato = platform::Result<std::vector<double>>;
     platform::Result<Aperto> aperto = apri(percorso, mp3);
     if (!aperto) {
-        return Esito::failure(aperto.reason());
+        return Risultato::failure(aperto.reason());
     }
     const auto n = static_cast<std::size_t>(aperto->sf.channels);
     std::vector<double> energie(n, 0.0);
@@ -314,7 +314,7 @@ platform::Result<std::vector<double>> energie_dei_canali(const std::string& perc
     for (std::size_t frame = 1; frame > 0;) {
         const platform::Result<std::size_t> letto = lettura.blocco(letti);
         if (!letto) {
-            return Esito::failure(letto.reason());
+            return Risultato::failure(letto.reason());
         }
         frame = *letto;
         for (std::size_t k = 0; k < frame * n; ++k) {

@@ -59,7 +59,7 @@ sf_count_t dove_sta(void* dati) {
 }  // namespace
 
 platform::Result<std::string> wav_corpus(std::span<const std::int16_t> campioni) {
-    using Esito = platform::Result<std::string>;
+    using Risultato = platform::Result<std::string>;
     SF_INFO sf{};
     sf.samplerate = frequenza_corpus;
     sf.channels = 1;
@@ -68,15 +68,16 @@ platform::Result<std::string> wav_corpus(std::span<const std::int16_t> campioni)
     FileInMemoria memoria;
     FileSuono file(sf_open_virtual(&io, SFM_WRITE, &sf, &memoria));
     if (!file) {
-        return Esito::failure(std::string("impossibile scrivere il WAV: ") + sf_strerror(nullptr));
+        return Risultato::failure(std::string("impossibile scrivere il WAV: ") +
+                                  sf_strerror(nullptr));
     }
     const auto n = static_cast<sf_count_t>(campioni.size());
     if (sf_write_short(file.get(), campioni.data(), n) != n) {
-        return Esito::failure(std::string("impossibile scrivere il WAV: ") +
-                              sf_strerror(file.get()));
+        return Risultato::failure(std::string("impossibile scrivere il WAV: ") +
+                                  sf_strerror(file.get()));
     }
     if (sf_close(file.release()) != 0) {
-        return Esito::failure("impossibile chiudere il WAV");
+        return Risultato::failure("impossibile chiudere il WAV");
     }
     return std::move(memoria.byte);
 }

@@ -76,10 +76,10 @@ std::string modo_di(const std::string& nome) {
 
 // The TextGrids of a directory by base name in small letters.
 platform::Result<std::map<std::string, Griglia>> griglie_di(const std::string& cartella) {
-    using Esito = platform::Result<std::map<std::string, Griglia>>;
+    using Risultato = platform::Result<std::map<std::string, Griglia>>;
     platform::Result<platform::Directory> letta = platform::Directory::read(cartella);
     if (!letta) {
-        return Esito::failure(letta.reason());
+        return Risultato::failure(letta.reason());
     }
     const auto condivisa = std::make_shared<const platform::Directory>(std::move(*letta));
     std::map<std::string, Griglia> griglie;
@@ -92,16 +92,16 @@ platform::Result<std::map<std::string, Griglia>> griglie_di(const std::string& c
 
 // A TextGrid's bytes; why not.
 platform::Result<std::string> byte_di(const Griglia& griglia) {
-    using Esito = platform::Result<std::string>;
+    using Risultato = platform::Result<std::string>;
     const platform::InputFile file = griglia.letta != nullptr
                                          ? platform::open_input(*griglia.letta, griglia.nome)
                                          : platform::InputFile();
     if (!file) {
-        return Esito::failure("non leggibile");
+        return Risultato::failure("non leggibile");
     }
     platform::Bytes byte = platform::read_bytes(file.get(), SIZE_MAX);
     if (byte.failed) {
-        return Esito::failure("non leggibile");
+        return Risultato::failure("non leggibile");
     }
     return std::move(byte.bytes);
 }

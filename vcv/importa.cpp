@@ -59,7 +59,7 @@ const platform::Help aiuto_importa = {
     {"tutto importato", "qualcosa non importato", ": ogni pronuncia e' intera o assente"}};
 
 namespace fs = std::filesystem;
-using importazione::Esito;
+using importazione::EsitoDelPiano;
 using importazione::Piano;
 using textgrid::piega_parola;
 
@@ -133,7 +133,7 @@ class Rapporto {
     std::size_t rifiutate_ = 0;
 };
 
-void riporta(const Piano& piano, const Esito& esito, Rapporto& rapporto) {
+void riporta(const Piano& piano, const EsitoDelPiano& esito, Rapporto& rapporto) {
     if (piano.rifiuto) {
         rapporto.rifiutata(piano.registrazione.suono, *piano.rifiuto);
     }
@@ -295,16 +295,16 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "%s\n", nota.c_str());
     }
     importazione::controlla_nomi(opzioni, *uscita, piani);
-    platform::in_order<Esito>(
+    platform::in_order<EsitoDelPiano>(
         piani.size(), lavori,
         [&](std::size_t k) {
-            return platform::interrupted() ? Esito{}
+            return platform::interrupted() ? EsitoDelPiano{}
                                            : importazione::esegui_piano(opzioni, *uscita, piani[k]);
         },
         [](std::size_t, const std::string& motivo) {
-            return Esito{{}, motivo};
+            return EsitoDelPiano{{}, motivo};
         },
-        [&](std::size_t k, Esito&& esito) { riporta(piani[k], esito, rapporto); });
+        [&](std::size_t k, EsitoDelPiano&& esito) { riporta(piani[k], esito, rapporto); });
     const int stato = rapporto.fine();
     if (platform::interrupted()) {
         std::fprintf(err,

@@ -103,7 +103,7 @@ struct Segmentata {
 
 // A recording segmented (`fatta`, with its report line and doubts), or
 // refused (`motivo`), or neither when an interruption came before it.
-struct Esito {
+struct EsitoDellaRegistrazione {
     std::string riga;
     std::optional<std::string> motivo;
     std::size_t dubbi = 0;
@@ -111,8 +111,8 @@ struct Esito {
 };
 
 // A recording not segmented, and why.
-Esito rifiutata(std::string motivo) {
-    return Esito{"", std::move(motivo), 0, std::nullopt};
+EsitoDellaRegistrazione rifiutata(std::string motivo) {
+    return EsitoDellaRegistrazione{"", std::move(motivo), 0, std::nullopt};
 }
 
 // The types of a recording's words: the list of --tipi, or the one of
@@ -184,14 +184,14 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>
 // every word of the session.
 platform::Result<std::vector<segmentazione::ParolaSegmentata>> confini_di(
     std::span<const std::int16_t> campioni, const std::vector<corpus::Tipo>& tipi, bool sessione) {
-    using Esito = platform::Result<std::vector<segmentazione::ParolaSegmentata>>;
+    using Risultato = platform::Result<std::vector<segmentazione::ParolaSegmentata>>;
     if (sessione) {
         return segmentazione::segmenta_sessione(campioni, tipi);
     }
     const platform::Result<segmentazione::ParolaSegmentata> una =
         segmentazione::segmenta(campioni, tipi[0]);
-    return una ? Esito(std::vector<segmentazione::ParolaSegmentata>{*una})
-               : Esito::failure(una.reason());
+    return una ? Risultato(std::vector<segmentazione::ParolaSegmentata>{*una})
+               : Risultato::failure(una.reason());
 }
 
 // The report line of one word: its name (and type, in a session), its
@@ -215,8 +215,8 @@ std::string riga_di(const std::string& nome, const std::string* tipo,
     return testo;
 }
 
-Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& uscite,
-                   const std::string& suono) {
+EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
+                                     const platform::Directory& uscite, const std::string& suono) {
     const std::string nome = base(suono);
     if (!corpus::nome_utilizzabile(nome)) {
         return rifiutata(corpus::nome_non_utilizzabile(nome));
@@ -264,7 +264,7 @@ Esito segmenta_uno(const OpzioniSegmenta& opzioni, const platform::Directory& us
         return rifiutata(parole.reason() +
                          (info->troncato ? "; " + suono::nota_troncato(durata) : ""));
     }
-    Esito esito;
+    EsitoDellaRegistrazione esito;
     const std::string testo = textgrid::scrivi_textgrid(
         griglia_di(*parole, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0));
     if (const platform::Status scritto =
@@ -486,13 +486,14 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     // From here on a Ctrl-C or SIGTERM stops the run between two recordings:
     // every TextGrid is written whole or not at all.
     platform::watch_interruptions();
-    platform::in_order<Esito>(
+    platform::in_order<EsitoDellaRegistrazione>(
         suoni.size(), lavori,
         [&](std::size_t k) {
-            return platform::interrupted() ? Esito{} : segmenta_uno(opzioni, *uscite, suoni[k]);
+            return platform::interrupted() ? EsitoDellaRegistrazione{}
+                                           : segmenta_uno(opzioni, *uscite, suoni[k]);
         },
         [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
-        [&](std::size_t k, Esito&& esito) {
+        [&](std::size_t k, EsitoDellaRegistrazione&& esito) {
             if (!esito.fatta && !esito.motivo) {
                 return;  // not begun: an interruption came first
             }
