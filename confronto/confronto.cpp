@@ -9,7 +9,7 @@
 namespace confronto {
 
 platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte,
-                                                           const Lettura& lettura) {
+                                                           const OpzioniDiLettura& lettura) {
     using Risultato = platform::Result<std::vector<textgrid::Vcv>>;
     const textgrid::Lettura letta = textgrid::leggi_textgrid(byte);
     if (const auto* errore = std::get_if<textgrid::Errore>(&letta)) {

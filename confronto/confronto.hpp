@@ -22,7 +22,7 @@ inline constexpr std::array<const char*, 4> nomi_confini = {"inizio V1", "V1/C",
 
 // How a TextGrid is read: the segment tier and the vowel letters, as the
 // options of vcv importa give them.
-struct Lettura {
+struct OpzioniDiLettura {
     std::optional<std::string> livello;
     textgrid::Vocali vocali;
 };
@@ -31,7 +31,7 @@ struct Lettura {
 // of one utterance, one per word of a session. Why not, when the bytes are
 // no TextGrid, it has no such tier, or no V1 C V2 is found.
 platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte,
-                                                           const Lettura& lettura);
+                                                           const OpzioniDiLettura& lettura);
 
 // The manner of the consonant of each of `vcv` (segmentazioni's) from the
 // word tier `parole` of the TextGrid: the label of the word its V1 begins

@@ -65,7 +65,7 @@ class Raccolta {
 
 // ---- The label file, read as each tool reads it ------------------------------
 
-struct Lettura {
+struct LetturaDiUnoStrumento {
     bool accettata = false;
     std::vector<NumeroLetto> numeri;  // every conversion, in order
     std::size_t riga_fine = 0;        // the line the reading stopped on
@@ -74,8 +74,8 @@ struct Lettura {
 // Runs `leggi` over the bytes of a label file, with every number it
 // converts observed.
 template <class Leggi>
-Lettura leggi_come(const std::string& byte, Leggi leggi) {
-    Lettura lettura;
+LetturaDiUnoStrumento leggi_come(const std::string& byte, Leggi leggi) {
+    LetturaDiUnoStrumento lettura;
     pronuncia::LetturaTesto testo(byte);
     testo.osserva([&](const NumeroLetto& numero) { lettura.numeri.push_back(numero); });
     lettura.accettata = leggi(testo);
@@ -87,10 +87,10 @@ using pronuncia::byte_etichetta_massimi;
 
 struct Etichetta {
     std::string nome;
-    std::string byte;    // the first byte_etichetta_massimi bytes at most
-    bool oltre = false;  // the file goes on past them
-    Lettura durate;      // lines 1 to 7 skipped, then three pairs
-    Lettura energia;     // both blocks
+    std::string byte;               // the first byte_etichetta_massimi bytes at most
+    bool oltre = false;             // the file goes on past them
+    LetturaDiUnoStrumento durate;   // lines 1 to 7 skipped, then three pairs
+    LetturaDiUnoStrumento energia;  // both blocks
     std::array<pronuncia::Coppia, 3> segmenti{};
     pronuncia::SegmentiMat segmenti_mat{};
 };
@@ -125,7 +125,7 @@ struct Rifiuto {
 };
 
 // Why a tool's reading refused the file, and where.
-std::optional<Rifiuto> rifiuto(const Lettura& lettura) {
+std::optional<Rifiuto> rifiuto(const LetturaDiUnoStrumento& lettura) {
     if (lettura.accettata) {
         return std::nullopt;
     }
@@ -170,7 +170,7 @@ void controlla_rifiuti(const Etichetta& e, Raccolta& raccolta) {
 }
 
 void controlla_numeri(const Etichetta& e, Raccolta& raccolta) {
-    for (const Lettura* lettura : {&e.durate, &e.energia}) {
+    for (const LetturaDiUnoStrumento* lettura : {&e.durate, &e.energia}) {
         for (const NumeroLetto& n : lettura->numeri) {
             if (!n.convertito || (!n.segno && !n.oltre_16_bit)) {
                 continue;
@@ -320,7 +320,7 @@ std::string spostamenti(const Etichetta& e) {
 
 bool tiene_coppia(const std::string& riga) {
     std::string byte = riga;
-    const Lettura lettura = leggi_come(byte, [](pronuncia::LetturaTesto& testo) {
+    const LetturaDiUnoStrumento lettura = leggi_come(byte, [](pronuncia::LetturaTesto& testo) {
         std::uint16_t inizio = 0;
         std::uint16_t fine = 0;
         return pronuncia::leggi_coppia(testo, inizio, fine);

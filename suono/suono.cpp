@@ -201,9 +201,9 @@ platform::Result<Aperto> apri(const std::string& percorso, TempoMp3 mp3) {
 // The samples of an open file in its window, block by block: silence
 // before libsndfile's first sample, the file's samples from the window's
 // start, nothing past its end.
-class Lettura {
+class LettoreABlocchi {
   public:
-    explicit Lettura(Aperto& aperto) : aperto_(aperto) {}
+    explicit LettoreABlocchi(Aperto& aperto) : aperto_(aperto) {}
 
     // The next frames, interleaved, into `letti` (room for frame_per_blocco
     // frames); how many, 0 at the end; or why the file could not be read.
@@ -310,7 +310,7 @@ platform::Result<std::vector<double>> energie_dei_canali(const std::string& perc
     const auto n = static_cast<std::size_t>(aperto->sf.channels);
     std::vector<double> energie(n, 0.0);
     std::vector<double> letti(frame_per_blocco * n);
-    Lettura lettura(*aperto);
+    LettoreABlocchi lettura(*aperto);
     for (std::size_t frame = 1; frame > 0;) {
         const platform::Result<std::size_t> letto = lettura.blocco(letti);
         if (!letto) {
@@ -376,7 +376,7 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
     std::vector<double> letti(frame_per_blocco * static_cast<std::size_t>(sf.channels));
     std::vector<double> mono;
     std::vector<double> uscita;
-    Lettura lettura(*aperto);
+    LettoreABlocchi lettura(*aperto);
     std::size_t frame = 0;
     do {
         const platform::Result<std::size_t> letto = lettura.blocco(letti);

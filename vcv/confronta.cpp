@@ -107,7 +107,7 @@ platform::Result<std::string> byte_di(const Griglia& griglia) {
 }
 
 platform::Result<std::vector<textgrid::Vcv>> leggi(const platform::Result<std::string>& byte,
-                                                   const confronto::Lettura& lettura) {
+                                                   const confronto::OpzioniDiLettura& lettura) {
     if (!byte) {
         return platform::Result<std::vector<textgrid::Vcv>>::failure(byte.reason());
     }

@@ -12,12 +12,12 @@
 namespace vcv {
 
 struct OpzioniConfronta {
-    std::string riferimento;                // a TextGrid, or a directory of them
-    std::string automatica;                 // the same kind as riferimento
-    confronto::Lettura lettura;             // --livello, --vocali: how the reference is read
-    confronto::Lettura lettura_automatica;  // the same, but --livello-automatica
-    bool tsv = false;                       // --tsv
-    std::string parole;                     // --parole: the word tier of a session's reference
+    std::string riferimento;              // a TextGrid, or a directory of them
+    std::string automatica;               // the same kind as riferimento
+    confronto::OpzioniDiLettura lettura;  // --livello, --vocali: how the reference is read
+    confronto::OpzioniDiLettura lettura_automatica;  // the same, but --livello-automatica
+    bool tsv = false;                                // --tsv
+    std::string parole;  // --parole: the word tier of a session's reference
 };
 
 // The options, or the exit status when they settle the run (0 after --help,
