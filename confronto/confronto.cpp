@@ -53,8 +53,8 @@ platform::Result<std::vector<std::string>> modi_delle_parole(
         std::string modo = "sconosciuto";
         for (const textgrid::Intervallo& parola : livello->intervalli) {
             if (parola.xmin <= v[0].xmin && v[0].xmin < parola.xmax) {
-                const std::optional<corpus::Tipo> tipo = corpus::analizza_tipo(
-                    corpus::tipo_di_parola(textgrid::piega_parola(parola.testo)));
+                const std::optional<corpus::Tipo> tipo =
+                    corpus::tipo_o_parola(textgrid::piega_parola(parola.testo));
                 if (tipo) {
                     modo = corpus::nome_modo(tipo->modo);
                 }

@@ -128,4 +128,14 @@ std::optional<NomePronuncia> scomponi_nome(const std::string& nome, const Disegn
     return parti;
 }
 
+std::optional<Tipo> tipo_del_nome(const std::string& nome) {
+    const std::optional<NomePronuncia> parti = scomponi_nome(nome);
+    return parti ? analizza_tipo(parti->tipo) : std::nullopt;
+}
+
+std::optional<Tipo> tipo_della_registrazione(const std::string& nome) {
+    const std::optional<NomePronuncia> parti = nome_di_registrazione(nome);
+    return parti ? analizza_tipo(parti->tipo) : std::nullopt;
+}
+
 }  // namespace corpus

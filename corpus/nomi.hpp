@@ -7,6 +7,7 @@
 #include <string>
 
 #include "corpus/disegno.hpp"
+#include "corpus/tipi.hpp"
 
 namespace corpus {
 
@@ -43,6 +44,12 @@ std::optional<NomePronuncia> scomponi_nome(const std::string& nome);
 // speaker code, with the type as durate builds it: AZZA1AN gives az^a 1 AN.
 // Nothing for any other name.
 std::optional<NomePronuncia> nome_di_registrazione(const std::string& nome);
+
+// The type of the utterance a name names: of scomponi_nome's parts for an
+// utterance's name, of nome_di_registrazione's for a recording's base name;
+// nothing for any other name.
+std::optional<Tipo> tipo_del_nome(const std::string& nome);
+std::optional<Tipo> tipo_della_registrazione(const std::string& nome);
 
 // The utterance name that a recording's base name means when it writes a
 // study type's consonant in a form durate never builds, the affricate as

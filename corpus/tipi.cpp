@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ascii.hpp"
+#include "platform/lists.hpp"
 
 namespace corpus {
 
@@ -135,6 +136,18 @@ std::optional<Tipo> tipo_o_parola(const std::string& testo) {
     const std::string minuscolo = platform::to_lower_ascii(testo);
     std::optional<Tipo> tipo = analizza_tipo(minuscolo);
     return tipo ? tipo : analizza_tipo(tipo_di_parola(minuscolo));
+}
+
+std::optional<std::vector<Tipo>> tipi_elencati(const std::string& elenco) {
+    std::vector<Tipo> tipi;
+    for (const std::string& voce : platform::split(elenco, ',')) {
+        const std::optional<Tipo> tipo = tipo_o_parola(voce);
+        if (!tipo) {
+            return std::nullopt;
+        }
+        tipi.push_back(*tipo);
+    }
+    return tipi;
 }
 
 const char* nome_modo(Modo modo) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corpus {
 
@@ -57,5 +58,9 @@ std::string tipo_di_parola(const std::string& parola);
 // The study type that `testo` names, as the type or as its spoken word, in
 // any letter case (az^a, azza and AZZA give az^a); nothing for any other.
 std::optional<Tipo> tipo_o_parola(const std::string& testo);
+
+// The types of a list on a command line ("apa,azza,ata"), each a type or
+// its spoken word as tipo_o_parola takes it; nothing when one is neither.
+std::optional<std::vector<Tipo>> tipi_elencati(const std::string& elenco);
 
 }  // namespace corpus

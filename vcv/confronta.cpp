@@ -68,9 +68,7 @@ std::string base(const std::string& nome) {
 // The manner of the consonant of the utterance `nome` names, as durate
 // builds names; "sconosciuto" for any other name.
 std::string modo_di(const std::string& nome) {
-    const std::optional<corpus::NomePronuncia> parti = corpus::scomponi_nome(nome);
-    const std::optional<corpus::Tipo> tipo =
-        parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
+    const std::optional<corpus::Tipo> tipo = corpus::tipo_del_nome(nome);
     return tipo ? corpus::nome_modo(tipo->modo) : "sconosciuto";
 }
 

@@ -125,9 +125,7 @@ std::optional<std::vector<corpus::Tipo>> tipi_di(const OpzioniSegmenta& opzioni,
     if (opzioni.tipo) {
         return std::vector<corpus::Tipo>{*opzioni.tipo};
     }
-    const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
-    const std::optional<corpus::Tipo> tipo =
-        parti ? corpus::analizza_tipo(parti->tipo) : std::nullopt;
+    const std::optional<corpus::Tipo> tipo = corpus::tipo_della_registrazione(nome);
     return tipo ? std::optional(std::vector<corpus::Tipo>{*tipo}) : std::nullopt;
 }
 
@@ -403,20 +401,6 @@ void concludi(const std::vector<Segmentata>& segmentate, const platform::Directo
     }
 }
 
-// The types of --tipi, a type or its spoken word each (az^a or azza);
-// nothing when one is neither.
-std::optional<std::vector<corpus::Tipo>> tipi_elencati(const std::string& elenco) {
-    std::vector<corpus::Tipo> tipi;
-    for (const std::string& voce : platform::split(elenco, ',')) {
-        const std::optional<corpus::Tipo> tipo = corpus::tipo_o_parola(voce);
-        if (!tipo) {
-            return std::nullopt;
-        }
-        tipi.push_back(*tipo);
-    }
-    return tipi;
-}
-
 }  // namespace
 
 std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std::string>& argomenti,
@@ -426,8 +410,8 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
     const auto proprie = [&](const std::string& arg, const std::string& valore) {
         if (arg == "--tipo" && corpus::tipo_o_parola(valore)) {
             opzioni.tipo = corpus::tipo_o_parola(valore);
-        } else if (arg == "--tipi" && tipi_elencati(valore)) {
-            opzioni.tipi = *tipi_elencati(valore);
+        } else if (arg == "--tipi" && corpus::tipi_elencati(valore)) {
+            opzioni.tipi = *corpus::tipi_elencati(valore);
         } else if (!(arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms))) {
             return Presa::non_sua;
         }
