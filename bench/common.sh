@@ -18,7 +18,9 @@ if [ -z "${BENCH_NO_FILE:-}" ]; then
     mkdir -p "$risultati"
     registro=$(basename "$0" .sh)
     if [ $# -gt 0 ]; then
-        registro+=_$(printf '%s_' "$@" | sed 's|[^A-Za-z0-9_.-]|-|g; s|_$||')
+        # A directory by its own name (praat, not its whole path).
+        registro+=$(for argomento in "$@"; do printf '_%s' "$(basename -- "$argomento")"; done |
+            sed 's|[^A-Za-z0-9_.-]|-|g')
     fi
     exec > >(tee "$risultati/$registro.txt")
 fi
