@@ -15,6 +15,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "mostra/mostra.hpp"
 #include "riepilogo/riepilogo.hpp"
 #include "support/label_fixture.hpp"
 #include "support/test_support.hpp"
@@ -22,7 +23,6 @@
 #include "support/utterance_fixture.hpp"
 #include "support/vcv_runner.hpp"
 #include "support/xml_check.hpp"
-#include "vcv/mostra.hpp"
 
 namespace {
 
@@ -68,14 +68,14 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     u.bounds = {0, 50, 100, 12000, 16000};  // no window fits around samples 75 and 100
     u.write();
     unlink("AMA1BK.FFT");
-    const std::optional<vcv::PronunciaDaMostrare> p =
-        vcv::raccogli(test_support::here(), "AMA1BK", stderr);
+    const std::optional<mostra::PronunciaDaMostrare> p =
+        mostra::raccogli(test_support::here(), "AMA1BK", stderr);
     ASSERT_TRUE(p);
-    EXPECT_EQ(vcv::etichetta(p->finestre[0]), "nessun valore (fuori dal segnale)");
-    EXPECT_EQ(vcv::etichetta(p->finestre[1]), "64 dB");
-    EXPECT_EQ(vcv::etichetta(p->finestre[2]), "nessun valore (fuori dal segnale)");
-    EXPECT_EQ(vcv::etichetta(p->spettro), "nessun valore (file .FFT mancante)");
-    const std::string svg = vcv::disegna(*p);
+    EXPECT_EQ(mostra::etichetta(p->finestre[0]), "nessun valore (fuori dal segnale)");
+    EXPECT_EQ(mostra::etichetta(p->finestre[1]), "64 dB");
+    EXPECT_EQ(mostra::etichetta(p->finestre[2]), "nessun valore (fuori dal segnale)");
+    EXPECT_EQ(mostra::etichetta(p->spettro), "nessun valore (file .FFT mancante)");
+    const std::string svg = mostra::disegna(*p);
     EXPECT_EQ(test_support::xml_fault(svg), "");
     EXPECT_TRUE(contiene(svg,
                          "campo 4 (finestra sull'inizio della consonante): nessun valore "
@@ -84,10 +84,10 @@ TEST(Mostra, AFailedMeasureIsShownAsNoValueWithItsReason) {
     muta.name = "MUTA";
     muta.consonant_amplitude = 0;
     muta.write();
-    const std::optional<vcv::PronunciaDaMostrare> m =
-        vcv::raccogli(test_support::here(), "MUTA", stderr);
+    const std::optional<mostra::PronunciaDaMostrare> m =
+        mostra::raccogli(test_support::here(), "MUTA", stderr);
     ASSERT_TRUE(m);
-    EXPECT_EQ(vcv::etichetta(m->intervallo),
+    EXPECT_EQ(mostra::etichetta(m->intervallo),
               "nessun valore (silenzio digitale (tutti i campioni a 0))");
 }
 
@@ -156,10 +156,10 @@ TEST(Mostra, LabelsThatDoNotFitTheirSegmentMoveAboveAndNoneOverlap) {
         u.name = nome;
         u.bounds = confini;
         u.write();
-        const std::optional<vcv::PronunciaDaMostrare> p =
-            vcv::raccogli(test_support::here(), nome, stderr);
+        const std::optional<mostra::PronunciaDaMostrare> p =
+            mostra::raccogli(test_support::here(), nome, stderr);
         ASSERT_TRUE(p) << nome;
-        const std::string svg = vcv::disegna(*p);
+        const std::string svg = mostra::disegna(*p);
         EXPECT_EQ(test_support::overlapping_labels(svg), std::vector<std::string>{}) << nome;
         std::map<std::string, double> altezza;
         for (const test_support::Label& l : test_support::labels_of(svg)) {
