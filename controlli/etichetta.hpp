@@ -19,7 +19,7 @@ namespace controlli {
 struct LetturaDiUnoStrumento {
     bool accettata = false;
     std::vector<pronuncia::NumeroLetto> numeri;  // every conversion, in order
-    std::size_t riga_fine = 0;        // the line the reading stopped on
+    std::size_t riga_fine = 0;                   // the line the reading stopped on
 };
 
 struct Etichetta {
