@@ -57,7 +57,7 @@ PronunciaCollocata colloca(const std::string& nome, const Vcv& vcv, std::int64_t
     const auto& segmenti = corpus::nomi_dei_segmenti;
     // Times are checked against the recording before they become samples,
     // so that no time, however large, overflows the conversion.
-    const double durata = static_cast<double>(totale) / suono::frequenza_corpus;
+    const double durata = pronuncia::secondi_di(static_cast<double>(totale));
     for (std::size_t k = 0; k < 3; ++k) {
         for (const double t : {vcv[k].xmin, vcv[k].xmax}) {
             if (t < 0.0) {
@@ -401,7 +401,7 @@ enum class Presenza {
 std::string intestazione(const char* blocco, const Piano& piano, const PronunciaCollocata& p) {
     return pronuncia::intestazione(
         blocco, {fs::path(piano.registrazione.suono).filename().string(), piano.livello,
-                 static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus,
+                 pronuncia::secondi_di(static_cast<double>(p.taglio.inizio)),
                  piano.frequenza < pronuncia::frequenza_piena ? std::optional<int>(piano.frequenza)
                                                               : std::nullopt});
 }
@@ -551,7 +551,7 @@ std::string riga_scritta(const PronunciaCollocata& p, const suono::Estratto& est
     if (p.tagliata) {
         riga +=
             "\ttagliata da " +
-            textgrid::scrivi_tempo(static_cast<double>(p.taglio.inizio) / suono::frequenza_corpus) +
+            textgrid::scrivi_tempo(pronuncia::secondi_di(static_cast<double>(p.taglio.inizio))) +
             " s";
     }
     if (p.incompleta) {

@@ -58,8 +58,8 @@ void disegna_segmenti(Svg& svg, const PronunciaDaMostrare& p, const Scala& ms, d
                       double basso) {
     grafici::Etichette etichette(svg, alto, ms.a_min, ms.a_max);
     for (std::size_t k = 0; k < 3; ++k) {
-        const double da = ms(p.segmenti[k].inizio / 10.0);
-        const double a = ms(p.segmenti[k].fine / 10.0);
+        const double da = ms(pronuncia::ms_di(p.segmenti[k].inizio));
+        const double a = ms(pronuncia::ms_di(p.segmenti[k].fine));
         if (a > da) {
             svg.rettangolo(da, alto, a - da, basso - alto,
                            std::string("fill:") + grafici::colori_vcv[k] + ";fill-opacity:0.6");
@@ -84,13 +84,16 @@ void parentesi(Svg& svg, double da, double a, double y, const std::string& testo
 // The brackets of fields 2-3, 4, 5 and 6 under the waveform, and their
 // values in rows below them.
 void disegna_misure(Svg& svg, const PronunciaDaMostrare& p, const Scala& ms, double y) {
-    parentesi(svg, ms(p.consonante.inizio / 10.0), ms(p.consonante.fine / 10.0), y, "2-3");
+    parentesi(svg, ms(pronuncia::ms_di(p.consonante.inizio)),
+              ms(pronuncia::ms_di(p.consonante.fine)), y, "2-3");
     svg.scritta(ms.a_min, y + 80,
                 "campi 2 e 3 (energia e potenza della consonante): " + etichetta(p.intervallo), "");
     for (std::size_t k = 0; k < 3; ++k) {
         const misure::Campo& campo = misure::campo(static_cast<int>(k) + 4);
+        // The window of the field, as the measure takes it.
+        constexpr double meta = pronuncia::campioni_finestra / 2;
         const double centro = p.centri[k];
-        parentesi(svg, ms((centro - 128) / 10.0), ms((centro + 127) / 10.0),
+        parentesi(svg, ms(pronuncia::ms_di(centro - meta)), ms(pronuncia::ms_di(centro + meta - 1)),
                   y + 14.0 * static_cast<double>(k + 1), std::to_string(k + 4));
         svg.scritta(ms.a_min, y + 80 + 16.0 * static_cast<double>(k + 1),
                     "campo " + std::to_string(campo.numero) + " (" + campo.nome +
@@ -110,9 +113,10 @@ double inizio_sull_asse_ms(const PronunciaDaMostrare& p) {
 // recording's it was cut from ("frame 77, 13485.6-13511.2 ms in
 // sessione.wav").
 std::string frame_nel_tempo(const PronunciaDaMostrare& p) {
-    const double inizio = inizio_sull_asse_ms(p) + p.frame * pronuncia::campioni_per_frame / 10.0;
+    const double inizio =
+        inizio_sull_asse_ms(p) + pronuncia::ms_di(p.frame * pronuncia::campioni_per_frame);
     return "frame " + std::to_string(p.frame) + ", " + numero(inizio, 1) + "-" +
-           numero(inizio + pronuncia::campioni_finestra / 10.0, 1) + " ms" +
+           numero(inizio + pronuncia::ms_di(pronuncia::campioni_finestra), 1) + " ms" +
            (p.provenienza ? " in " + p.provenienza->registrazione : std::string());
 }
 
@@ -236,7 +240,7 @@ std::optional<PronunciaDaMostrare> raccogli(const platform::Directory& cartella,
 std::string disegna(const PronunciaDaMostrare& p) {
     Svg svg(800, 750);
     svg.scritta(400, 24, p.nome, "font-size:18px;font-weight:bold", "middle");
-    const double durata_ms = static_cast<double>(p.campioni.size()) / 10.0;
+    const double durata_ms = pronuncia::ms_di(static_cast<double>(p.campioni.size()));
     const Scala ms{0, std::max(durata_ms, 1.0), 80, 780};
     constexpr double alto =
         50 + grafici::Etichette::righe_sopra * grafici::Etichette::riga_etichette;

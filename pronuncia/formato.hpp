@@ -11,6 +11,14 @@ namespace pronuncia {
 inline constexpr std::array<const char*, 3> estensioni = {".KEY", ".SIG", ".FFT"};
 
 inline constexpr int frequenza_hz = 10000;  // one sample is 0.1 ms
+
+// A number of 10 kHz samples in seconds, and in milliseconds.
+inline constexpr double secondi_di(double campioni) {
+    return campioni / frequenza_hz;
+}
+inline constexpr double ms_di(double campioni) {
+    return campioni * 1000.0 / frequenza_hz;
+}
 inline constexpr std::uint16_t campioni_per_frame = 128;
 // The largest signal: its sample numbers must fit the label file's 16-bit
 // boundaries.

@@ -9,6 +9,7 @@
 #include "corpus/tipi.hpp"
 #include "platform/group_write.hpp"
 #include "platform/lists.hpp"
+#include "pronuncia/formato.hpp"
 #include "suono/suono.hpp"
 #include "tools/registratore.hpp"
 
@@ -26,7 +27,7 @@ constexpr std::array<TipoFile, 3> tipi_file = {
     TipoFile{SF_FORMAT_WAV, ".wav"}, {SF_FORMAT_FLAC, ".flac"}, {SF_FORMAT_AIFF, ".aiff"}};
 
 double secondi(std::size_t campioni) {
-    return static_cast<double>(campioni) / suono::frequenza_corpus;
+    return pronuncia::secondi_di(static_cast<double>(campioni));
 }
 
 // The phones of an utterance that starts at sample `da` of its recording:

@@ -58,7 +58,7 @@ platform::Status livello_vcv(const std::string& nome_key, const pronuncia::Segme
     livello.nome = corpus::livello_dei_segmenti;
     livello.a_intervalli = true;
     const auto tempo = [inizio](unsigned campione) {
-        return inizio + static_cast<double>(campione) / pronuncia::frequenza_hz;
+        return inizio + pronuncia::secondi_di(campione);
     };
     // The grid starts at 0, also when the utterance starts later.
     for (std::size_t k = 1; k <= 3; ++k) {
@@ -110,7 +110,7 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
         inizio = provenienza->taglio;
     }
     textgrid::TextGrid griglia;
-    griglia.xmax = inizio + static_cast<double>(campioni->size()) / pronuncia::frequenza_hz;
+    griglia.xmax = inizio + pronuncia::secondi_di(static_cast<double>(campioni->size()));
     griglia.livelli.emplace_back();
     if (const platform::Status fatto =
             livello_vcv(nome + ".KEY", segmenti, campioni->size(), inizio, griglia.livelli.back());
