@@ -109,7 +109,8 @@ class Corpus {
             bool primo = true;
             for (const std::string& parlante : disegno_.parlanti) {
                 for (int r = 1; r <= disegno_.ripetizioni; ++r) {
-                    const std::string nome = corpus::nome_pronuncia({tipo, r, parlante}) + ".KEY";
+                    const std::string nome =
+                        corpus::nome_pronuncia({tipo, r, parlante}) + corpus::estensione_etichette;
                     if (cartella().resolve_entry(nome) == nullptr) {
                         // An error: durate stops at the first of them.
                         raccolta.segnala(nome, 0, Codice::manca_ripetizione,
@@ -168,24 +169,28 @@ void controlla_pronuncia(const Corpus& corpus, const corpus::FilePronuncia& file
                          "durate non costruisce questo nome (tipo, una cifra di ripetizione da 1 "
                          "a 9, un codice di parlante di due lettere o cifre)");
     }
-    for (const auto& [voce, ext] : {std::pair{file.key, ".KEY"}, std::pair{file.fft, ".FFT"}}) {
+    for (const auto& [voce, ext] : {std::pair{file.key, corpus::estensione_etichette},
+                                    std::pair{file.fft, corpus::estensione_spettro}}) {
         if (!regolare(voce)) {
             // An import writes the label file last: without it, the
             // utterance is one an import left half made.
-            const bool a_meta = voce == nullptr && ext == std::string(".KEY");
-            raccolta.segnala(
-                sig.name, 0, ext == std::string(".KEY") ? Codice::manca_key : Codice::manca_fft,
-                std::string("manca ") + file.nome + ext +
-                    (voce != nullptr ? " come file regolare" : "") + ": energia si ferma qui" +
-                    (a_meta ? "; se viene da vcv importa, e' rimasta a meta' (il file "
-                              "di etichette si scrive per ultimo): la stessa "
-                              "importazione la rifa'"
-                            : ""));
+            const bool a_meta = voce == nullptr && ext == std::string(corpus::estensione_etichette);
+            raccolta.segnala(sig.name, 0,
+                             ext == std::string(corpus::estensione_etichette) ? Codice::manca_key
+                                                                              : Codice::manca_fft,
+                             std::string("manca ") + file.nome + ext +
+                                 (voce != nullptr ? " come file regolare" : "") +
+                                 ": energia si ferma qui" +
+                                 (a_meta ? "; se viene da vcv importa, e' rimasta a meta' (il file "
+                                           "di etichette si scrive per ultimo): la stessa "
+                                           "importazione la rifa'"
+                                         : ""));
         }
     }
     const misure::PronunciaMisurata p = misure::misura_pronuncia(
-        corpus.cartella(), {regolare(file.key) ? file.key->name : file.nome + ".KEY", sig.name,
-                            sig.size, regolare(file.fft) ? file.fft->name : file.nome + ".FFT"});
+        corpus.cartella(),
+        {regolare(file.key) ? file.key->name : file.nome + corpus::estensione_etichette, sig.name,
+         sig.size, regolare(file.fft) ? file.fft->name : file.nome + corpus::estensione_spettro});
     std::optional<Etichetta> etichetta;
     if (regolare(file.key)) {
         etichetta = leggi_etichetta(corpus.cartella(), file.key->name);

@@ -40,11 +40,11 @@ platform::Result<LetturaCorpus> LetturaCorpus::leggi(const std::string& cartella
     }
     LetturaCorpus lettura;
     lettura.cartella_ = std::move(*letta);
-    for (const platform::Entry* sig : lettura.cartella_.files_with_extension(".SIG")) {
+    for (const platform::Entry* sig : lettura.cartella_.files_with_extension(estensione_segnale)) {
         const std::string nome = base_di(sig->name);
-        lettura.pronunce_.push_back(FilePronuncia{nome, sig,
-                                                  lettura.cartella_.resolve_entry(nome + ".KEY"),
-                                                  lettura.cartella_.resolve_entry(nome + ".FFT")});
+        lettura.pronunce_.push_back(
+            FilePronuncia{nome, sig, lettura.cartella_.resolve_entry(nome + estensione_etichette),
+                          lettura.cartella_.resolve_entry(nome + estensione_spettro)});
     }
     return lettura;
 }
@@ -85,7 +85,7 @@ std::vector<const platform::Entry*> LetturaCorpus::senza_segnale() const {
 
 std::set<std::string> LetturaCorpus::tipi(const Disegno& disegno) const {
     std::set<std::string> tipi;
-    for (const platform::Entry* key : cartella_.files_with_extension(".KEY")) {
+    for (const platform::Entry* key : cartella_.files_with_extension(estensione_etichette)) {
         if (auto parti = scomponi_nome(base_di(key->name), disegno)) {
             tipi.insert(parti->tipo);
         }

@@ -11,6 +11,12 @@
 
 namespace corpus {
 
+// The extensions of an utterance's three files, as the tools build them:
+// its label, signal and spectrum file (found case-blind).
+inline constexpr const char* estensione_etichette = ".KEY";
+inline constexpr const char* estensione_segnale = ".SIG";
+inline constexpr const char* estensione_spettro = ".FFT";
+
 struct NomePronuncia {
     std::string tipo;      // in small letters
     int ripetizione = 0;   // 1 to 9

@@ -91,7 +91,7 @@ NomiTipo nomi_del_tipo(const std::string& tipo) {
 
 void imposta_pronuncia(NomiTipo& nomi, const std::string& parlante, int j) {
     const std::string tipo = nomi.file_out.substr(0, nomi.file_out.size() - 4);
-    nomi.nomi_f = corpus::nome_pronuncia({tipo, j, parlante}) + ".KEY";
+    nomi.nomi_f = corpus::nome_pronuncia({tipo, j, parlante}) + corpus::estensione_etichette;
 }
 
 }  // namespace durate

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus/nomi.hpp"
 #include "energia/tabella_energie.hpp"
 #include "misure/misure.hpp"
 #include "platform/ascii.hpp"
@@ -106,8 +107,8 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
         scrivi_campi_vuoti(fenergia, primo);
         return chiudi_riga(fenergia, console.out) ? passo : Passo::tabella;
     };
-    if (pronuncia::carica_key(cartella, pronuncia + ".KEY", cont, segmenti_mat, console.out,
-                              console.eco) != 0) {
+    if (pronuncia::carica_key(cartella, pronuncia + corpus::estensione_etichette, cont,
+                              segmenti_mat, console.out, console.eco) != 0) {
         return riga_vuota(2, Passo::etichetta);
     }
     const misure::PuntiDiMisura punti = misure::punti_di_misura(segmenti_mat);
@@ -142,8 +143,8 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
     }
 
     std::vector<std::uint8_t> fftvett;
-    if (pronuncia::carica_fft(cartella, pronuncia + ".FFT", num_frame, fftvett, console.out,
-                              console.eco) != 0) {
+    if (pronuncia::carica_fft(cartella, pronuncia + corpus::estensione_spettro, num_frame, fftvett,
+                              console.out, console.eco) != 0) {
         racconta();
         return riga_vuota(8, Passo::spettro);
     }
@@ -181,7 +182,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
             "energia", streams.err);
     }
     platform::DirectorySearch info_sig;
-    if (!cartella || !info_sig.first(*cartella, ".SIG")) {
+    if (!cartella || !info_sig.first(*cartella, corpus::estensione_segnale)) {
         std::fputs("Errore:non esistono file .sig\n", out);
         return -1;
     }

@@ -422,16 +422,16 @@ std::string esistono_diversi(const std::string& nome) {
 // The name an utterance has in `uscita`: that of its label file there, in
 // whatever letter case; `nome` when it has none.
 std::string nome_nella_cartella(const platform::Directory& uscita, const std::string& nome) {
-    const platform::Entry* voce = uscita.resolve_entry(nome + ".KEY");
+    const platform::Entry* voce = uscita.resolve_entry(nome + corpus::estensione_etichette);
     return voce != nullptr ? corpus::base_di(voce->name) : nome;
 }
 
 Presenza presenza(const platform::Directory& uscita, const std::string& nome) {
-    if (!uscita.variants(nome + ".KEY").empty()) {
+    if (!uscita.variants(nome + corpus::estensione_etichette).empty()) {
         return Presenza::presente;
     }
     bool qualcuno = false;
-    for (const char* ext : {".SIG", ".FFT"}) {
+    for (const char* ext : {corpus::estensione_segnale, corpus::estensione_spettro}) {
         for (const platform::Entry* voce : uscita.variants(nome + ext)) {
             if (voce->name != nome + ext) {
                 return Presenza::presente;
@@ -526,7 +526,8 @@ void controlla_nomi(const Opzioni& opzioni, const platform::Directory& uscita,
             // already (a rerun after an interruption): their label file is
             // compared here, the signal and spectrum once they are made.
             if (!opzioni.sovrascrivi && c_e == Presenza::presente) {
-                if (pronuncia::file_uguale(uscita, p.nome + ".KEY", etichetta_di(piano, p))) {
+                if (pronuncia::file_uguale(uscita, p.nome + corpus::estensione_etichette,
+                                           etichetta_di(piano, p))) {
                     p.presente = true;
                 } else {
                     p.rifiuto = esistono_diversi(p.nome);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corpus/nomi.hpp"
 #include "corpus/segmenti.hpp"
 #include "grafici/posa.hpp"
 #include "grafici/svg.hpp"
@@ -192,10 +193,11 @@ std::string etichetta(const ValoreMisurato& valore) {
 
 std::optional<PronunciaDaMostrare> raccogli(const platform::Directory& cartella,
                                             const std::string& nome, std::FILE* err) {
-    const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
+    const platform::Entry* sig = cartella.resolve_entry(nome + corpus::estensione_segnale);
     const misure::PronunciaMisurata m = misure::misura_pronuncia(
-        cartella, {nome + ".KEY", sig != nullptr ? sig->name : nome + ".SIG",
-                   sig != nullptr ? sig->size : 0, nome + ".FFT"});
+        cartella, {nome + corpus::estensione_etichette,
+                   sig != nullptr ? sig->name : nome + corpus::estensione_segnale,
+                   sig != nullptr ? sig->size : 0, nome + corpus::estensione_spettro});
     if (m.key != pronuncia::EsitoKey::letto) {
         std::fprintf(err, "vcv mostra: %s.KEY %s\n", platform::printable(nome).c_str(),
                      perche_non_letta(m).c_str());
@@ -207,7 +209,7 @@ std::optional<PronunciaDaMostrare> raccogli(const platform::Directory& cartella,
         return std::nullopt;
     }
     if (const platform::Status nel_segnale = pronuncia::segmenti_nel_segnale(
-            nome + ".KEY", m.segmenti_mat, m.campioni.signalvett.size());
+            nome + corpus::estensione_etichette, m.segmenti_mat, m.campioni.signalvett.size());
         !nel_segnale) {
         std::fprintf(err, "vcv mostra: %s\n", nel_segnale.reason().c_str());
         return std::nullopt;

@@ -7,9 +7,6 @@
 
 namespace pronuncia {
 
-// The extensions of an utterance's label, signal and spectrum files.
-inline constexpr std::array<const char*, 3> estensioni = {".KEY", ".SIG", ".FFT"};
-
 inline constexpr int frequenza_hz = 10000;  // one sample is 0.1 ms
 
 // A number of 10 kHz samples in seconds, and in milliseconds.

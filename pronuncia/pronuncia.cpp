@@ -1,5 +1,6 @@
 #include "pronuncia/pronuncia.hpp"
 
+#include "corpus/nomi.hpp"
 #include "platform/group_write.hpp"
 #include "platform/input_file.hpp"
 
@@ -8,8 +9,9 @@ namespace pronuncia {
 platform::Status scrivi_pronuncia(const std::string& cartella, const std::string& nome,
                                   const std::string& etichetta, const std::string& segnale,
                                   const std::string& spettro) {
-    return platform::write_group(
-        cartella, {{nome + ".KEY", etichetta}, {nome + ".SIG", segnale}, {nome + ".FFT", spettro}});
+    return platform::write_group(cartella, {{nome + corpus::estensione_etichette, etichetta},
+                                            {nome + corpus::estensione_segnale, segnale},
+                                            {nome + corpus::estensione_spettro, spettro}});
 }
 
 bool file_uguale(const platform::Directory& cartella, const std::string& nome,
@@ -29,9 +31,9 @@ bool file_uguale(const platform::Directory& cartella, const std::string& nome,
 bool pronuncia_uguale(const platform::Directory& cartella, const std::string& nome,
                       const std::string& etichetta, const std::string& segnale,
                       const std::string& spettro) {
-    return file_uguale(cartella, nome + ".KEY", etichetta) &&
-           file_uguale(cartella, nome + ".SIG", segnale) &&
-           file_uguale(cartella, nome + ".FFT", spettro);
+    return file_uguale(cartella, nome + corpus::estensione_etichette, etichetta) &&
+           file_uguale(cartella, nome + corpus::estensione_segnale, segnale) &&
+           file_uguale(cartella, nome + corpus::estensione_spettro, spettro);
 }
 
 }  // namespace pronuncia

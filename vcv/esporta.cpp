@@ -1,5 +1,6 @@
 #include "vcv/esporta.hpp"
 
+#include "corpus/nomi.hpp"
 #include "corpus/segmenti.hpp"
 #include "vcv/comando.hpp"
 
@@ -81,29 +82,31 @@ platform::Status scrivi_textgrid(const std::string& base, const textgrid::TextGr
 
 platform::Status esporta_pronuncia(const platform::Directory& cartella, const std::string& nome,
                                    const OpzioniEsporta& opzioni) {
-    const platform::Entry* sig = cartella.resolve_entry(nome + ".SIG");
+    const platform::Entry* sig = cartella.resolve_entry(nome + corpus::estensione_segnale);
     pronuncia::Segnale segnale;
     const pronuncia::EsitoSegnale esito =
         sig == nullptr || sig->kind != platform::EntryKind::regular
             ? pronuncia::EsitoSegnale::non_apribile
             : pronuncia::leggi_segnale(cartella, sig->name, sig->size, segnale, nullptr);
     if (esito != pronuncia::EsitoSegnale::caricato) {
-        return rifiuto(nome + ".SIG", pronuncia::descrivi(esito));
+        return rifiuto(nome + corpus::estensione_segnale, pronuncia::descrivi(esito));
     }
     const std::vector<std::int16_t>* campioni = &segnale.signalvett;
     pronuncia::SegmentiMat segmenti{};
-    switch (pronuncia::leggi_key(cartella, nome + ".KEY", 0, segmenti, nullptr)) {
+    switch (
+        pronuncia::leggi_key(cartella, nome + corpus::estensione_etichette, 0, segmenti, nullptr)) {
         case pronuncia::EsitoKey::letto:
             break;
         case pronuncia::EsitoKey::non_apribile:
-            return rifiuto(nome + ".KEY", "file non trovato");
+            return rifiuto(nome + corpus::estensione_etichette, "file non trovato");
         case pronuncia::EsitoKey::non_valido:
-            return rifiuto(nome + ".KEY", "non contiene le 16 coppie di numeri");
+            return rifiuto(nome + corpus::estensione_etichette,
+                           "non contiene le 16 coppie di numeri");
     }
     double inizio = 0.0;
     if (opzioni.tempo_originale) {
         const platform::Result<pronuncia::Provenienza> provenienza =
-            pronuncia::provenienza_di(cartella, nome + ".KEY");
+            pronuncia::provenienza_di(cartella, nome + corpus::estensione_etichette);
         if (!provenienza) {
             return platform::Status::failure(provenienza.reason());
         }
@@ -113,7 +116,8 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
     griglia.xmax = inizio + pronuncia::secondi_di(static_cast<double>(campioni->size()));
     griglia.livelli.emplace_back();
     if (const platform::Status fatto =
-            livello_vcv(nome + ".KEY", segmenti, campioni->size(), inizio, griglia.livelli.back());
+            livello_vcv(nome + corpus::estensione_etichette, segmenti, campioni->size(), inizio,
+                        griglia.livelli.back());
         !fatto) {
         return fatto;
     }
@@ -140,7 +144,7 @@ platform::Status esporta_pronuncia(const platform::Directory& cartella, const st
 
 std::vector<std::string> tutte_le_pronunce(const platform::Directory& cartella) {
     std::vector<std::string> nomi;
-    for (const platform::Entry* sig : cartella.files_with_extension(".SIG")) {
+    for (const platform::Entry* sig : cartella.files_with_extension(corpus::estensione_segnale)) {
         nomi.push_back(senza_sig(sig->name));
     }
     return nomi;

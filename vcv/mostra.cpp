@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "corpus/nomi.hpp"
 #include "mostra/mostra.hpp"
 #include "platform/cli.hpp"
 #include "platform/interruption.hpp"
@@ -71,7 +72,7 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
     }
     if (opzioni.tempo_originale) {
         const platform::Result<pronuncia::Provenienza> provenienza =
-            pronuncia::provenienza_di(*cartella, opzioni.nome + ".KEY");
+            pronuncia::provenienza_di(*cartella, opzioni.nome + corpus::estensione_etichette);
         if (!provenienza) {
             std::fprintf(err, "vcv mostra: %s\n", provenienza.reason().c_str());
             return 1;
@@ -79,7 +80,8 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
         p->provenienza = *provenienza;
     }
     std::vector<std::string> letti;
-    for (const char* estensione : {".KEY", ".SIG", ".FFT"}) {
+    for (const char* estensione :
+         {corpus::estensione_etichette, corpus::estensione_segnale, corpus::estensione_spettro}) {
         if (const platform::Entry* voce = cartella->resolve_entry(opzioni.nome + estensione)) {
             letti.push_back(voce->name);
         }
