@@ -22,6 +22,8 @@
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
 #include "platform/input_file.hpp"
+#include "platform/interruption.hpp"
+#include "platform/report.hpp"
 #include "platform/text_file.hpp"
 #include "support/test_support.hpp"
 
@@ -499,6 +501,26 @@ TEST(ReadWholeFile, AFileWholeAFifoRefusedWithoutWaitingAndWhyNot) {
     EXPECT_EQ(manca.reason(), "No such file or directory");
     const platform::Directory cartella = test_support::here();
     EXPECT_TRUE(platform::read_whole_file(cartella, "T.dur"));  // case-blind
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Report, ErrorsCarryThePrefixNamesArePrintableAndAnInterruptionIsSaidOneWay) {
+    Capture out;
+    Capture err;
+    const platform::Report resoconto("vcv prova", out.stream(), err.stream());
+    resoconto.line("apa1BK\tV1 70.0 ms");
+    resoconto.error("la cartella x non esiste");
+    resoconto.about("a\tb.wav", "file non trovato");
+    EXPECT_EQ(resoconto.interrupted("3 pronunce fatte, nessuna a meta'"),
+              platform::interrupted_status());
+    EXPECT_EQ(out.text(), "apa1BK\tV1 70.0 ms\n");
+    EXPECT_EQ(err.text(),
+              "vcv prova: la cartella x non esiste\n"
+              "a\\tb.wav: file non trovato\n"
+              "vcv prova: Interrotto: 3 pronunce fatte, nessuna a meta'\n");
 }
 
 }  // namespace

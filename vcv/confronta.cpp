@@ -14,6 +14,7 @@
 #include "platform/directory.hpp"
 #include "platform/input_file.hpp"
 #include "platform/lists.hpp"
+#include "platform/report.hpp"
 
 namespace vcv {
 
@@ -122,7 +123,8 @@ struct Raccolta {
 void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferimento,
                       const Griglia& automatica, Raccolta& raccolta, std::FILE* err) {
     const auto rifiuta = [&](const Griglia& g, const std::string& motivo) {
-        std::fprintf(err, "%s: %s\n", (fs::path(g.cartella) / g.nome).string().c_str(),
+        std::fprintf(err, "%s: %s\n",
+                     platform::printable((fs::path(g.cartella) / g.nome).string()).c_str(),
                      motivo.c_str());
         ++raccolta.mancate;
     };
@@ -181,7 +183,7 @@ void confronta_cartelle(const OpzioniConfronta& opzioni, const std::map<std::str
                                       std::pair{&solo_a, opzioni.automatica.c_str()}}) {
         if (!quali->empty()) {
             std::fprintf(err, "vcv confronta: senza coppia, solo in %s: %s\n", lato,
-                         platform::join(*quali, ", ").c_str());
+                         platform::printable(platform::join(*quali, ", ")).c_str());
             raccolta.mancate += quali->size();
         }
     }
@@ -249,13 +251,14 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
 }
 
 int confronta(const OpzioniConfronta& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv confronta", out, err);
     Raccolta raccolta;
     std::error_code errore;
     if (fs::is_directory(opzioni.riferimento, errore)) {
         const auto r = griglie_di(opzioni.riferimento);
         const auto a = griglie_di(opzioni.automatica);
         if (!r || !a) {
-            std::fprintf(err, "vcv confronta: %s\n", (!r ? r : a).reason().c_str());
+            resoconto.error((!r ? r : a).reason());
             return 1;
         }
         confronta_cartelle(opzioni, *r, *a, raccolta, err);
@@ -264,7 +267,7 @@ int confronta(const OpzioniConfronta& opzioni, std::FILE* out, std::FILE* err) {
                          griglia_del_file(opzioni.automatica), raccolta, err);
     }
     if (raccolta.confrontate == 0) {
-        std::fputs("vcv confronta: nessuna coppia di TextGrid confrontata\n", err);
+        resoconto.error("nessuna coppia di TextGrid confrontata");
         return 1;
     }
     std::fputs(confronto::scrivi(confronto::tabella(raccolta.scarti), opzioni.tsv).c_str(), out);

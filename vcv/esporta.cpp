@@ -6,6 +6,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/cli.hpp"
+#include "platform/report.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -177,13 +178,14 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
 }
 
 int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv esporta", out, err);
     if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-        std::fprintf(err, "vcv esporta: %s\n", fatta.reason().c_str());
+        resoconto.error(fatta.reason());
         return 1;
     }
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
     if (!cartella) {
-        std::fprintf(err, "vcv esporta: %s\n", cartella.reason().c_str());
+        resoconto.error(cartella.reason());
         return 1;
     }
     if (const platform::Result<platform::Directory> uscita =
@@ -200,7 +202,7 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     const std::vector<std::string> nomi =
         opzioni.nomi.empty() ? tutte_le_pronunce(*cartella) : opzioni.nomi;
     if (nomi.empty()) {
-        std::fputs("vcv esporta: nessun file .SIG nella cartella corrente\n", err);
+        resoconto.error("nessun file .SIG nella cartella corrente");
         return 1;
     }
     std::size_t esportate = 0;
@@ -208,8 +210,8 @@ int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     platform::watch_interruptions();
     for (const std::string& nome : nomi) {
         if (platform::interrupted()) {
-            std::fprintf(out, "Interrotto: %zu pronunce esportate, nessuna a meta'.\n", esportate);
-            return platform::interrupted_status();
+            return resoconto.interrupted(std::to_string(esportate) +
+                                         " pronunce esportate, nessuna a meta'");
         }
         if (const platform::Status fatto = esporta_pronuncia(*cartella, nome, opzioni); !fatto) {
             std::fflush(out);

@@ -19,6 +19,7 @@
 #include "platform/in_order.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
+#include "platform/report.hpp"
 
 namespace vcv {
 
@@ -232,8 +233,9 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
 }
 
 int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv importa", out, err);
     if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-        std::fprintf(err, "vcv importa: %s\n", fatta.reason().c_str());
+        resoconto.error(fatta.reason());
         return 1;
     }
     Rapporto rapporto(out, err);
@@ -264,7 +266,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     }
     const platform::Result<platform::Directory> uscita = platform::Directory::read(opzioni.uscita);
     if (!uscita) {
-        std::fprintf(err, "vcv importa: %s\n", uscita.reason().c_str());
+        resoconto.error(uscita.reason());
         return 1;
     }
     const auto sue = [](const std::string& nome) {
@@ -307,15 +309,13 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         [&](std::size_t k, EsitoDelPiano&& esito) { riporta(piani[k], esito, rapporto); });
     const int stato = rapporto.fine();
     if (platform::interrupted()) {
-        std::fprintf(err,
-                     "vcv importa: Interrotto: %zu pronunce importate, nessuna a meta'. Lo stesso "
-                     "comando, rilanciato, importa le altre (quelle gia' intere si contano come "
-                     "gia' presenti)\n",
-                     rapporto.scritte());
+        resoconto.error("Interrotto: " + std::to_string(rapporto.scritte()) +
+                        " pronunce importate, nessuna a meta'. Lo stesso comando, rilanciato, "
+                        "importa le altre (quelle gia' intere si contano come gia' presenti)");
     }
     const auto disegno = importazione::aggiorna_file_disegno(opzioni.uscita, rapporto.importate());
     if (!disegno) {
-        std::fprintf(err, "vcv importa: %s\n", disegno.reason().c_str());
+        resoconto.error(disegno.reason());
         return 1;
     }
     if (*disegno) {

@@ -7,6 +7,7 @@
 #include "mostra/mostra.hpp"
 #include "platform/cli.hpp"
 #include "platform/interruption.hpp"
+#include "platform/report.hpp"
 #include "vcv/comando.hpp"
 #include "vcv/provenienza.hpp"
 
@@ -59,11 +60,12 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
 }
 
 int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv mostra", out, err);
     // A Ctrl-C or SIGTERM from here on stops the run before it writes.
     platform::watch_interruptions();
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");
     if (!cartella) {
-        std::fprintf(err, "vcv mostra: %s\n", cartella.reason().c_str());
+        resoconto.error(cartella.reason());
         return 1;
     }
     std::optional<mostra::PronunciaDaMostrare> p = mostra::raccogli(*cartella, opzioni.nome, err);
@@ -74,7 +76,7 @@ int mostra(const OpzioniMostra& opzioni, std::FILE* out, std::FILE* err) {
         const platform::Result<pronuncia::Provenienza> provenienza =
             pronuncia::provenienza_di(*cartella, opzioni.nome + corpus::estensione_etichette);
         if (!provenienza) {
-            std::fprintf(err, "vcv mostra: %s\n", provenienza.reason().c_str());
+            resoconto.error(provenienza.reason());
             return 1;
         }
         p->provenienza = *provenienza;

@@ -5,6 +5,7 @@
 #include "platform/cli.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
+#include "platform/report.hpp"
 #include "riepilogo/riepilogo.hpp"
 #include "vcv/comando.hpp"
 #include "vcv/provenienza.hpp"
@@ -53,11 +54,12 @@ std::variant<OpzioniRiepilogo, int> leggi_opzioni_riepilogo(
 }
 
 int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv riepilogo", out, err);
     // A Ctrl-C or SIGTERM from here on stops the run before it writes.
     platform::watch_interruptions();
     if (!opzioni.uscita.empty()) {
         if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-            std::fprintf(err, "vcv riepilogo: %s\n", fatta.reason().c_str());
+            resoconto.error(fatta.reason());
             return 1;
         }
     }
@@ -70,37 +72,33 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
     const auto disegno = cartella ? corpus::disegno_dello_studio(opzioni.disegno, *cartella)
                                   : platform::Result<corpus::Disegno>::failure(cartella.reason());
     if (!disegno) {
-        std::fprintf(err, "vcv riepilogo: %s\n", disegno.reason().c_str());
+        resoconto.error(disegno.reason());
         return 1;
     }
     const riepilogo::Tabelle tabelle = riepilogo::leggi_tabelle(*cartella, *disegno);
     if (tabelle.lette == 0) {
-        std::fprintf(err, "vcv riepilogo: nessuna tabella (*.DUR o Energie.txt) in %s\n",
-                     opzioni.cartella.c_str());
+        resoconto.error("nessuna tabella (*.DUR o Energie.txt) in " + opzioni.cartella);
         return 1;
     }
     for (const std::string& illeggibile : tabelle.illeggibili) {
-        std::fprintf(err,
-                     "vcv riepilogo: %s: la tabella non si legge, le sue righe restano fuori\n",
-                     illeggibile.c_str());
+        resoconto.error(illeggibile + ": la tabella non si legge, le sue righe restano fuori");
     }
     for (const std::string& rifiutata : tabelle.rifiutate) {
-        std::fprintf(err, "vcv riepilogo: %s: la riga resta fuori\n", rifiutata.c_str());
+        resoconto.error(rifiutata + ": la riga resta fuori");
     }
     const std::string nota =
         corpus::nota_fuori_disegno(corpus::fuori_dal_disegno(tabelle.fuori, *disegno), *disegno);
     if (!nota.empty()) {
-        std::fprintf(err, "vcv riepilogo: %s\n", nota.c_str());
+        resoconto.error(nota);
     }
     if (!tabelle.senza_numeri.empty()) {
         const std::size_t n = tabelle.senza_numeri.size();
-        std::fprintf(err, "vcv riepilogo: %zu %s fuori: %s\n", n,
-                     n == 1 ? "riga senza numeri lasciata" : "righe senza numeri lasciate",
-                     platform::join(tabelle.senza_numeri, ", ").c_str());
+        resoconto.error(std::to_string(n) +
+                        (n == 1 ? " riga senza numeri lasciata" : " righe senza numeri lasciate") +
+                        " fuori: " + platform::join(tabelle.senza_numeri, ", "));
     }
     if (tabelle.righe.empty()) {
-        std::fprintf(err, "vcv riepilogo: nessuna riga delle tabelle di %s e' del disegno\n",
-                     opzioni.cartella.c_str());
+        resoconto.error("nessuna riga delle tabelle di " + opzioni.cartella + " e' del disegno");
         return 1;
     }
     const std::vector<riepilogo::ValoriDellaPronuncia>& righe = tabelle.righe;

@@ -18,6 +18,7 @@
 #include "platform/in_order.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
+#include "platform/report.hpp"
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
 #include "segmentazione/segmentazione.hpp"
@@ -394,7 +395,8 @@ void concludi(const std::vector<Segmentata>& segmentate, const platform::Directo
         conta.dubbi += s.aggiunti;
         if (s.presente || !s.geminate.empty()) {
             if (const platform::Status scritto = platform::write_file(s.uscita, testo); !scritto) {
-                std::fprintf(err, "%s: %s\n", s.uscita.c_str(), scritto.reason().c_str());
+                std::fprintf(err, "%s: %s\n", platform::printable(s.uscita).c_str(),
+                             scritto.reason().c_str());
                 ++conta.mancate;
             }
         }
@@ -431,8 +433,9 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
 }
 
 int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv segmenta", out, err);
     if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-        std::fprintf(err, "vcv segmenta: %s\n", fatta.reason().c_str());
+        resoconto.error(fatta.reason());
         return 1;
     }
     std::vector<std::pair<std::string, std::string>> rifiutati;
@@ -446,11 +449,11 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     // here are all different, so none of them is met again.
     const platform::Result<platform::Directory> uscite = platform::Directory::read(opzioni.uscita);
     if (!uscite) {
-        std::fprintf(err, "vcv segmenta: %s\n", uscite.reason().c_str());
+        resoconto.error(uscite.reason());
         return 1;
     }
     for (const auto& [ingresso, motivo] : rifiutati) {
-        std::fprintf(err, "%s: %s\n", platform::printable(ingresso).c_str(), motivo.c_str());
+        resoconto.about(ingresso, motivo);
     }
     platform::clear_stale_temporaries(
         *uscite,
@@ -459,7 +462,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
         },
         "vcv segmenta", err);
     if (suoni.empty()) {
-        std::fputs("vcv segmenta: nessun file sonoro da segmentare\n", err);
+        resoconto.error("nessun file sonoro da segmentare");
         return 1;
     }
     const unsigned lavori =
@@ -489,19 +492,14 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 }
                 segmentate.push_back(std::move(*esito.fatta));
             } else {
-                std::fflush(out);
-                std::fprintf(err, "%s: %s\n", platform::printable(suoni[k]).c_str(),
-                             esito.motivo->c_str());
-                std::fflush(err);
+                resoconto.about(suoni[k], *esito.motivo);
                 ++conta.mancate;
             }
         });
     if (platform::interrupted()) {
-        std::fprintf(err,
-                     "vcv segmenta: Interrotto: %zu registrazioni segmentate, nessuna a meta'; lo "
-                     "stesso comando segmenta le altre e finisce quelle gia' fatte\n",
-                     conta.fatte);
-        return platform::interrupted_status();
+        return resoconto.interrupted(std::to_string(conta.fatte) +
+                                     " registrazioni segmentate, nessuna a meta'; lo stesso "
+                                     "comando segmenta le altre e finisce quelle gia' fatte");
     }
     geminate_improbabili(segmentate, opzioni.dubbio_ms / 1000.0);
     concludi(segmentate, *uscite, opzioni.dubbio_ms / 1000.0, out, err, conta);

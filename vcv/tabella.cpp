@@ -9,6 +9,7 @@
 #include "platform/cli.hpp"
 #include "platform/interruption.hpp"
 #include "platform/lists.hpp"
+#include "platform/report.hpp"
 #include "tabella/tabella.hpp"
 #include "vcv/provenienza.hpp"
 
@@ -54,22 +55,24 @@ std::variant<OpzioniTabella, int> leggi_opzioni_tabella(const std::vector<std::s
 }
 
 int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv tabella", out, err);
     // A Ctrl-C or SIGTERM from here on stops the run before it writes.
     platform::watch_interruptions();
     const platform::Result<StudioLetto> letto = leggi_studio(opzioni.cartella, opzioni.disegno);
     if (!letto) {
-        std::fprintf(err, "vcv tabella: %s\n", letto.reason().c_str());
+        resoconto.error(letto.reason());
         return 1;
     }
     const tabella::Studio studio = tabella::studio(letto->lettura, letto->disegno);
     if (const std::string nota = corpus::nota_fuori_disegno(studio.fuori, letto->disegno);
         !nota.empty()) {
-        std::fprintf(err, "vcv tabella: %s\n", nota.c_str());
+        resoconto.error(nota);
     }
     if (const std::size_t n = studio.escluse.size(); n > 0) {
-        std::fprintf(err, "vcv tabella: %zu %s fuori, con un nome che durate non costruisce: %s\n",
-                     n, n == 1 ? "pronuncia lasciata" : "pronunce lasciate",
-                     platform::printable(platform::join(studio.escluse, ", ")).c_str());
+        resoconto.error(std::to_string(n) +
+                        (n == 1 ? " pronuncia lasciata" : " pronunce lasciate") +
+                        " fuori, con un nome che durate non costruisce: " +
+                        platform::printable(platform::join(studio.escluse, ", ")));
     }
     if (studio.righe.empty()) {
         std::fprintf(err, "%s\n",

@@ -3,6 +3,7 @@
 #include "vcv/comando.hpp"
 
 #include "platform/cli.hpp"
+#include "platform/report.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,9 +55,10 @@ bool ha_file_di_pronuncia(const platform::Directory& cartella) {
 }  // namespace
 
 int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
+    const platform::Report resoconto("vcv verifica", out, err);
     const platform::Result<StudioLetto> studio = leggi_studio(opzioni.cartella, opzioni.disegno);
     if (!studio) {
-        std::fprintf(err, "vcv verifica: %s\n", studio.reason().c_str());
+        resoconto.error(studio.reason());
         return 1;
     }
     if (!ha_file_di_pronuncia(studio->lettura.cartella())) {
