@@ -17,11 +17,7 @@ bool alfanumerico(char c) {
 }
 
 std::string senza_spazi_ai_lati(const std::string& testo) {
-    const std::size_t inizio = testo.find_first_not_of(" \t\r");
-    if (inizio == std::string::npos) {
-        return "";
-    }
-    return testo.substr(inizio, testo.find_last_not_of(" \t\r") - inizio + 1);
+    return std::string(platform::trim(testo, " \t\r"));
 }
 
 // The setting a line of the design file names (its first word); empty for

@@ -23,4 +23,12 @@ std::string join(const std::vector<std::string>& items, const std::string& separ
     return text;
 }
 
+std::string_view trim(std::string_view text, std::string_view edges) {
+    const std::size_t start = text.find_first_not_of(edges);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(start, text.find_last_not_of(edges) - start + 1);
+}
+
 }  // namespace platform

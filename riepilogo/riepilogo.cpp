@@ -45,19 +45,6 @@ std::vector<std::string> righe_di(std::string_view testo) {
     return righe;
 }
 
-std::vector<std::string> campi_di(const std::string& riga) {
-    std::vector<std::string> campi;
-    std::size_t inizio = 0;
-    while (true) {
-        const std::size_t tab = riga.find('\t', inizio);
-        campi.push_back(riga.substr(inizio, tab == std::string::npos ? tab : tab - inizio));
-        if (tab == std::string::npos) {
-            return campi;
-        }
-        inizio = tab + 1;
-    }
-}
-
 std::optional<double> numero_di(const std::string& testo) {
     const std::size_t inizio = testo.find_first_not_of(' ');
     if (inizio == std::string::npos) {
@@ -628,7 +615,7 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     for (const auto& [nome, testo] : testi.durate) {
         ++tabelle.lette;
         for (const std::string& riga : righe_di(testo)) {
-            const std::vector<std::string> campi = campi_di(riga);
+            const std::vector<std::string> campi = platform::split(riga, '\t');
             std::array<std::optional<double>, 5> durate;
             std::string perche = prendi(campi, durate);
             if (perche.empty()) {
@@ -649,7 +636,7 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
         std::map<std::string, std::string> energie_da;
         const std::vector<std::string> righe = righe_di(*testi.energie);
         for (std::size_t k = 1; k < righe.size(); ++k) {
-            const std::vector<std::string> campi = campi_di(righe[k]);
+            const std::vector<std::string> campi = platform::split(righe[k], '\t');
             std::array<std::optional<double>, 8> livelli;
             std::string perche = prendi(campi, livelli);
             if (perche.empty()) {

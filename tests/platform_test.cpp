@@ -23,6 +23,7 @@
 #include "platform/in_order.hpp"
 #include "platform/input_file.hpp"
 #include "platform/interruption.hpp"
+#include "platform/lists.hpp"
 #include "platform/report.hpp"
 #include "platform/text_file.hpp"
 #include "support/test_support.hpp"
@@ -521,6 +522,17 @@ TEST(Report, ErrorsCarryThePrefixNamesArePrintableAndAnInterruptionIsSaidOneWay)
               "vcv prova: la cartella x non esiste\n"
               "a\\tb.wav: file non trovato\n"
               "vcv prova: Interrotto: 3 pronunce fatte, nessuna a meta'\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Trim, TakesTheEdgesOffEitherEndOnly) {
+    EXPECT_EQ(platform::trim("  a b \t\r", " \t\r"), "a b");
+    EXPECT_EQ(platform::trim("...", "."), "");
+    EXPECT_EQ(platform::trim("apa.", " ."), "apa");
+    EXPECT_EQ(platform::trim("", " "), "");
 }
 
 }  // namespace

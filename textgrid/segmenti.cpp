@@ -4,6 +4,7 @@
 
 #include "corpus/segmenti.hpp"
 #include "platform/ascii.hpp"
+#include "platform/lists.hpp"
 #include "textgrid/utf8.hpp"
 
 namespace textgrid {
@@ -13,14 +14,6 @@ namespace {
 // Times within this much of each other count as the same: TextGrid times
 // can sit a rounding away from a sample boundary.
 constexpr double tolleranza = 1e-6;
-
-std::string_view senza_bordi(std::string_view testo, std::string_view togliere) {
-    const std::size_t inizio = testo.find_first_not_of(togliere);
-    if (inizio == std::string_view::npos) {
-        return {};
-    }
-    return testo.substr(inizio, testo.find_last_not_of(togliere) - inizio + 1);
-}
 
 constexpr std::string_view spazi = " \t\r\n\v\f";
 
@@ -65,7 +58,7 @@ Vocali::Vocali() : Vocali("aeiouAEIOU\u00e0\u00e8\u00e9\u00ec\u00f2\u00f3\u00f9\
 Vocali::Vocali(std::string_view lettere) : lettere_(punti_codice(lettere)) {}
 
 bool Vocali::inizia_vocale(std::string_view etichetta) const {
-    const std::vector<char32_t> punti = punti_codice(senza_bordi(etichetta, spazi));
+    const std::vector<char32_t> punti = punti_codice(platform::trim(etichetta, spazi));
     return !punti.empty() &&
            std::find(lettere_.begin(), lettere_.end(), punti.front()) != lettere_.end();
 }
@@ -119,7 +112,7 @@ std::optional<Vcv> trova_vcv(const textgrid::Livello& livello, const Vocali& voc
 }
 
 std::string piega_parola(std::string_view etichetta) {
-    return platform::to_lower_ascii(std::string(senza_bordi(etichetta, " \t\r\n\v\f.,;:!?")));
+    return platform::to_lower_ascii(std::string(platform::trim(etichetta, " \t\r\n\v\f.,;:!?")));
 }
 
 std::vector<Parola> trova_parole(const textgrid::Livello& parole,
