@@ -128,7 +128,11 @@ void print_usage(std::FILE* stream, const ProgramInfo& info) {
 }
 
 int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err) {
-    std::fprintf(err, "%s: %s\nUsa %s --help\n", info.name, reason.c_str(), info.name);
+    return bad_usage(std::string(info.name), reason, err);
+}
+
+int bad_usage(const std::string& name, const std::string& reason, std::FILE* err) {
+    std::fprintf(err, "%s: %s\nUsa %s --help\n", name.c_str(), reason.c_str(), name.c_str());
     return 2;
 }
 

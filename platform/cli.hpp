@@ -75,6 +75,8 @@ void print_usage(std::FILE* stream, const ProgramInfo& info);
 // Prints "NAME: reason" and "Usa NAME --help" on `err`, and gives 2, the
 // status of bad usage. The whole usage is for --help alone.
 int bad_usage(const ProgramInfo& info, const std::string& reason, std::FILE* err);
+// The same for the command `name` ("vcv importa").
+int bad_usage(const std::string& name, const std::string& reason, std::FILE* err);
 
 // " (forse --livello?)" when exactly one of `known` is one edit (a letter
 // added, dropped or changed, or two neighbours swapped) away from `word`,

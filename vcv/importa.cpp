@@ -1,6 +1,7 @@
 #include "vcv/importa.hpp"
 
 #include "vcv/comando.hpp"
+#include "vcv/comando_registrazioni.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -3,6 +3,7 @@
 #include "corpus/segmenti.hpp"
 #include "importazione/registrazioni.hpp"
 #include "vcv/comando.hpp"
+#include "vcv/comando_registrazioni.hpp"
 
 #include <algorithm>
 #include <filesystem>
