@@ -175,4 +175,17 @@ std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno
     return testo;
 }
 
+platform::Result<StudioLetto> leggi_studio(const std::string& cartella,
+                                           const OpzioniDisegno& opzioni) {
+    platform::Result<LetturaCorpus> lettura = LetturaCorpus::leggi(cartella);
+    if (!lettura) {
+        return platform::Result<StudioLetto>::failure(lettura.reason());
+    }
+    const platform::Result<Disegno> disegno = disegno_dello_studio(opzioni, lettura->cartella());
+    if (!disegno) {
+        return platform::Result<StudioLetto>::failure(disegno.reason());
+    }
+    return StudioLetto{std::move(*lettura), *disegno};
+}
+
 }  // namespace corpus

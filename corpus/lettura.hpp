@@ -84,4 +84,15 @@ std::string base_di(const std::string& nome);
 // include them: the options, or the design file. Empty when there are none.
 std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno);
 
+// A study's directory read once and its design (the options, else its
+// design file, else the default).
+struct StudioLetto {
+    LetturaCorpus lettura;
+    Disegno disegno;
+};
+
+// Reads the study of `cartella` under `opzioni`; why not.
+platform::Result<StudioLetto> leggi_studio(const std::string& cartella,
+                                           const OpzioniDisegno& opzioni);
+
 }  // namespace corpus

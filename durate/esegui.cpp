@@ -224,16 +224,15 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     if (!blocco) {
         return -1;
     }
-    const platform::Result<corpus::LetturaCorpus> lettura = corpus::LetturaCorpus::leggi(".");
-    const auto studio = lettura ? corpus::disegno_dello_studio(opzioni.disegno, lettura->cartella())
-                                : platform::Result<corpus::Disegno>::failure(lettura.reason());
+    const platform::Result<corpus::StudioLetto> studio = corpus::leggi_studio(".", opzioni.disegno);
     if (!studio) {
         std::fprintf(out, "\n%s\n", studio.reason().c_str());
         return -1;
     }
-    const corpus::Disegno& disegno = *studio;
+    const corpus::Disegno& disegno = studio->disegno;
+    const corpus::LetturaCorpus& lettura = studio->lettura;
     platform::clear_stale_temporaries(
-        lettura->cartella(),
+        lettura.cartella(),
         [](const std::string& nome) {
             return nome.size() > 4 &&
                    platform::equal_ignoring_case(nome.substr(nome.size() - 4), ".DUR");
@@ -243,13 +242,13 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         opzioni.tutti ? std::nullopt
                       : std::optional(tipi[0].file_out.substr(0, tipi[0].file_out.size() - 4));
     const std::string nota =
-        corpus::nota_fuori_disegno(lettura->fuori_dal_disegno(disegno, solo), disegno);
+        corpus::nota_fuori_disegno(lettura.fuori_dal_disegno(disegno, solo), disegno);
     if (!nota.empty()) {
         std::fflush(out);
         std::fprintf(streams.err, "%s\n", nota.c_str());
     }
     if (opzioni.tutti) {
-        for (const std::string& tipo : lettura->tipi(disegno)) {
+        for (const std::string& tipo : lettura.tipi(disegno)) {
             tipi.push_back(nomi_del_tipo(tipo));
         }
         if (tipi.empty()) {
@@ -264,7 +263,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     platform::watch_interruptions();
     for (const NomiTipo& nomi : tipi) {
         const std::optional<std::size_t> righe =
-            scrivi_tabella(lettura->cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
+            scrivi_tabella(lettura.cartella(), nomi, disegno, opzioni.continua, out, fallimenti);
         if (!righe && platform::interrupted()) {
             if (opzioni.tutti) {
                 scrivi_finite(finite, out);
@@ -274,7 +273,7 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         if (!righe) {
             std::fflush(out);
             const std::string tabella =
-                lettura->cartella().path_of(lettura->cartella().resolve(nomi.file_out));
+                lettura.cartella().path_of(lettura.cartella().resolve(nomi.file_out));
             if (const std::string perche = platform::not_a_table(tabella); !perche.empty()) {
                 std::fprintf(streams.err, "durate: %s\n", perche.c_str());
             } else if (!opzioni.continua && !fallimenti.empty()) {

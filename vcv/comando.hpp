@@ -157,26 +157,6 @@ struct ParoleDiStudio {
     }
 };
 
-// A study's directory read once and its design (the options, else its
-// design file, else the default); why not.
-struct StudioLetto {
-    corpus::LetturaCorpus lettura;
-    corpus::Disegno disegno;
-};
-inline platform::Result<StudioLetto> leggi_studio(const std::string& cartella,
-                                                  const corpus::OpzioniDisegno& opzioni) {
-    platform::Result<corpus::LetturaCorpus> lettura = corpus::LetturaCorpus::leggi(cartella);
-    if (!lettura) {
-        return platform::Result<StudioLetto>::failure(lettura.reason());
-    }
-    const platform::Result<corpus::Disegno> disegno =
-        corpus::disegno_dello_studio(opzioni, lettura->cartella());
-    if (!disegno) {
-        return platform::Result<StudioLetto>::failure(disegno.reason());
-    }
-    return StudioLetto{std::move(*lettura), *disegno};
-}
-
 // What a study command says of a directory that holds no utterance of its
 // design (no .KEY or .SIG file with a name of the design), for `comando`.
 inline std::string nessuna_pronuncia_del_disegno(const std::string& comando,

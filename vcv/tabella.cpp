@@ -58,7 +58,8 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
     const platform::Report resoconto("vcv tabella", out, err);
     // A Ctrl-C or SIGTERM from here on stops the run before it writes.
     platform::watch_interruptions();
-    const platform::Result<StudioLetto> letto = leggi_studio(opzioni.cartella, opzioni.disegno);
+    const platform::Result<corpus::StudioLetto> letto =
+        corpus::leggi_studio(opzioni.cartella, opzioni.disegno);
     if (!letto) {
         resoconto.error(letto.reason());
         return 1;

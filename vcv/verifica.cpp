@@ -56,7 +56,8 @@ bool ha_file_di_pronuncia(const platform::Directory& cartella) {
 
 int verifica(const OpzioniVerifica& opzioni, std::FILE* out, std::FILE* err) {
     const platform::Report resoconto("vcv verifica", out, err);
-    const platform::Result<StudioLetto> studio = leggi_studio(opzioni.cartella, opzioni.disegno);
+    const platform::Result<corpus::StudioLetto> studio =
+        corpus::leggi_studio(opzioni.cartella, opzioni.disegno);
     if (!studio) {
         resoconto.error(studio.reason());
         return 1;
