@@ -107,20 +107,17 @@ class Corpus {
     void controlla_disegno(Raccolta& raccolta) const {
         for (const std::string& tipo : lettura_.tipi(disegno_)) {
             bool primo = true;
-            for (const std::string& parlante : disegno_.parlanti) {
-                for (int r = 1; r <= disegno_.ripetizioni; ++r) {
-                    const std::string nome =
-                        corpus::nome_pronuncia({tipo, r, parlante}) + corpus::estensione_etichette;
-                    if (cartella().resolve_entry(nome) == nullptr) {
-                        // An error: durate stops at the first of them.
-                        raccolta.segnala(nome, 0, Codice::manca_ripetizione,
-                                         std::string("manca il file di etichette del tipo ") +
-                                             tipo +
-                                             (primo ? ": durate si ferma qui (con --continua ne "
-                                                      "lascia vuota la riga)"
-                                                    : ""));
-                        primo = false;
-                    }
+            for (const corpus::NomePronuncia& riga : corpus::righe_del_disegno(tipo, disegno_)) {
+                const std::string nome =
+                    corpus::nome_pronuncia(riga) + corpus::estensione_etichette;
+                if (cartella().resolve_entry(nome) == nullptr) {
+                    // An error: durate stops at the first of them.
+                    raccolta.segnala(nome, 0, Codice::manca_ripetizione,
+                                     std::string("manca il file di etichette del tipo ") + tipo +
+                                         (primo ? ": durate si ferma qui (con --continua ne "
+                                                  "lascia vuota la riga)"
+                                                : ""));
+                    primo = false;
                 }
             }
         }

@@ -138,4 +138,14 @@ std::optional<Tipo> tipo_della_registrazione(const std::string& nome) {
     return parti ? analizza_tipo(parti->tipo) : std::nullopt;
 }
 
+std::vector<NomePronuncia> righe_del_disegno(const std::string& tipo, const Disegno& disegno) {
+    std::vector<NomePronuncia> righe;
+    for (const std::string& parlante : disegno.parlanti) {
+        for (int ripetizione = 1; ripetizione <= disegno.ripetizioni; ++ripetizione) {
+            righe.push_back({tipo, ripetizione, parlante});
+        }
+    }
+    return righe;
+}
+
 }  // namespace corpus

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "corpus/disegno.hpp"
 #include "corpus/tipi.hpp"
@@ -39,6 +40,10 @@ std::string nome_non_utilizzabile(const std::string& nome);
 
 // The name, type + digit + speaker (apa2OW).
 std::string nome_pronuncia(const NomePronuncia& parti);
+
+// The utterances of `tipo` the design has, in the order of a table's rows:
+// for each speaker in the design's order, repetitions 1 to its number.
+std::vector<NomePronuncia> righe_del_disegno(const std::string& tipo, const Disegno& disegno);
 
 // The parts of a name as durate builds it, matched case-blind like every
 // name: a type some answers give, one digit from 1 to 9, a speaker code.

@@ -91,45 +91,44 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
     // table only once it is complete.
     const std::string tabella = continua ? platform::temporary_name(nomi.file_out) : nomi.file_out;
     std::size_t righe = 0;
-    for (const std::string& parlante : disegno.parlanti) {
-        for (int j = 1; j <= disegno.ripetizioni; ++j) {
-            if (platform::interrupted()) {
-                // Between rows: every row written is whole.
-                if (continua) {
-                    std::remove(cartella.path_of(tabella).c_str());
-                    std::fprintf(out, "\nInterrotto: la tabella %s di prima resta com'era.\n",
-                                 nomi.file_out.c_str());
-                } else {
-                    std::fprintf(out, "\nInterrotto: %zu righe scritte in %s, nessuna a meta'.\n",
-                                 righe, nomi.file_out.c_str());
-                }
-                return std::nullopt;
+    const std::string tipo = nomi.file_out.substr(0, nomi.file_out.size() - 4);
+    for (const corpus::NomePronuncia& riga : corpus::righe_del_disegno(tipo, disegno)) {
+        if (platform::interrupted()) {
+            // Between rows: every row written is whole.
+            if (continua) {
+                std::remove(cartella.path_of(tabella).c_str());
+                std::fprintf(out, "\nInterrotto: la tabella %s di prima resta com'era.\n",
+                             nomi.file_out.c_str());
+            } else {
+                std::fprintf(out, "\nInterrotto: %zu righe scritte in %s, nessuna a meta'.\n",
+                             righe, nomi.file_out.c_str());
             }
-            imposta_pronuncia(nomi, parlante, j);
-            std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
-            const platform::TextFile::Mode modo = righe > 0  ? platform::TextFile::Mode::append
-                                                  : continua ? platform::TextFile::Mode::create_new
-                                                             : platform::TextFile::Mode::create;
-            const EsitoRiga esito =
-                appendi_riga(cartella, nomi.nomi_f, tabella, nomi.shift, modo, continua, out);
-            if (esito == EsitoRiga::tabella_fallita) {
-                if (continua) {
-                    std::remove(cartella.path_of(tabella).c_str());
-                    std::fprintf(out, "\nLa tabella %s di prima resta com'era.\n",
-                                 nomi.file_out.c_str());
-                }
-                return std::nullopt;
-            }
-            if (esito != EsitoRiga::scritta) {
-                fallimenti.push_back({nomi.nomi_f, esito == EsitoRiga::etichetta_mancante
-                                                       ? "non trovato"
-                                                       : "non valido"});
-                if (!continua) {
-                    return std::nullopt;
-                }
-            }
-            ++righe;
+            return std::nullopt;
         }
+        imposta_pronuncia(nomi, riga.parlante, riga.ripetizione);
+        std::fprintf(out, "\nLettura del file %s", nomi.nomi_f.c_str());
+        const platform::TextFile::Mode modo = righe > 0  ? platform::TextFile::Mode::append
+                                              : continua ? platform::TextFile::Mode::create_new
+                                                         : platform::TextFile::Mode::create;
+        const EsitoRiga esito =
+            appendi_riga(cartella, nomi.nomi_f, tabella, nomi.shift, modo, continua, out);
+        if (esito == EsitoRiga::tabella_fallita) {
+            if (continua) {
+                std::remove(cartella.path_of(tabella).c_str());
+                std::fprintf(out, "\nLa tabella %s di prima resta com'era.\n",
+                             nomi.file_out.c_str());
+            }
+            return std::nullopt;
+        }
+        if (esito != EsitoRiga::scritta) {
+            fallimenti.push_back({nomi.nomi_f, esito == EsitoRiga::etichetta_mancante
+                                                   ? "non trovato"
+                                                   : "non valido"});
+            if (!continua) {
+                return std::nullopt;
+            }
+        }
+        ++righe;
     }
     const std::string scritta = cartella.path_of(tabella);
     const std::string finale = cartella.path_of(cartella.resolve(nomi.file_out));
