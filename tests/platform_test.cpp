@@ -18,6 +18,7 @@
 #include "platform/ascii.hpp"
 #include "platform/cli.hpp"
 #include "platform/console.hpp"
+#include "platform/decimal.hpp"
 #include "platform/directory.hpp"
 #include "platform/group_write.hpp"
 #include "platform/in_order.hpp"
@@ -533,6 +534,28 @@ TEST(Trim, TakesTheEdgesOffEitherEndOnly) {
     EXPECT_EQ(platform::trim("...", "."), "");
     EXPECT_EQ(platform::trim("apa.", " ."), "apa");
     EXPECT_EQ(platform::trim("", " "), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseNumbers, AWholeNumberWithinItsRangeAndAFiniteOneAloneAreTaken) {
+    long l = 0;
+    EXPECT_TRUE(platform::parse_whole(std::string("1024"), 1L, 1024L, l));
+    EXPECT_EQ(l, 1024);
+    for (const char* no : {"0", "1025", "", " 5", "5 ", "+5", "5x", "0x10"}) {
+        EXPECT_FALSE(platform::parse_whole(std::string(no), 1L, 1024L, l)) << no;
+    }
+    unsigned long long u = 0;
+    EXPECT_TRUE(platform::parse_whole(std::string("18446744073709551615"), 0ULL, ~0ULL, u));
+    EXPECT_FALSE(platform::parse_whole(std::string("-3"), 0ULL, ~0ULL, u));
+    double d = 0;
+    EXPECT_TRUE(platform::parse_finite("0.3", d));
+    EXPECT_DOUBLE_EQ(d, 0.3);
+    for (const char* no : {"-0.5", "inf", "nan", "1e400", "0,3", ""}) {
+        EXPECT_FALSE(platform::parse_finite(no, d)) << no;
+    }
 }
 
 }  // namespace

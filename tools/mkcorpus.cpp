@@ -2,7 +2,6 @@
 // utterances (label, signal and spectrum files) into a directory, to try the
 // tools on and to measure them.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "corpus/disegno.hpp"
 #include "platform/cli.hpp"
+#include "platform/decimal.hpp"
 #include "platform/group_write.hpp"
 #include "platform/lists.hpp"
 #include "pronuncia/pronuncia.hpp"
@@ -75,13 +75,6 @@ std::optional<registrazioni::Disposizione> modo_di(const std::string& nome) {
     return std::nullopt;
 }
 
-bool numero(const std::string& testo, unsigned long long& valore) {
-    char* fine = nullptr;
-    errno = 0;
-    valore = std::strtoull(testo.c_str(), &fine, 10);
-    return errno == 0 && fine != testo.c_str() && *fine == '\0' && !testo.starts_with('-');
-}
-
 // Takes the types of `elenco`; the first name that is no type, if any.
 std::optional<std::string> imposta_tipi(const std::string& elenco, Opzioni& opzioni) {
     opzioni.tipi.clear();
@@ -99,15 +92,15 @@ std::optional<std::string> imposta_tipi(const std::string& elenco, Opzioni& opzi
 // is not one it takes.
 bool imposta(const std::string& arg, const std::string& valore, Opzioni& opzioni) {
     unsigned long long n = 0;
-    if (arg == "--quante" && numero(valore, n) && n > 0) {
+    if (arg == "--quante" && platform::parse_whole(valore, 1ULL, ~0ULL, n)) {
         opzioni.quante = static_cast<unsigned long>(n);
-    } else if (arg == "--seme" && numero(valore, n)) {
+    } else if (arg == "--seme" && platform::parse_whole(valore, 0ULL, ~0ULL, n)) {
         opzioni.seme = n;
     } else if (arg == "--registrazioni" && modo_di(valore)) {
         opzioni.registrazioni = modo_di(valore);
-    } else if (arg == "--frequenza" && numero(valore, n) && n >= 1000 && n <= 384000) {
+    } else if (arg == "--frequenza" && platform::parse_whole(valore, 1000ULL, 384000ULL, n)) {
         opzioni.formato.frequenza = static_cast<int>(n);
-    } else if (arg == "--canali" && numero(valore, n) && n >= 1 && n <= 8) {
+    } else if (arg == "--canali" && platform::parse_whole(valore, 1ULL, 8ULL, n)) {
         opzioni.formato.canali = static_cast<int>(n);
     } else {
         return false;

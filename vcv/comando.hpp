@@ -18,23 +18,10 @@
 #include "corpus/lettura.hpp"
 #include "platform/ascii.hpp"
 #include "platform/cli.hpp"
+#include "platform/decimal.hpp"
 #include "platform/directory.hpp"
 
 namespace vcv {
-
-// A whole number from `minimo` to `massimo`, written alone.
-inline bool numero_intero(const std::string& testo, long minimo, long massimo, long& valore) {
-    const char* fine = testo.data() + testo.size();
-    const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
-    return errore == std::errc() && dove == fine && valore >= minimo && valore <= massimo;
-}
-
-// A finite number of 0 or more, written alone.
-inline bool numero_reale(const std::string& testo, double& valore) {
-    const char* fine = testo.data() + testo.size();
-    const auto [dove, errore] = std::from_chars(testo.data(), fine, valore);
-    return errore == std::errc() && dove == fine && std::isfinite(valore) && valore >= 0.0;
-}
 
 // The options `proprie` of a command over a study, then --parlanti and
 // --ripetizioni.

@@ -63,13 +63,13 @@ template <class Opzioni>
 bool opzione_delle_registrazioni(const std::string& arg, const std::string& valore,
                                  Opzioni& opzioni) {
     long intero = 0;
-    if (arg == "--canale" && numero_intero(valore, 1, 1024, intero)) {
+    if (arg == "--canale" && platform::parse_whole(valore, 1L, 1024L, intero)) {
         opzioni.canale = static_cast<int>(intero);
     } else if (arg == "--mp3" && tempo_mp3(valore)) {
         opzioni.mp3 = *tempo_mp3(valore);
     } else if (arg == "-o" && !valore.empty()) {
         opzioni.uscita = valore;
-    } else if (arg == "--lavori" && numero_intero(valore, 1, 1024, intero)) {
+    } else if (arg == "--lavori" && platform::parse_whole(valore, 1L, 1024L, intero)) {
         opzioni.lavori = static_cast<unsigned>(intero);
     } else {
         return false;

@@ -190,13 +190,13 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
         } else if (arg == "--vocali" && !valore.empty()) {
             opzioni.vocali = textgrid::Vocali(valore);
         } else if (arg == "--margine") {
-            if (!numero_reale(valore, opzioni.margine) ||
+            if (!platform::parse_finite(valore, opzioni.margine) ||
                 opzioni.margine > importazione::margine_massimo) {
                 uso.errato("il margine va da 0 a 60 secondi, non '" + valore + "'");
                 return Presa::rifiutata;
             }
         } else if (arg == "--tolleranza") {
-            if (!numero_reale(valore, opzioni.tolleranza) ||
+            if (!platform::parse_finite(valore, opzioni.tolleranza) ||
                 opzioni.tolleranza > importazione::margine_massimo) {
                 uso.errato("la tolleranza va da 0 a 60 secondi, non '" + valore + "'");
                 return Presa::rifiutata;

@@ -415,7 +415,7 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
             opzioni.tipo = corpus::tipo_o_parola(valore);
         } else if (arg == "--tipi" && corpus::tipi_elencati(valore)) {
             opzioni.tipi = *corpus::tipi_elencati(valore);
-        } else if (!(arg == "--dubbio" && numero_reale(valore, opzioni.dubbio_ms))) {
+        } else if (!(arg == "--dubbio" && platform::parse_finite(valore, opzioni.dubbio_ms))) {
             return Presa::non_sua;
         }
         return Presa::presa;
