@@ -11,6 +11,11 @@ namespace grafici {
 // V1, C and V2: light, dark and middle, so they stay apart in greyscale.
 inline constexpr const char* colori_vcv[3] = {"#fdd49e", "#2b8cbe", "#a6bddb"};
 
+// Six colours told apart by readers with any colour vision, for series
+// (speakers, fields), in the order they are given out.
+inline constexpr const char* colori_serie[6] = {"#000000", "#e69f00", "#56b4e9",
+                                                "#009e73", "#0072b2", "#d55e00"};
+
 // Text with &, <, > and " written as XML entities.
 std::string testo_xml(const std::string& testo);
 

@@ -201,8 +201,7 @@ std::vector<std::string> parlanti_di(const std::vector<ValoriDellaPronuncia>& ri
 }
 
 // Speakers apart in greyscale by luminance, and by the marker's shape.
-constexpr const char* colori_parlanti[] = {"#000000", "#e69f00", "#56b4e9",
-                                           "#009e73", "#0072b2", "#d55e00"};
+constexpr const auto& colori_parlanti = grafici::colori_serie;
 constexpr grafici::Forma forme_parlanti[] = {
     grafici::Forma::cerchio, grafici::Forma::quadrato,      grafici::Forma::triangolo,
     grafici::Forma::rombo,   grafici::Forma::triangolo_giu, grafici::Forma::croce};
@@ -433,9 +432,9 @@ struct SerieEnergia {
     }
 };
 constexpr std::array<SerieEnergia, 3> serie_energia = {
-    SerieEnergia{2, grafici::Forma::stella, "#000000"},
-    SerieEnergia{8, grafici::Forma::piu, "#e69f00"},
-    SerieEnergia{9, grafici::Forma::esagono, "#56b4e9"}};
+    SerieEnergia{2, grafici::Forma::stella, grafici::colori_serie[0]},
+    SerieEnergia{8, grafici::Forma::piu, grafici::colori_serie[1]},
+    SerieEnergia{9, grafici::Forma::esagono, grafici::colori_serie[2]}};
 
 // The markers of panel (c): the mean levels of fields 2, 8 and 9 per type.
 Colonne colonne_energie(const std::vector<ValoriDellaPronuncia>& righe) {
