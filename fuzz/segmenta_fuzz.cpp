@@ -14,7 +14,7 @@
 
 namespace {
 
-void controlla(const segmentazione::Confini& c, double durata) {
+void controlla(const segmentazione::ConfiniTrovati& c, double durata) {
     for (std::size_t k = 0; k < c.size(); ++k) {
         if (!(c[k].tempo >= 0.0 && c[k].tempo <= durata)) {
             fuzz::fail("a boundary outside the recording");

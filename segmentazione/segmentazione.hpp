@@ -33,13 +33,13 @@ struct Confine {
 };
 
 // V1 start, V1/C, C/V2 and V2 end, in order.
-using Confini = std::array<Confine, 4>;
+using ConfiniTrovati = std::array<Confine, 4>;
 
 // A word's boundaries, and what makes its segmentation unlikely for its
 // type, one note each ("V1 16 ms: troppo breve per una vocale; controlla
 // l'inizio"), marked on the boundaries it involves.
 struct ParolaSegmentata {
-    Confini confini;
+    ConfiniTrovati confini;
     std::vector<std::string> note;
     // What the consonant sounds like ("un'occlusiva"), when that cannot be
     // the type's consonant.

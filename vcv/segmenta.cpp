@@ -151,7 +151,7 @@ textgrid::TextGrid griglia_di(const std::vector<segmentazione::ParolaSegmentata>
     for (std::size_t k = 0; k < parole.size(); ++k) {
         // The 10 kHz signal can outlast the file's own length by less than a
         // sample: no boundary goes past the grid.
-        segmentazione::Confini c = parole[k].confini;
+        segmentazione::ConfiniTrovati c = parole[k].confini;
         for (segmentazione::Confine& confine : c) {
             confine.tempo = std::min(confine.tempo, durata);
         }
@@ -200,7 +200,7 @@ platform::Result<std::vector<segmentazione::ParolaSegmentata>> confini_di(
 std::string riga_di(const std::string& nome, const std::string* tipo,
                     const segmentazione::ParolaSegmentata& parola, double dubbio_s,
                     std::size_t& dubbi) {
-    const segmentazione::Confini& c = parola.confini;
+    const segmentazione::ConfiniTrovati& c = parola.confini;
     char riga[256];
     std::snprintf(riga, sizeof riga, "%s%s%s\t%.4f\t%.4f\t%.4f\t%.4f s", nome.c_str(),
                   tipo != nullptr ? "\t" : "", tipo != nullptr ? tipo->c_str() : "", c[0].tempo,
@@ -335,7 +335,7 @@ void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
                 durata_c(s.parole[k]) > mediana->second) {
                 continue;
             }
-            segmentazione::Confini& c = s.parole[k].confini;
+            segmentazione::ConfiniTrovati& c = s.parole[k].confini;
             for (const std::size_t j : {std::size_t{1}, std::size_t{2}}) {
                 s.aggiunti += !da_rivedere(c[j], dubbio_s);
                 c[j].implausibile = true;
