@@ -59,7 +59,7 @@ struct Opzioni {
     std::uint64_t seme = 1;
     std::string cartella;
     std::optional<registrazioni::Disposizione> registrazioni;
-    registrazioni::Formato formato;
+    registrazioni::FormatoAudio formato;
 };
 
 std::optional<registrazioni::Disposizione> modo_di(const std::string& nome) {

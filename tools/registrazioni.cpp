@@ -76,7 +76,7 @@ std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi) {
     return platform::join(voci, ",");
 }
 
-Scrittore::Scrittore(std::string cartella, Disposizione modo, Formato formato)
+Scrittore::Scrittore(std::string cartella, Disposizione modo, FormatoAudio formato)
     : cartella_(std::move(cartella)), modo_(modo), formato_(formato) {}
 
 Scrittore::~Scrittore() = default;

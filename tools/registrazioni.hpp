@@ -23,7 +23,7 @@ enum class Disposizione {
 
 // 0 lets the recordings cycle through 16, 22.05, 44.1 and 48 kHz, one and
 // two channels, and WAV, FLAC and AIFF (sessions are always WAV).
-struct Formato {
+struct FormatoAudio {
     int frequenza = 0;
     int canali = 0;
 };
@@ -33,7 +33,7 @@ std::string elenco_tipi(const std::vector<sintesi::Tipo>& tipi);
 
 class Scrittore {
   public:
-    Scrittore(std::string cartella, Disposizione modo, Formato formato);
+    Scrittore(std::string cartella, Disposizione modo, FormatoAudio formato);
     ~Scrittore();
     Scrittore(const Scrittore&) = delete;
     Scrittore& operator=(const Scrittore&) = delete;
@@ -51,7 +51,7 @@ class Scrittore {
 
     std::string cartella_;
     Disposizione modo_;
-    Formato formato_;
+    FormatoAudio formato_;
     std::size_t scritte_ = 0;
     std::vector<std::unique_ptr<Sessione>> sessioni_;
 };

@@ -114,14 +114,14 @@ platform::Result<std::vector<textgrid::Vcv>> leggi(const platform::Result<std::s
 }
 
 // What the comparison of the pairs gave.
-struct Raccolta {
+struct Confronti {
     std::vector<confronto::Scarto> scarti;
     std::size_t confrontate = 0;
     std::size_t mancate = 0;
 };
 
 void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferimento,
-                      const Griglia& automatica, Raccolta& raccolta, std::FILE* err) {
+                      const Griglia& automatica, Confronti& raccolta, std::FILE* err) {
     const auto rifiuta = [&](const Griglia& g, const std::string& motivo) {
         std::fprintf(err, "%s: %s\n",
                      platform::printable((fs::path(g.cartella) / g.nome).string()).c_str(),
@@ -162,7 +162,7 @@ void confronta_coppia(const OpzioniConfronta& opzioni, const Griglia& riferiment
 
 // Pairs the TextGrids of two directories; names those without a pair.
 void confronta_cartelle(const OpzioniConfronta& opzioni, const std::map<std::string, Griglia>& r,
-                        const std::map<std::string, Griglia>& a, Raccolta& raccolta,
+                        const std::map<std::string, Griglia>& a, Confronti& raccolta,
                         std::FILE* err) {
     std::vector<std::string> solo_r;
     std::vector<std::string> solo_a;
@@ -252,7 +252,7 @@ std::variant<OpzioniConfronta, int> leggi_opzioni_confronta(
 
 int confronta(const OpzioniConfronta& opzioni, std::FILE* out, std::FILE* err) {
     const platform::Report resoconto("vcv confronta", out, err);
-    Raccolta raccolta;
+    Confronti raccolta;
     std::error_code errore;
     if (fs::is_directory(opzioni.riferimento, errore)) {
         const auto r = griglie_di(opzioni.riferimento);

@@ -86,9 +86,9 @@ std::optional<std::map<std::string, std::string>> leggi_tipi(const std::string& 
     return tipi;
 }
 
-class Rapporto {
+class Riassunto {
   public:
-    Rapporto(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    Riassunto(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
     void scritta(const std::string& nome, const std::string& riga) {
         std::fprintf(out_, "%s\n", riga.c_str());
@@ -135,7 +135,7 @@ class Rapporto {
     std::size_t rifiutate_ = 0;
 };
 
-void riporta(const Piano& piano, const EsitoDelPiano& esito, Rapporto& rapporto) {
+void riporta(const Piano& piano, const EsitoDelPiano& esito, Riassunto& rapporto) {
     if (piano.rifiuto) {
         rapporto.rifiutata(piano.registrazione.suono, *piano.rifiuto);
     }
@@ -239,7 +239,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         resoconto.error(fatta.reason());
         return 1;
     }
-    Rapporto rapporto(out, err);
+    Riassunto rapporto(out, err);
     const std::vector<importazione::Registrazione> registrazioni =
         importazione::trova_registrazioni(opzioni.ingressi,
                                           [&](const std::string& file, const std::string& motivo) {
