@@ -89,6 +89,30 @@ struct Uso {
     }
 };
 
+// Reads the command line of a subcommand over utterance names (vcv esporta,
+// vcv mostra): -h and --help, --tempo-originale, -o with its value, and the
+// names, each handed to `nome` without a .SIG (false when the command takes
+// no more of them). The exit status when the words settle the run (0 after
+// the help, 2 after bad usage); nothing when every word was taken.
+template <class Opzioni, class Nome>
+std::optional<int> leggi_riga_dei_nomi(const Uso& uso, const std::vector<std::string>& argomenti,
+                                       Opzioni& opzioni, Nome nome) {
+    for (std::size_t i = 0; i < argomenti.size(); ++i) {
+        const std::string& arg = argomenti[i];
+        if (arg == "-h" || arg == "--help") {
+            return uso.aiuto();
+        }
+        if (arg == "--tempo-originale") {
+            opzioni.tempo_originale = true;
+        } else if (!(!arg.starts_with('-') && nome(senza_sig(arg))) &&
+                   !valore_di_uscita(argomenti, i, opzioni.uscita)) {
+            return uso.errato("argomento non valido: " + arg +
+                              platform::suggestion(arg, uso.nomi()));
+        }
+    }
+    return std::nullopt;
+}
+
 // The words that the subcommands over a whole study read alike: -h and
 // --help, --parlanti and --ripetizioni with their value, and one DIRECTORY.
 struct ParoleDiStudio {

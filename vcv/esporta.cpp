@@ -157,19 +157,12 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
                                                         std::FILE* out, std::FILE* err) {
     OpzioniEsporta opzioni;
     const Uso uso{"esporta", aiuto_esporta, out, err};
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string& arg = argomenti[i];
-        if (arg == "-h" || arg == "--help") {
-            return uso.aiuto();
-        }
-        if (arg == "--tempo-originale") {
-            opzioni.tempo_originale = true;
-        } else if (!arg.starts_with('-')) {
-            opzioni.nomi.push_back(senza_sig(arg));
-        } else if (!valore_di_uscita(argomenti, i, opzioni.uscita)) {
-            return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(arg, uso.nomi()));
-        }
+    if (const std::optional<int> stato =
+            leggi_riga_dei_nomi(uso, argomenti, opzioni, [&](const std::string& nome) {
+                opzioni.nomi.push_back(nome);
+                return true;
+            })) {
+        return *stato;
     }
     if (const std::optional<int> stato = uso.cartella_di_uscita(opzioni.uscita)) {
         return *stato;

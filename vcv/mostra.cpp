@@ -35,19 +35,13 @@ std::variant<OpzioniMostra, int> leggi_opzioni_mostra(const std::vector<std::str
                                                       std::FILE* out, std::FILE* err) {
     OpzioniMostra opzioni;
     const Uso uso{"mostra", aiuto_mostra, out, err};
-    for (std::size_t i = 0; i < argomenti.size(); ++i) {
-        const std::string& arg = argomenti[i];
-        if (arg == "-h" || arg == "--help") {
-            return uso.aiuto();
-        }
-        if (arg == "--tempo-originale") {
-            opzioni.tempo_originale = true;
-        } else if (!arg.starts_with('-') && opzioni.nome.empty()) {
-            opzioni.nome = senza_sig(arg);
-        } else if (!valore_di_uscita(argomenti, i, opzioni.uscita)) {
-            return uso.errato("argomento non valido: " + arg +
-                              platform::suggestion(arg, uso.nomi()));
-        }
+    if (const std::optional<int> stato =
+            leggi_riga_dei_nomi(uso, argomenti, opzioni, [&](const std::string& nome) {
+                const bool primo = opzioni.nome.empty();
+                opzioni.nome = primo ? nome : opzioni.nome;
+                return primo;
+            })) {
+        return *stato;
     }
     if (opzioni.nome.empty()) {
         return uso.errato("manca il NOME della pronuncia");
