@@ -110,8 +110,8 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
         const platform::TextFile::Mode modo = righe > 0  ? platform::TextFile::Mode::append
                                               : continua ? platform::TextFile::Mode::create_new
                                                          : platform::TextFile::Mode::create;
-        const EsitoRiga esito =
-            appendi_riga(cartella, nomi.nomi_f, tabella, nomi.shift, modo, continua, out);
+        const EsitoRiga esito = calcoladurate_e_appendi(cartella, nomi.nomi_f, tabella, nomi.shift,
+                                                        modo, continua, out);
         if (esito == EsitoRiga::tabella_fallita) {
             if (continua) {
                 std::remove(cartella.path_of(tabella).c_str());

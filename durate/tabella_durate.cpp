@@ -82,9 +82,11 @@ std::optional<std::pair<std::array<float, 3>, float>> leggi_durate(
 
 }  // namespace
 
-EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta,
-                       const std::string& nome_tabella, std::int16_t shift,
-                       platform::TextFile::Mode modo_tabella, bool riga_vuota, std::FILE* out) {
+EsitoRiga calcoladurate_e_appendi(const platform::Directory& cartella,
+                                  const std::string& nome_etichetta,
+                                  const std::string& nome_tabella, std::int16_t shift,
+                                  platform::TextFile::Mode modo_tabella, bool riga_vuota,
+                                  std::FILE* out) {
     EsitoRiga esito = EsitoRiga::scritta;
     const auto durate = leggi_durate(cartella, nome_etichetta, esito, out);
     if (!durate && !riga_vuota) {
@@ -105,16 +107,6 @@ EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& n
         return EsitoRiga::tabella_fallita;
     }
     return esito;
-}
-
-std::int16_t calcoladurate_e_appendi(const platform::Directory& cartella,
-                                     const std::string& nome_etichetta,
-                                     const std::string& nome_tabella, std::int16_t shift,
-                                     platform::TextFile::Mode modo_tabella, std::FILE* out) {
-    return appendi_riga(cartella, nome_etichetta, nome_tabella, shift, modo_tabella, false, out) ==
-                   EsitoRiga::scritta
-               ? 0
-               : -1;
 }
 
 }  // namespace durate

@@ -23,34 +23,31 @@
 
 namespace durate {
 
-// Reads the label file `nome_etichetta` of `cartella` and appends its row to
-// the table `nome_tabella` there, both found case-blind. `shift` (0, 1 or 2) gives the length 6 +
-// shift of the utterance name; `modo_tabella` create empties (or creates) the table first, with its
-// four empty lines, and append adds to it. Gives 0, or -1 after a message on `out`:
-//   "\nFile %s non trovato\n"                    the label file can't be opened
-//   "\nFile %s non valido\n"                     it holds no three pairs (the
-//                                                table is then not opened)
-//   "\nErrore nella apertura del file .DUR"      the table can't be created
-//   "\nErrore nella lettura del file .DUR"       the table can't be opened to append
-//   "\nErrore nella scrittura del file .DUR"     the row can't be written
-// How appendi_riga went.
-enum class EsitoRiga {
-    scritta,               // the row was written
+// How calcoladurate_e_appendi went, and its message on `out` when the row
+// is not written:
+//   "\nFile %s non trovato\n"                 etichetta_mancante
+//   "\nFile %s non valido\n"                  etichetta_non_valida
+//   "\nErrore nella apertura del file .DUR"   tabella_fallita: it can't be created
+//   "\nErrore nella lettura del file .DUR"    tabella_fallita: it can't be opened to append
+//   "\nErrore nella scrittura del file .DUR"  tabella_fallita: the row can't be written
+enum class EsitoRiga : std::int16_t {
+    scritta = 0,           // the row was written
     etichetta_mancante,    // the label file can't be opened (or is no regular file)
     etichetta_non_valida,  // it holds no three pairs
     tabella_fallita,       // the table can't be opened or written
 };
 
-// calcoladurate_e_appendi with its outcome told apart. With `riga_vuota`, a
-// label file that fails still gets its row: the utterance name and five
+// Reads the label file `nome_etichetta` of `cartella` and appends its row
+// to the table `nome_tabella` there, both found case-blind. `shift` (0, 1
+// or 2) gives the length 6 + shift of the utterance name; `modo_tabella`
+// create empties (or creates) the table first, with its four empty lines,
+// and append adds to it. A label file that fails leaves the table alone;
+// with `riga_vuota` it still gets its row, the utterance name and five
 // empty fields, each followed by its tab, so the columns stay aligned.
-EsitoRiga appendi_riga(const platform::Directory& cartella, const std::string& nome_etichetta,
-                       const std::string& nome_tabella, std::int16_t shift,
-                       platform::TextFile::Mode modo_tabella, bool riga_vuota, std::FILE* out);
-
-std::int16_t calcoladurate_e_appendi(const platform::Directory& cartella,
-                                     const std::string& nome_etichetta,
-                                     const std::string& nome_tabella, std::int16_t shift,
-                                     platform::TextFile::Mode modo_tabella, std::FILE* out);
+EsitoRiga calcoladurate_e_appendi(const platform::Directory& cartella,
+                                  const std::string& nome_etichetta,
+                                  const std::string& nome_tabella, std::int16_t shift,
+                                  platform::TextFile::Mode modo_tabella, bool riga_vuota,
+                                  std::FILE* out);
 
 }  // namespace durate

@@ -40,9 +40,9 @@ double energia_bin(std::span<const std::uint8_t> fetta) {
 
 }  // namespace
 
-Esito misura_banda(std::uint16_t indice_frame, std::uint16_t f_bassa, std::uint16_t f_alta,
-                   std::span<const std::uint8_t> fette, std::uint16_t& energiainbanda_db,
-                   std::uint16_t& energiatotale_db) {
+Esito energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_bassa,
+                             std::uint16_t f_alta, std::span<const std::uint8_t> fette,
+                             std::uint16_t& energiainbanda_db, std::uint16_t& energiatotale_db) {
     const std::uint16_t bin_basso = bin_di(f_bassa);
     const std::uint16_t bin_limite = bin_di(f_alta);
     const std::size_t quante_fette = fette.size() / pronuncia::byte_fetta;
@@ -62,14 +62,6 @@ Esito misura_banda(std::uint16_t indice_frame, std::uint16_t f_bassa, std::uint1
     energiainbanda_db = banda;
     energiatotale_db = totale;
     return Esito::misurata;
-}
-
-std::int16_t energiaist_infrequenza(std::uint16_t indice_frame, std::uint16_t f_bassa,
-                                    std::uint16_t f_alta, std::span<const std::uint8_t> fette,
-                                    std::uint16_t& energiainbanda_db,
-                                    std::uint16_t& energiatotale_db) {
-    return stato(
-        misura_banda(indice_frame, f_bassa, f_alta, fette, energiainbanda_db, energiatotale_db));
 }
 
 }  // namespace misure

@@ -12,10 +12,10 @@ namespace misure {
 // nothing is stored.
 bool livello_db(double energia, std::uint16_t& livello);
 
-// Why a measure gave its levels or not; the measures' 0/-1 status says
-// only whether.
-enum class Esito {
-    misurata,           // the levels were stored
+// What a measure gives back: 0 when it stored its levels, or why it gave
+// none.
+enum class Esito : std::int16_t {
+    misurata = 0,       // the levels were stored
     intervallo_vuoto,   // a range whose end is not after its start
     fuori_dal_segnale,  // a range or window that reaches outside the signal
     silenzio,           // every sample (or the whole band) is 0: no level exists
@@ -26,11 +26,6 @@ enum class Esito {
 
 // The reason in Italian, as the checks and the pictures print it.
 const char* descrivi(Esito esito);
-
-// A measure's outcome as the tools' status: 0 when measured, -1 otherwise.
-inline std::int16_t stato(Esito esito) {
-    return esito == Esito::misurata ? 0 : -1;
-}
 
 // A level held in 16 bits, read back as the signed number the table shows.
 inline int livello_con_segno(std::uint16_t livello) {

@@ -22,20 +22,20 @@ PuntiDiMisura punti_di_misura(const pronuncia::SegmentiMat& segmenti_mat) {
 void misura_tempo(const PuntiDiMisura& punti, std::span<const std::int16_t> campioni,
                   Misure& misure) {
     Misura& c = misure.consonante;
-    c.esito = misura_energia_potenza(punti.consonante.inizio, punti.consonante.fine, campioni,
-                                     c.primo, c.secondo);
+    c.esito = energia_potenza_neltempo(punti.consonante.inizio, punti.consonante.fine, campioni,
+                                       c.primo, c.secondo);
     const std::array<std::uint16_t, 3> centri = {punti.inizio_consonante, punti.centro_consonante,
                                                  punti.centro_vocale};
     for (std::size_t k = 0; k < centri.size(); ++k) {
         Misura& f = misure.finestre[k];
-        f.esito = misura_finestra(centri[k], campioni, f.primo);
+        f.esito = energiaist_neltempo(centri[k], campioni, f.primo);
     }
 }
 
 Misura misura_spettro(const PuntiDiMisura& punti, std::span<const std::uint8_t> fette) {
     Misura m;
-    m.esito = misura_banda(punti.frame_consonante, banda_bassa_hz, banda_alta_hz, fette, m.primo,
-                           m.secondo);
+    m.esito = energiaist_infrequenza(punti.frame_consonante, banda_bassa_hz, banda_alta_hz, fette,
+                                     m.primo, m.secondo);
     return m;
 }
 

@@ -23,9 +23,9 @@ constexpr std::uint16_t mezza_finestra = finestra / 2;
 
 }  // namespace
 
-Esito misura_energia_potenza(std::uint16_t ti, std::uint16_t tf,
-                             std::span<const std::int16_t> segnale, std::uint16_t& energia_db,
-                             std::uint16_t& potenza_db) {
+Esito energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
+                               std::span<const std::int16_t> segnale, std::uint16_t& energia_db,
+                               std::uint16_t& potenza_db) {
     if (tf <= ti) {
         return Esito::intervallo_vuoto;
     }
@@ -44,24 +44,13 @@ Esito misura_energia_potenza(std::uint16_t ti, std::uint16_t tf,
     return Esito::misurata;
 }
 
-std::int16_t energia_potenza_neltempo(std::uint16_t ti, std::uint16_t tf,
-                                      std::span<const std::int16_t> segnale,
-                                      std::uint16_t& energia_db, std::uint16_t& potenza_db) {
-    return stato(misura_energia_potenza(ti, tf, segnale, energia_db, potenza_db));
-}
-
-Esito misura_finestra(std::uint16_t t, std::span<const std::int16_t> segnale,
-                      std::uint16_t& energia_db) {
+Esito energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
+                          std::uint16_t& energia_db) {
     if (t < mezza_finestra || segnale.size() < finestra || t > segnale.size() - mezza_finestra) {
         return Esito::fuori_dal_segnale;
     }
     const double energia = somma_quadrati(segnale.subspan(t - mezza_finestra, finestra));
     return livello_db(energia, energia_db) ? Esito::misurata : Esito::silenzio;
-}
-
-std::int16_t energiaist_neltempo(std::uint16_t t, std::span<const std::int16_t> segnale,
-                                 std::uint16_t& energia_db) {
-    return stato(misura_finestra(t, segnale, energia_db));
 }
 
 double energia_relativa(std::uint16_t primo, std::uint16_t secondo) {

@@ -22,6 +22,7 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 
+using durate::EsitoRiga;
 using platform::TextFile;
 
 struct CasoRiga {
@@ -39,9 +40,10 @@ TEST_P(RigaDurate, AppendsTheExpectedRow) {
     TempDir dir;
     write_file(caso.etichetta, label_file(caso.coppie));
     Capture out;
-    ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), caso.etichetta, "t.DUR",
-                                              caso.shift, TextFile::Mode::append, out.stream()),
-              0);
+    ASSERT_EQ(
+        durate::calcoladurate_e_appendi(test_support::here(), caso.etichetta, "t.DUR", caso.shift,
+                                        TextFile::Mode::append, false, out.stream()),
+        EsitoRiga::scritta);
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(read_file("t.DUR"), std::string(caso.riga) + "\r\n");
 }
@@ -83,11 +85,11 @@ TEST(TabellaDurate, FirstCallEmptiesAnExistingTableAndWritesFourEmptyLines) {
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}));
     Capture out;
     ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                              TextFile::Mode::create, out.stream()),
-              0);
+                                              TextFile::Mode::create, false, out.stream()),
+              EsitoRiga::scritta);
     ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                              TextFile::Mode::append, out.stream()),
-              0);
+                                              TextFile::Mode::append, false, out.stream()),
+              EsitoRiga::scritta);
     const std::string riga = "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n";
     EXPECT_EQ(read_file("apa.DUR"), "\r\n\r\n\r\n\r\n" + riga + riga);
 }
@@ -97,36 +99,46 @@ TEST(TabellaDurate, AppendingCallCreatesAMissingTableWithoutEmptyLines) {
     write_file("apa1BK.KEY", label_file({Pair{1200, 2150}, {2150, 3450}, {3450, 4400}}, "\r\n"));
     Capture out;
     ASSERT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                              TextFile::Mode::append, out.stream()),
-              0);
+                                              TextFile::Mode::append, false, out.stream()),
+              EsitoRiga::scritta);
     EXPECT_EQ(read_file("apa.DUR"), "apa1BK\t95.0\t130.0\t95.0\t320.0\t1.368\t\r\n");
 }
 
-TEST(TabellaDurate, FailuresPrintTheirMessageAndLeaveTheTableAlone) {
+TEST(TabellaDurate, ALabelFileThatFailsIsNamedAndGetsARowOnlyWhenAsked) {
     struct Caso {
         const char* etichetta;  // label-file contents, or nullptr for none
         TextFile::Mode modo;
         const char* messaggio;
+        EsitoRiga esito;
     };
     const Caso casi[] = {
-        {nullptr, TextFile::Mode::create, "\nFile apa1BK.KEY non trovato\n"},
-        {nullptr, TextFile::Mode::append, "\nFile apa1BK.KEY non trovato\n"},
-        {"frames\n1 2\n", TextFile::Mode::create, "\nFile apa1BK.KEY non valido\n"},
+        {nullptr, TextFile::Mode::create, "\nFile apa1BK.KEY non trovato\n",
+         EsitoRiga::etichetta_mancante},
+        {nullptr, TextFile::Mode::append, "\nFile apa1BK.KEY non trovato\n",
+         EsitoRiga::etichetta_mancante},
+        {"frames\n1 2\n", TextFile::Mode::create, "\nFile apa1BK.KEY non valido\n",
+         EsitoRiga::etichetta_non_valida},
         {"1\n2\n3\n4\n5\n6\n7\n8 9\nx\n10 11\n", TextFile::Mode::append,
-         "\nFile apa1BK.KEY non valido\n"},
+         "\nFile apa1BK.KEY non valido\n", EsitoRiga::etichetta_non_valida},
     };
     for (const Caso& caso : casi) {
-        TempDir dir;
-        write_file("apa.DUR", "kept\r\n");
-        if (caso.etichetta != nullptr) {
-            write_file("apa1BK.KEY", caso.etichetta);
+        for (const bool riga_vuota : {false, true}) {
+            TempDir dir;
+            write_file("apa.DUR", "kept\r\n");
+            if (caso.etichetta != nullptr) {
+                write_file("apa1BK.KEY", caso.etichetta);
+            }
+            Capture out;
+            EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR",
+                                                      0, caso.modo, riga_vuota, out.stream()),
+                      caso.esito);
+            EXPECT_EQ(out.text(), caso.messaggio);
+            const std::string prima =
+                caso.modo == TextFile::Mode::create ? "\r\n\r\n\r\n\r\n" : "kept\r\n";
+            EXPECT_EQ(read_file("apa.DUR"),
+                      riga_vuota ? prima + "apa1BK\t\t\t\t\t\t\r\n" : "kept\r\n")
+                << caso.messaggio << riga_vuota;
         }
-        Capture out;
-        EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                                  caso.modo, out.stream()),
-                  -1);
-        EXPECT_EQ(out.text(), caso.messaggio);
-        EXPECT_EQ(read_file("apa.DUR"), "kept\r\n");
     }
 }
 
@@ -136,13 +148,13 @@ TEST(TabellaDurate, ATableThatCannotBeOpenedIsReportedByItsMode) {
     ASSERT_EQ(mkdir("apa.DUR", 0755), 0);
     Capture crea;
     EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                              TextFile::Mode::create, crea.stream()),
-              -1);
+                                              TextFile::Mode::create, false, crea.stream()),
+              EsitoRiga::tabella_fallita);
     EXPECT_EQ(crea.text(), "\nErrore nella apertura del file .DUR");
     Capture accoda;
     EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                              TextFile::Mode::append, accoda.stream()),
-              -1);
+                                              TextFile::Mode::append, false, accoda.stream()),
+              EsitoRiga::tabella_fallita);
     EXPECT_EQ(accoda.text(), "\nErrore nella lettura del file .DUR");
 }
 
@@ -153,8 +165,8 @@ TEST(TabellaDurate, ARowThatCannotBeWrittenIsReported) {
     for (TextFile::Mode modo : {TextFile::Mode::create, TextFile::Mode::append}) {
         Capture out;
         EXPECT_EQ(durate::calcoladurate_e_appendi(test_support::here(), "apa1BK.KEY", "apa.DUR", 0,
-                                                  modo, out.stream()),
-                  -1);
+                                                  modo, false, out.stream()),
+                  EsitoRiga::tabella_fallita);
         EXPECT_EQ(out.text(), "\nErrore nella scrittura del file .DUR");
     }
 }

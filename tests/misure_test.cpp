@@ -15,6 +15,7 @@
 
 namespace {
 
+using misure::Esito;
 using misure::livello_con_segno;
 using test_support::PrintTo;
 
@@ -57,7 +58,7 @@ TEST_P(EnergiaPotenza, MeasuresTheRange) {
     std::uint16_t potenza_db = 0;
     ASSERT_EQ(
         misure::energia_potenza_neltempo(caso.ti, caso.tf, caso.segnale, energia_db, potenza_db),
-        0);
+        Esito::misurata);
     EXPECT_EQ(livello_con_segno(energia_db), caso.energia_db);
     EXPECT_EQ(livello_con_segno(potenza_db), caso.potenza_db);
 }
@@ -76,13 +77,19 @@ TEST(EnergiaPotenza, RefusedRangesStoreNothing) {
     const std::vector<std::int16_t> segnale = {5, 5, 5, 0, 0, 0};
     struct Caso {
         std::uint16_t ti, tf;
+        Esito esito;
     };
-    const Caso casi[] = {{0, 7}, {3, 3}, {4, 2}, {3, 6}, {65535, 0}, {0, 65535}};
+    const Caso casi[] = {
+        {0, 7, Esito::fuori_dal_segnale},    {3, 3, Esito::intervallo_vuoto},
+        {4, 2, Esito::intervallo_vuoto},     {3, 6, Esito::silenzio},
+        {65535, 0, Esito::intervallo_vuoto}, {0, 65535, Esito::fuori_dal_segnale},
+    };
     for (const Caso& caso : casi) {
         std::uint16_t energia_db = 999;
         std::uint16_t potenza_db = 999;
-        EXPECT_NE(
-            misure::energia_potenza_neltempo(caso.ti, caso.tf, segnale, energia_db, potenza_db), 0)
+        EXPECT_EQ(
+            misure::energia_potenza_neltempo(caso.ti, caso.tf, segnale, energia_db, potenza_db),
+            caso.esito)
             << caso.ti << " " << caso.tf;
         EXPECT_EQ(energia_db, 999);
         EXPECT_EQ(potenza_db, 999);
@@ -95,7 +102,7 @@ TEST(EnergiaistNeltempo, WindowOf256SamplesAroundTheCentre) {
         segnale[static_cast<std::size_t>(k)] = 100;
     }
     std::uint16_t livello = 0;
-    ASSERT_EQ(misure::energiaist_neltempo(228, segnale, livello), 0);
+    ASSERT_EQ(misure::energiaist_neltempo(228, segnale, livello), Esito::misurata);
     EXPECT_EQ(livello, 64);  // 256 samples of 100: 2 560 000
 
     for (std::int16_t uno : {std::int16_t{1}, std::int16_t{-1}}) {
@@ -105,12 +112,12 @@ TEST(EnergiaistNeltempo, WindowOf256SamplesAroundTheCentre) {
         // it for centres 173 to 428 only.
         for (std::uint16_t t : {std::uint16_t{173}, std::uint16_t{300}, std::uint16_t{428}}) {
             livello = 999;
-            EXPECT_EQ(misure::energiaist_neltempo(t, impulso, livello), 0) << t;
+            EXPECT_EQ(misure::energiaist_neltempo(t, impulso, livello), Esito::misurata) << t;
             EXPECT_EQ(livello, 0);
         }
         for (std::uint16_t t : {std::uint16_t{172}, std::uint16_t{429}}) {
             livello = 999;
-            EXPECT_NE(misure::energiaist_neltempo(t, impulso, livello), 0) << t;
+            EXPECT_EQ(misure::energiaist_neltempo(t, impulso, livello), Esito::silenzio) << t;
             EXPECT_EQ(livello, 999);
         }
     }
@@ -120,7 +127,7 @@ TEST(EnergiaistNeltempo, AcceptsTheFirstAndLastCentresThatFit) {
     const std::vector<std::int16_t> segnale(300, 7);
     for (std::uint16_t t : {std::uint16_t{128}, std::uint16_t{172}}) {
         std::uint16_t livello = 999;
-        EXPECT_EQ(misure::energiaist_neltempo(t, segnale, livello), 0) << t;
+        EXPECT_EQ(misure::energiaist_neltempo(t, segnale, livello), Esito::misurata) << t;
         EXPECT_EQ(livello, 40) << t;  // 256 · 49 = 12544
     }
 }
@@ -129,12 +136,14 @@ TEST(EnergiaistNeltempo, RefusesWindowsOutsideTheSignal) {
     const std::vector<std::int16_t> segnale(300, 7);
     std::uint16_t livello = 999;
     for (int t : {0, 127, 173, 300, 65535}) {
-        EXPECT_NE(misure::energiaist_neltempo(static_cast<std::uint16_t>(t), segnale, livello), 0)
+        EXPECT_EQ(misure::energiaist_neltempo(static_cast<std::uint16_t>(t), segnale, livello),
+                  Esito::fuori_dal_segnale)
             << t;
     }
     const std::vector<std::int16_t> corto(255, 7);
-    EXPECT_NE(misure::energiaist_neltempo(128, corto, livello), 0);
-    EXPECT_NE(misure::energiaist_neltempo(128, std::vector<std::int16_t>{}, livello), 0);
+    EXPECT_EQ(misure::energiaist_neltempo(128, corto, livello), Esito::fuori_dal_segnale);
+    EXPECT_EQ(misure::energiaist_neltempo(128, std::vector<std::int16_t>{}, livello),
+              Esito::fuori_dal_segnale);
     EXPECT_EQ(livello, 999);
 }
 
@@ -167,7 +176,8 @@ TEST(EnergiaistInfrequenza, BandAndTotalLevelsOfUniformSlices) {
     for (std::uint16_t r = 0; r < 3; ++r) {
         std::uint16_t banda = 0;
         std::uint16_t totale = 0;
-        ASSERT_EQ(misure::energiaist_infrequenza(r, 2000, 5000, buffer, banda, totale), 0);
+        ASSERT_EQ(misure::energiaist_infrequenza(r, 2000, 5000, buffer, banda, totale),
+                  Esito::misurata);
         EXPECT_EQ(banda, casi[r].banda) << int{casi[r].valore};
         EXPECT_EQ(totale, casi[r].totale) << int{casi[r].valore};
     }
@@ -178,12 +188,14 @@ TEST(EnergiaistInfrequenza, BandEdgesAreTruncatedBins) {
     buffer[51] = 80;  // bin 51: 1992 to 2031 Hz
     std::uint16_t banda = 0;
     std::uint16_t totale = 0;
-    ASSERT_EQ(misure::energiaist_infrequenza(0, 2000, 2039, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(0, 2000, 2039, buffer, banda, totale),
+              Esito::misurata);
     EXPECT_EQ(banda, 63);   // the single bin 51: 2 000 000
     EXPECT_EQ(totale, 63);  // 2 000 000 + 127 · 2
-    ASSERT_EQ(misure::energiaist_infrequenza(0, 0, 5000, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(0, 0, 5000, buffer, banda, totale), Esito::misurata);
     EXPECT_EQ(banda, totale);
-    ASSERT_EQ(misure::energiaist_infrequenza(0, 2040, 5000, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(0, 2040, 5000, buffer, banda, totale),
+              Esito::misurata);
     EXPECT_EQ(banda, 21);  // bins 52 to 127: 76 · 2 = 152
 }
 
@@ -191,23 +203,24 @@ TEST(EnergiaistInfrequenza, RefusedArgumentsStoreNothing) {
     const std::vector<std::uint8_t> buffer = fette({10, 20});
     struct Caso {
         std::uint16_t indice_frame, f_bassa, f_alta;
+        Esito esito;
     };
     const Caso casi[] = {
         // clang-format off
-        {2, 2000, 5000},      // record not loaded
-        {65535, 2000, 5000},  // record far beyond the buffer
-        {0, 2000, 5040},      // bin limit 129
-        {0, 0, 65535},        // bin limit 1677
-        {0, 2000, 2000},      // empty band
-        {0, 3000, 2000},      // band upside down
+        {2, 2000, 5000, Esito::frame_assente},         // record not loaded
+        {65535, 2000, 5000, Esito::frame_assente},     // record far beyond the buffer
+        {0, 2000, 5040, Esito::banda_non_valida},      // bin limit 129
+        {0, 0, 65535, Esito::banda_non_valida},        // bin limit 1677
+        {0, 2000, 2000, Esito::banda_non_valida},      // empty band
+        {0, 3000, 2000, Esito::banda_non_valida},      // band upside down
         // clang-format on
     };
     for (const Caso& caso : casi) {
         std::uint16_t banda = 999;
         std::uint16_t totale = 999;
-        EXPECT_NE(misure::energiaist_infrequenza(caso.indice_frame, caso.f_bassa, caso.f_alta,
+        EXPECT_EQ(misure::energiaist_infrequenza(caso.indice_frame, caso.f_bassa, caso.f_alta,
                                                  buffer, banda, totale),
-                  0)
+                  caso.esito)
             << caso.indice_frame << " " << caso.f_bassa << " " << caso.f_alta;
         EXPECT_EQ(banda, 999);
         EXPECT_EQ(totale, 999);
@@ -219,7 +232,8 @@ TEST(EnergiaistInfrequenza, TheLastRecordAndTheHighestBandEdgeAreAccepted) {
     std::uint16_t banda = 0;
     std::uint16_t totale = 0;
     // Record 1 is the last loaded; 5039 Hz still gives the bin limit 128.
-    ASSERT_EQ(misure::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale), 0);
+    ASSERT_EQ(misure::energiaist_infrequenza(1, 2000, 5039, buffer, banda, totale),
+              Esito::misurata);
     EXPECT_EQ(banda, 36);   // 77 bins of 7.5 dB: 77 · 2 · 10^1.5 = 4870
     EXPECT_EQ(totale, 39);  // 128 bins: 8095
 }
