@@ -31,24 +31,6 @@ const platform::Help aiuto = {
      {"--silenzioso", "", "scrive solo gli errori e la riga finale", "-q"}},
     {"tutto scritto", "finito con pronunce non misurate (--continua)", " fra una riga e l'altra"}};
 
-const char* motivo(Passo passo) {
-    switch (passo) {
-        case Passo::etichetta:
-            return "file .KEY mancante o non valido";
-        case Passo::segnale:
-            return "file .SIG vuoto, troppo lungo o non leggibile";
-        case Passo::spettro:
-            return "file .FFT mancante, corto o non leggibile";
-        default:
-            return "";
-    }
-}
-
-struct Fallimento {
-    std::string pronuncia;
-    Passo passo;
-};
-
 // Ends the table written aside: it replaces Energie.txt. False after the
 // message.
 bool sostituisci_tabella(const platform::Directory& cartella, const std::string& provvisoria,
@@ -107,8 +89,17 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
         scrivi_campi_vuoti(fenergia, primo);
         return chiudi_riga(fenergia, console.out) ? passo : Passo::tabella;
     };
-    if (pronuncia::carica_key(cartella, pronuncia + corpus::estensione_etichette, cont,
-                              segmenti_mat, console.out, console.eco) != 0) {
+    // A file that could not be read is told with why, when asked.
+    const auto fallito = [&](const std::string& nome, const char* perche) {
+        if (console.file_falliti != nullptr) {
+            console.file_falliti->push_back(nome + ": " + perche);
+        }
+    };
+    const std::string nome_key = pronuncia + corpus::estensione_etichette;
+    if (const pronuncia::EsitoKey esito =
+            pronuncia::carica_key(cartella, nome_key, cont, segmenti_mat, console.out, console.eco);
+        esito != pronuncia::EsitoKey::letto) {
+        fallito(nome_key, pronuncia::descrivi(esito));
         return riga_vuota(2, Passo::etichetta);
     }
     const misure::PuntiDiMisura punti = misure::punti_di_misura(segmenti_mat);
@@ -129,8 +120,10 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
         // The samples live only in this block: they are released before the
         // spectrum is loaded.
         pronuncia::Segnale segnale;
-        if (pronuncia::carica_segnale(cartella, file_sig.name, file_sig.size, segnale, console.out,
-                                      console.eco) != 0) {
+        if (const pronuncia::EsitoSegnale esito = pronuncia::carica_segnale(
+                cartella, file_sig.name, file_sig.size, segnale, console.out, console.eco);
+            esito != pronuncia::EsitoSegnale::caricato) {
+            fallito(file_sig.name, pronuncia::descrivi(esito));
             return riga_vuota(2, Passo::segnale);
         }
         if (!apri_tabella(fenergia, tabella, console.out)) {
@@ -143,8 +136,11 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
     }
 
     std::vector<std::uint8_t> fftvett;
-    if (pronuncia::carica_fft(cartella, pronuncia + corpus::estensione_spettro, num_frame, fftvett,
-                              console.out, console.eco) != 0) {
+    const std::string nome_fft = pronuncia + corpus::estensione_spettro;
+    if (const pronuncia::EsitoSpettro esito =
+            pronuncia::carica_fft(cartella, nome_fft, num_frame, fftvett, console.out, console.eco);
+        esito != pronuncia::EsitoSpettro::caricato) {
+        fallito(nome_fft, pronuncia::descrivi(esito));
         racconta();
         return riga_vuota(8, Passo::spettro);
     }
@@ -157,8 +153,10 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
 std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     std::FILE* out = streams.out;
     std::vector<std::string> misure_fallite;
+    std::vector<std::string> file_falliti;
     const Console console{out, opzioni.silenzioso ? nullptr : out,
-                          opzioni.continua ? &misure_fallite : nullptr};
+                          opzioni.continua ? &misure_fallite : nullptr,
+                          opzioni.continua ? &file_falliti : nullptr};
     if (!opzioni.silenzioso) {
         platform::clear_screen(out);
     }
@@ -212,7 +210,6 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     }
     std::uint16_t cont = 0;
     pronuncia::SegmentiMat segmenti_mat{};
-    std::vector<Fallimento> fallimenti;
     // From here on a Ctrl-C or SIGTERM stops the run between two rows.
     platform::watch_interruptions();
     do {
@@ -241,9 +238,6 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         if (passo != Passo::nessuno && !opzioni.continua) {
             return -1;
         }
-        if (passo != Passo::nessuno) {
-            fallimenti.push_back({file_sig.name.substr(0, file_sig.name.size() - 4), passo});
-        }
         if (cont % pronunce_per_pausa == 0 && !opzioni.senza_pausa) {
             platform::pause(out, streams.in);
         }
@@ -252,14 +246,14 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
         return interrotta();
     }
     std::fputs("Fine dell'elaborazione.", out);
-    if (fallimenti.empty() && misure_fallite.empty()) {
+    if (file_falliti.empty() && misure_fallite.empty()) {
         return 0;
     }
     std::fflush(out);
-    if (!fallimenti.empty()) {
+    if (!file_falliti.empty()) {
         std::fputs("\nPronunce non misurate:\n", streams.err);
-        for (const Fallimento& f : fallimenti) {
-            std::fprintf(streams.err, "  %s: %s\n", f.pronuncia.c_str(), motivo(f.passo));
+        for (const std::string& f : file_falliti) {
+            std::fprintf(streams.err, "  %s\n", f.c_str());
         }
     }
     if (!misure_fallite.empty()) {

@@ -38,6 +38,10 @@ struct Console {
     // Where each failed measure is told, "campo 4: fuori dal segnale"; null
     // when they are only printed on `out`.
     std::vector<std::string>* misure_fallite = nullptr;
+    // Where each file that could not be read is told with why,
+    // "apa1BK.SIG: il segnale e' vuoto"; null when it is only printed on
+    // `out`.
+    std::vector<std::string>* file_falliti = nullptr;
 };
 
 // One utterance of `cartella`, found as the signal file `file_sig`, the

@@ -59,7 +59,8 @@ void energia(const std::uint8_t* data, std::size_t size, const std::string& test
     std::size_t lunghezza = 0;
     std::FILE* out = open_memstream(&eco, &lunghezza);
     pronuncia::SegmentiMat segmenti_mat{};
-    const std::int16_t risultato = pronuncia::carica_key(cartella, nome, 1, segmenti_mat, out, out);
+    const pronuncia::EsitoKey risultato =
+        pronuncia::carica_key(cartella, nome, 1, segmenti_mat, out, out);
     std::fclose(out);
     const std::string console(eco, lunghezza);
     std::free(eco);
@@ -67,7 +68,7 @@ void energia(const std::uint8_t* data, std::size_t size, const std::string& test
     if (console.compare(0, inizio.size(), inizio) != 0) {
         fuzz::fail("carica_key did not announce the file");
     }
-    if (risultato != 0) {
+    if (risultato != pronuncia::EsitoKey::letto) {
         return;
     }
     if (numeri(testo) < 16) {

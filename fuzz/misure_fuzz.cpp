@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("cannot open the table");
     }
     pronuncia::Segnale segnale;
-    if (pronuncia::carica_segnale(cartella, nome_sig, byte_segnale, segnale, scarto, scarto) != 0) {
+    if (pronuncia::carica_segnale(cartella, nome_sig, byte_segnale, segnale, scarto, scarto) !=
+        pronuncia::EsitoSegnale::caricato) {
         return 0;
     }
     if (segnale.signalvett.size() != segnale.num_campioni ||
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     energia::scrivi_misure_tempo(fenergia, misure, scarto);
     std::vector<std::uint8_t> fftvett;
     if (pronuncia::carica_fft(cartella, nome_fft, segnale.num_frame, fftvett, scarto, scarto) !=
-        0) {
+        pronuncia::EsitoSpettro::caricato) {
         return 0;
     }
     if (fftvett.size() != (segnale.num_frame - 1u) * 128u) {

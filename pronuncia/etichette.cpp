@@ -171,20 +171,32 @@ KeyLimitato leggi_key_limitato(const platform::Directory& cartella, const std::s
     return {EsitoKey::letto, false};
 }
 
-std::int16_t carica_key(const platform::Directory& cartella, const std::string& nome_file_key,
-                        std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* out,
-                        std::FILE* eco) {
-    switch (leggi_key(cartella, nome_file_key, cont, segmenti_mat, eco)) {
+const char* descrivi(EsitoKey esito) {
+    switch (esito) {
         case EsitoKey::letto:
-            return 0;
+            return "letto";
+        case EsitoKey::non_apribile:
+            return "file non trovato";
+        case EsitoKey::non_valido:
+            return "non ha i 16 numeri di un file .KEY";
+    }
+    return "";
+}
+
+EsitoKey carica_key(const platform::Directory& cartella, const std::string& nome_file_key,
+                    std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* out, std::FILE* eco) {
+    const EsitoKey esito = leggi_key(cartella, nome_file_key, cont, segmenti_mat, eco);
+    switch (esito) {
+        case EsitoKey::letto:
+            break;
         case EsitoKey::non_apribile:
             std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_key.c_str());
-            return -1;
+            break;
         case EsitoKey::non_valido:
+            std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
             break;
     }
-    std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_key.c_str());
-    return -1;
+    return esito;
 }
 
 platform::Status segmenti_nel_segnale(const std::string& nome_file_key,

@@ -71,12 +71,15 @@ inline constexpr std::size_t campioni = 1;  // index of the sample block
 // number; the pairs read until then are stored.
 bool leggi_blocchi(LetturaTesto& testo, SegmentiMat& segmenti_mat, std::FILE* eco);
 
-// How a reading of both blocks went.
-enum class EsitoKey {
-    letto,         // all 16 numbers were read
+// How a reading of both blocks went: 0 when it was read.
+enum class EsitoKey : std::int16_t {
+    letto = 0,     // all 16 numbers were read
     non_apribile,  // the file can't be opened, or is not a regular file
     non_valido,    // it ends before all 16 numbers, or one is not a number
 };
+
+// The reason in Italian, as the energy tool's summary prints it.
+const char* descrivi(EsitoKey esito);
 
 // Reads both blocks of the label file `nome_file_key` in `cartella` into
 // `segmenti_mat`, printing on `eco` (nothing when it is null), once the
@@ -108,14 +111,13 @@ struct KeyLimitato {
 KeyLimitato leggi_key_limitato(const platform::Directory& cartella, const std::string& nome,
                                SegmentiMat& segmenti_mat);
 
-// The energy tool's reading: leggi_key, and 0; or -1 after one of these
-// messages on `out`:
+// The energy tool's reading: leggi_key, after one of these messages on
+// `out` when the file is not read:
 //   "Errore nell'apertura del file %s \n"   the file can't be opened
 //   "Errore nella lettura del file %s \n"   it ends before all 16 numbers are
 //                                           read, or one is not a number
-std::int16_t carica_key(const platform::Directory& cartella, const std::string& nome_file_key,
-                        std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* out,
-                        std::FILE* eco);
+EsitoKey carica_key(const platform::Directory& cartella, const std::string& nome_file_key,
+                    std::uint16_t cont, SegmentiMat& segmenti_mat, std::FILE* out, std::FILE* eco);
 
 // Whether the sample block's V1, C and V2 (pairs 1 to 3, lines 8 to 10 of
 // `nome_file_key`) are segments of a signal of `campioni` samples: each

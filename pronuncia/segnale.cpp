@@ -65,24 +65,25 @@ EsitoSegnale leggi_segnale(const platform::Directory& cartella, const std::strin
     return EsitoSegnale::caricato;
 }
 
-std::int16_t carica_segnale(const platform::Directory& cartella, const std::string& nome_file_sig,
+EsitoSegnale carica_segnale(const platform::Directory& cartella, const std::string& nome_file_sig,
                             std::uint64_t dimensione, Segnale& segnale, std::FILE* out,
                             std::FILE* eco) {
-    switch (leggi_segnale(cartella, nome_file_sig, dimensione, segnale, eco)) {
+    const EsitoSegnale esito = leggi_segnale(cartella, nome_file_sig, dimensione, segnale, eco);
+    switch (esito) {
         case EsitoSegnale::caricato:
-            return 0;
+            break;
         case EsitoSegnale::vuoto:
         case EsitoSegnale::troppo_lungo:
             std::fputs("Spazio esaurito in memoria per il segnale.", out);
-            return -1;
+            break;
         case EsitoSegnale::non_apribile:
             std::fputs("Errore nella apertura del file .sig\n", out);
-            return -1;
+            break;
         case EsitoSegnale::corto:
+            std::fputs("Errore nella lettura del file .sig\n", out);
             break;
     }
-    std::fputs("Errore nella lettura del file .sig\n", out);
-    return -1;
+    return esito;
 }
 
 std::string file_segnale(std::span<const std::int16_t> campioni) {

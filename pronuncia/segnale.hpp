@@ -23,16 +23,17 @@ struct Segnale {
     int errore = 0;  // the system's error when the file could not be opened or read; 0 at its end
 };
 
-// How a load of a signal file went.
-enum class EsitoSegnale {
-    caricato,
+// How a load of a signal file went: 0 when it was loaded.
+enum class EsitoSegnale : std::int16_t {
+    caricato = 0,
     vuoto,         // fewer than 2 bytes: no sample
     troppo_lungo,  // more than max_campioni samples
     non_apribile,  // the file can't be opened, or is not a regular file
     corto,         // the file holds fewer bytes than its size said
 };
 
-// The reason in Italian, as the checks and the pictures print it.
+// The reason in Italian, as the checks, the pictures and the energy tool's
+// summary print it.
 const char* descrivi(EsitoSegnale esito);
 
 // Loads the whole signal file `nome_file_sig` of `cartella`, whose size in
@@ -43,14 +44,14 @@ const char* descrivi(EsitoSegnale esito);
 EsitoSegnale leggi_segnale(const platform::Directory& cartella, const std::string& nome_file_sig,
                            std::uint64_t dimensione, Segnale& segnale, std::FILE* eco);
 
-// The energy tool's load: leggi_segnale, and 0; or -1 after one of these
-// messages on `out`:
+// The energy tool's load: leggi_segnale, after one of these messages on
+// `out` when the file is not loaded:
 //   "Spazio esaurito in memoria per il segnale."  no samples, or more than
 //                                                 max_campioni (the file is
 //                                                 not opened)
 //   "Errore nella apertura del file .sig\n"       the file can't be opened
 //   "Errore nella lettura del file .sig\n"        fewer samples than the size says
-std::int16_t carica_segnale(const platform::Directory& cartella, const std::string& nome_file_sig,
+EsitoSegnale carica_segnale(const platform::Directory& cartella, const std::string& nome_file_sig,
                             std::uint64_t dimensione, Segnale& segnale, std::FILE* out,
                             std::FILE* eco);
 

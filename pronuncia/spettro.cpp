@@ -53,23 +53,24 @@ EsitoSpettro leggi_fft(const platform::Directory& cartella, const std::string& n
     return EsitoSpettro::caricato;
 }
 
-std::int16_t carica_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
+EsitoSpettro carica_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
                         std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett, std::FILE* out,
                         std::FILE* eco) {
-    switch (leggi_fft(cartella, nome_file_fft, num_frame, fftvett, eco)) {
+    const EsitoSpettro esito = leggi_fft(cartella, nome_file_fft, num_frame, fftvett, eco);
+    switch (esito) {
         case EsitoSpettro::caricato:
-            return 0;
+            break;
         case EsitoSpettro::non_apribile:
             std::fprintf(out, "Errore nell'apertura del file %s \n", nome_file_fft.c_str());
-            return -1;
+            break;
         case EsitoSpettro::senza_record:
             std::fputs("Spazio insufficente in memoria.", out);
-            return -1;
+            break;
         case EsitoSpettro::corto:
+            std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_fft.c_str());
             break;
     }
-    std::fprintf(out, "Errore nella lettura del file %s \n", nome_file_fft.c_str());
-    return -1;
+    return esito;
 }
 
 }  // namespace pronuncia

@@ -15,15 +15,16 @@
 
 namespace pronuncia {
 
-// How a load of a spectrum file went.
-enum class EsitoSpettro {
-    caricato,
+// How a load of a spectrum file went: 0 when it was loaded.
+enum class EsitoSpettro : std::int16_t {
+    caricato = 0,
     non_apribile,  // the file can't be opened, or is not a regular file
     senza_record,  // the signal has fewer than 2 frames: no record to load
     corto,         // the file ends before the last record
 };
 
-// The reason in Italian, as the checks and the pictures print it.
+// The reason in Italian, as the checks, the pictures and the energy tool's
+// summary print it.
 const char* descrivi(EsitoSpettro esito);
 
 // The bytes the records of a signal of `num_frame` frames take.
@@ -36,12 +37,12 @@ std::uint64_t byte_spettro(std::uint16_t num_frame);
 EsitoSpettro leggi_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
                        std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett, std::FILE* eco);
 
-// The energy tool's load: leggi_fft, and 0; or -1 after one of these
-// messages on `out`:
+// The energy tool's load: leggi_fft, after one of these messages on `out`
+// when the file is not loaded:
 //   "Errore nell'apertura del file %s \n"   the file can't be opened
 //   "Spazio insufficente in memoria."        num_frame below 2: no record to load
 //   "Errore nella lettura del file %s \n"   the file ends before the last record
-std::int16_t carica_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
+EsitoSpettro carica_fft(const platform::Directory& cartella, const std::string& nome_file_fft,
                         std::uint16_t num_frame, std::vector<std::uint8_t>& fftvett, std::FILE* out,
                         std::FILE* eco);
 

@@ -213,9 +213,9 @@ TEST(EnergiaInBatch, KeepGoingFillsTheRowsOfWhatCouldNotBeMeasured) {
                              "Fine dell'elaborazione."));
     EXPECT_EQ(run.errors,
               "\nPronunce non misurate:\n"
-              "  u2AA: file .FFT mancante, corto o non leggibile\n"
-              "  u3AA: file .SIG vuoto, troppo lungo o non leggibile\n"
-              "  u5AA: file .KEY mancante o non valido\n");
+              "  u2AA.FFT: file .FFT mancante\n"
+              "  u3AA.SIG: il segnale e' vuoto\n"
+              "  u5AA.KEY: file non trovato\n");
     EXPECT_EQ(temporanei(), 0u);
 }
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using pronuncia::EsitoKey;
 using test_support::Capture;
 using test_support::PrintTo;
 using test_support::replace_first;
@@ -22,7 +23,7 @@ const std::string intestazione = "Lettura del file a.KEY \t\tPRONUNCIA NUMERO: 7
 struct CasoKey {
     const char* nome;
     std::string byte;
-    std::int16_t risultato;
+    EsitoKey risultato;
     std::string console;  // after the heading line
 };
 
@@ -45,23 +46,26 @@ const std::string rifiutato = "Errore nella lettura del file a.KEY \n";
 INSTANTIATE_TEST_SUITE_P(
     FileEtichetta, CaricaKey,
     ::testing::Values(
-        CasoKey{"lf", ben_fatto, 0, eco_ben_fatto + "Fatto.\n\n"},
-        CasoKey{"crlf", test_support::sample_label("\r\n"), 0, eco_ben_fatto + "Fatto.\n\n"},
-        CasoKey{"headings_with_numbers", replace_first(ben_fatto, "campioni", "5 6 7"), 0,
+        CasoKey{"lf", ben_fatto, EsitoKey::letto, eco_ben_fatto + "Fatto.\n\n"},
+        CasoKey{"crlf", test_support::sample_label("\r\n"), EsitoKey::letto,
                 eco_ben_fatto + "Fatto.\n\n"},
-        CasoKey{"blank_line_between_2_and_3", replace_first(ben_fatto, "9 16", "\n9 16"), 0,
+        CasoKey{"headings_with_numbers", replace_first(ben_fatto, "campioni", "5 6 7"),
+                EsitoKey::letto, eco_ben_fatto + "Fatto.\n\n"},
+        CasoKey{"blank_line_between_2_and_3", replace_first(ben_fatto, "9 16", "\n9 16"),
+                EsitoKey::letto, eco_ben_fatto + "Fatto.\n\n"},
+        CasoKey{"no_final_line_feed", ben_fatto.substr(0, ben_fatto.size() - 1), EsitoKey::letto,
                 eco_ben_fatto + "Fatto.\n\n"},
-        CasoKey{"no_final_line_feed", ben_fatto.substr(0, ben_fatto.size() - 1), 0,
-                eco_ben_fatto + "Fatto.\n\n"},
-        CasoKey{"end_below_start_echoed_unchanged", replace_first(ben_fatto, "16 27", "500 400"), 0,
-                replace_first(eco_ben_fatto, "16\t27", "500\t400") + "Fatto.\n\n"},
-        CasoKey{"ends_after_fifteen_numbers", ben_fatto.substr(0, ben_fatto.rfind(' ')), -1,
+        CasoKey{"end_below_start_echoed_unchanged", replace_first(ben_fatto, "16 27", "500 400"),
+                EsitoKey::letto, replace_first(eco_ben_fatto, "16\t27", "500\t400") + "Fatto.\n\n"},
+        CasoKey{"ends_after_fifteen_numbers", ben_fatto.substr(0, ben_fatto.rfind(' ')),
+                EsitoKey::non_valido,
                 eco_ben_fatto.substr(0, eco_ben_fatto.rfind("3450\t")) + rifiutato},
-        CasoKey{"letter_in_the_frame_block", replace_first(ben_fatto, "9 16", "x 16"), -1,
-                "0\t9\n" + rifiutato},
-        CasoKey{"ctrl_z_in_the_sample_block", replace_first(ben_fatto, "2150 3450", "\x1a"), -1,
+        CasoKey{"letter_in_the_frame_block", replace_first(ben_fatto, "9 16", "x 16"),
+                EsitoKey::non_valido, "0\t9\n" + rifiutato},
+        CasoKey{"ctrl_z_in_the_sample_block", replace_first(ben_fatto, "2150 3450", "\x1a"),
+                EsitoKey::non_valido,
                 eco_ben_fatto.substr(0, eco_ben_fatto.find("2150\t")) + rifiutato},
-        CasoKey{"empty", "", -1, rifiutato}),
+        CasoKey{"empty", "", EsitoKey::non_valido, rifiutato}),
     test_support::CaseName());
 
 TEST(CaricaKey, FillsBothBlocks) {
@@ -71,7 +75,7 @@ TEST(CaricaKey, FillsBothBlocks) {
     pronuncia::SegmentiMat segmenti_mat{};
     ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(),
                                     out.stream()),
-              0);
+              EsitoKey::letto);
     EXPECT_EQ(segmenti_mat[pronuncia::frames][2].inizio, 16);
     EXPECT_EQ(segmenti_mat[pronuncia::frames][2].fine, 27);
     EXPECT_EQ(segmenti_mat[pronuncia::campioni][1].inizio, 1200);
@@ -88,7 +92,7 @@ TEST(CaricaKey, ARefusedFileLeavesTheArrayAsItWas) {
     const pronuncia::SegmentiMat prima = segmenti_mat;
     ASSERT_EQ(pronuncia::carica_key(test_support::here(), "a.KEY", 1, segmenti_mat, out.stream(),
                                     out.stream()),
-              -1);
+              EsitoKey::non_valido);
     for (std::size_t blocco = 0; blocco < 2; ++blocco) {
         for (std::size_t coppia = 0; coppia < 4; ++coppia) {
             EXPECT_EQ(segmenti_mat[blocco][coppia].inizio, prima[blocco][coppia].inizio);
@@ -103,7 +107,7 @@ TEST(CaricaKey, AMissingFileIsReportedByName) {
     pronuncia::SegmentiMat segmenti_mat{};
     EXPECT_EQ(pronuncia::carica_key(test_support::here(), "X.KEY", 1, segmenti_mat, out.stream(),
                                     out.stream()),
-              -1);
+              EsitoKey::non_apribile);
     EXPECT_EQ(out.text(), "Errore nell'apertura del file X.KEY \n");
 }
 

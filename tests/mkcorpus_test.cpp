@@ -84,7 +84,7 @@ TEST(Corpus, LabelFilesReadBackThroughTheToolsReader) {
         Capture out;
         ASSERT_EQ(pronuncia::carica_key(test_support::here(), p.nome + ".KEY", 1, mat, out.stream(),
                                         out.stream()),
-                  0)
+                  pronuncia::EsitoKey::letto)
             << nome;
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(mat[pronuncia::campioni][k].inizio, p.confini[k]);

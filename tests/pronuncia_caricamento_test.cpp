@@ -14,6 +14,8 @@
 
 namespace {
 
+using pronuncia::EsitoSegnale;
+using pronuncia::EsitoSpettro;
 using test_support::Capture;
 using test_support::PrintTo;
 using test_support::TempDir;
@@ -39,7 +41,7 @@ TEST_P(CaricaSegnale, LoadsTheWholeFile) {
     pronuncia::Segnale segnale;
     ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "APA1BK.SIG", caso.byte, segnale,
                                         out.stream(), out.stream()),
-              0);
+              EsitoSegnale::caricato);
     EXPECT_EQ(segnale.num_campioni, caso.num_campioni);
     EXPECT_EQ(segnale.num_frame, caso.num_frame);
     ASSERT_EQ(segnale.signalvett.size(), static_cast<std::size_t>(caso.num_campioni));
@@ -65,7 +67,7 @@ TEST(CaricaSegnale, SamplesAreSignedLittleEndian) {
     pronuncia::Segnale segnale;
     ASSERT_EQ(pronuncia::carica_segnale(test_support::here(), "x.SIG", 10, segnale, out.stream(),
                                         out.stream()),
-              0);
+              EsitoSegnale::caricato);
     EXPECT_EQ(segnale.signalvett, (std::vector<std::int16_t>{1, -1, 300, -32768, 32767}));
 }
 
@@ -74,17 +76,20 @@ TEST(CaricaSegnale, FailuresPrintTheirMessages) {
         const char* nome;
         std::size_t su_disco;     // bytes on disk, or npos for no file
         std::uint64_t riportati;  // size the directory search reported
+        EsitoSegnale esito;
         std::string messaggio;
     };
     const std::size_t nessuno = std::string::npos;
     const Caso casi[] = {
-        {"empty", 0, 0, "Spazio esaurito in memoria per il segnale."},
-        {"one_byte", 1, 1, "Spazio esaurito in memoria per il segnale."},
-        {"too_large", 131072, 131072, "Spazio esaurito in memoria per il segnale."},
-        {"far_too_large", 10, 1ull << 33, "Spazio esaurito in memoria per il segnale."},
-        {"missing", nessuno, 1000,
+        {"empty", 0, 0, EsitoSegnale::vuoto, "Spazio esaurito in memoria per il segnale."},
+        {"one_byte", 1, 1, EsitoSegnale::vuoto, "Spazio esaurito in memoria per il segnale."},
+        {"too_large", 131072, 131072, EsitoSegnale::troppo_lungo,
+         "Spazio esaurito in memoria per il segnale."},
+        {"far_too_large", 10, 1ull << 33, EsitoSegnale::troppo_lungo,
+         "Spazio esaurito in memoria per il segnale."},
+        {"missing", nessuno, 1000, EsitoSegnale::non_apribile,
          "Lettura del file a.SIG \nErrore nella apertura del file .sig\n"},
-        {"shorter_than_reported", 999, 1000,
+        {"shorter_than_reported", 999, 1000, EsitoSegnale::corto,
          "Lettura del file a.SIG \nErrore nella lettura del file .sig\n"},
     };
     for (const Caso& caso : casi) {
@@ -96,7 +101,7 @@ TEST(CaricaSegnale, FailuresPrintTheirMessages) {
         pronuncia::Segnale segnale;
         EXPECT_EQ(pronuncia::carica_segnale(test_support::here(), "a.SIG", caso.riportati, segnale,
                                             out.stream(), out.stream()),
-                  -1)
+                  caso.esito)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
     }
@@ -109,7 +114,7 @@ TEST(CaricaSegnale, ADirectoryIsRefusedAsMissing) {
     pronuncia::Segnale segnale;
     EXPECT_EQ(pronuncia::carica_segnale(test_support::here(), "a.SIG", 4096, segnale, out.stream(),
                                         out.stream()),
-              -1);
+              EsitoSegnale::non_apribile);
     EXPECT_EQ(out.text(), "Lettura del file a.SIG \nErrore nella apertura del file .sig\n");
 }
 
@@ -125,7 +130,7 @@ TEST(CaricaFft, ReadsTheSliceOfEveryRecordButTheLast) {
     std::vector<std::uint8_t> fftvett;
     ASSERT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 3, fftvett, out.stream(),
                                     out.stream()),
-              0);
+              EsitoSpettro::caricato);
     EXPECT_EQ(out.text(), "Lettura del file a.FFT \nFatto.\n\n");
     ASSERT_EQ(fftvett.size(), 256u);
     EXPECT_EQ(fftvett[0], 10);
@@ -141,7 +146,7 @@ TEST(CaricaFft, ExactlyTheRecordsNeededIsEnough) {
     std::vector<std::uint8_t> fftvett;
     EXPECT_EQ(pronuncia::carica_fft(test_support::here(), "a.FFT", 2, fftvett, out.stream(),
                                     out.stream()),
-              0);
+              EsitoSpettro::caricato);
     EXPECT_EQ(fftvett.size(), 128u);
 }
 
@@ -150,17 +155,23 @@ TEST(CaricaFft, FailuresPrintTheirMessages) {
         const char* nome;
         std::size_t su_disco;  // bytes on disk, or npos for no file
         std::uint16_t num_frame;
+        EsitoSpettro esito;
         std::string messaggio;
     };
     const std::size_t nessuno = std::string::npos;
     const Caso casi[] = {
-        {"missing", nessuno, 3, "Errore nell'apertura del file NAME.FFT \n"},
-        {"missing_and_too_few_frames", nessuno, 1, "Errore nell'apertura del file NAME.FFT \n"},
-        {"one_frame", 384, 1, "Lettura del file NAME.FFT \nSpazio insufficente in memoria."},
-        {"no_frame", 384, 0, "Lettura del file NAME.FFT \nSpazio insufficente in memoria."},
-        {"one_byte_short", 767, 3,
+        {"missing", nessuno, 3, EsitoSpettro::non_apribile,
+         "Errore nell'apertura del file NAME.FFT \n"},
+        {"missing_and_too_few_frames", nessuno, 1, EsitoSpettro::non_apribile,
+         "Errore nell'apertura del file NAME.FFT \n"},
+        {"one_frame", 384, 1, EsitoSpettro::senza_record,
+         "Lettura del file NAME.FFT \nSpazio insufficente in memoria."},
+        {"no_frame", 384, 0, EsitoSpettro::senza_record,
+         "Lettura del file NAME.FFT \nSpazio insufficente in memoria."},
+        {"one_byte_short", 767, 3, EsitoSpettro::corto,
          "Lettura del file NAME.FFT \nErrore nella lettura del file NAME.FFT \n"},
-        {"empty", 0, 3, "Lettura del file NAME.FFT \nErrore nella lettura del file NAME.FFT \n"},
+        {"empty", 0, 3, EsitoSpettro::corto,
+         "Lettura del file NAME.FFT \nErrore nella lettura del file NAME.FFT \n"},
     };
     for (const Caso& caso : casi) {
         TempDir dir;
@@ -171,7 +182,7 @@ TEST(CaricaFft, FailuresPrintTheirMessages) {
         std::vector<std::uint8_t> fftvett;
         EXPECT_EQ(pronuncia::carica_fft(test_support::here(), "NAME.FFT", caso.num_frame, fftvett,
                                         out.stream(), out.stream()),
-                  -1)
+                  caso.esito)
             << caso.nome;
         EXPECT_EQ(out.text(), caso.messaggio) << caso.nome;
     }
