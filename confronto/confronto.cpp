@@ -11,12 +11,11 @@ namespace confronto {
 platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte,
                                                            const OpzioniDiLettura& lettura) {
     using Risultato = platform::Result<std::vector<textgrid::Vcv>>;
-    const textgrid::Lettura letta = textgrid::leggi_textgrid(byte);
-    if (const auto* errore = std::get_if<textgrid::Errore>(&letta)) {
-        return Risultato::failure("riga " + std::to_string(errore->riga) + ": atteso " +
-                                  errore->atteso);
+    const platform::Result<textgrid::TextGrid> letta = textgrid::leggi_textgrid(byte);
+    if (!letta) {
+        return Risultato::failure(letta.reason());
     }
-    const textgrid::TextGrid& griglia = std::get<textgrid::TextGrid>(letta);
+    const textgrid::TextGrid& griglia = *letta;
     const textgrid::Livello* livello = textgrid::livello_segmenti(griglia, lettura.livello);
     if (livello == nullptr) {
         return Risultato::failure(lettura.livello ? "manca il livello '" + *lettura.livello + "'"
@@ -41,10 +40,8 @@ platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte
 platform::Result<std::vector<std::string>> modi_delle_parole(
     std::string_view byte, const std::string& parole, const std::vector<textgrid::Vcv>& vcv) {
     using Risultato = platform::Result<std::vector<std::string>>;
-    const textgrid::Lettura letta = textgrid::leggi_textgrid(byte);
-    const auto* griglia = std::get_if<textgrid::TextGrid>(&letta);
-    const textgrid::Livello* livello =
-        griglia != nullptr ? textgrid::livello_di_nome(*griglia, parole) : nullptr;
+    const platform::Result<textgrid::TextGrid> letta = textgrid::leggi_textgrid(byte);
+    const textgrid::Livello* livello = letta ? textgrid::livello_di_nome(*letta, parole) : nullptr;
     if (livello == nullptr) {
         return Risultato::failure("manca il livello delle parole '" + parole + "'");
     }

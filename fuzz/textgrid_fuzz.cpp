@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.hpp"
+#include "platform/decimal.hpp"
 #include "textgrid/textgrid.hpp"
 
 namespace {
@@ -45,19 +46,25 @@ void confronta(const textgrid::TextGrid& letta, const textgrid::TextGrid& rilett
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view byte(reinterpret_cast<const char*>(data), size);
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(byte);
-    if (const auto* errore = std::get_if<textgrid::Errore>(&lettura)) {
-        // UTF-16 holds two bytes a character, so its lines are fewer still.
-        if (errore->riga < 1 || errore->riga > righe(byte) || errore->atteso.empty()) {
+    const platform::Result<textgrid::TextGrid> lettura = textgrid::leggi_textgrid(byte);
+    if (!lettura) {
+        // "riga N: atteso ...": UTF-16 holds two bytes a character, so its
+        // lines are fewer still.
+        const std::string& perche = lettura.reason();
+        const std::size_t fine = perche.find(": atteso ");
+        std::size_t riga = 0;
+        if (!perche.starts_with("riga ") || fine == std::string::npos ||
+            !platform::parse_whole(perche.substr(5, fine - 5), std::size_t{1}, righe(byte), riga) ||
+            perche.size() == fine + std::string_view(": atteso ").size()) {
             fuzz::fail("an error names no line of the file");
         }
         return 0;
     }
-    const textgrid::TextGrid& letta = std::get<textgrid::TextGrid>(lettura);
-    const textgrid::Lettura riletta = textgrid::leggi_textgrid(textgrid::scrivi_textgrid(letta));
-    if (!std::holds_alternative<textgrid::TextGrid>(riletta)) {
+    const platform::Result<textgrid::TextGrid> riletta =
+        textgrid::leggi_textgrid(textgrid::scrivi_textgrid(*lettura));
+    if (!riletta) {
         fuzz::fail("a written grid was refused");
     }
-    confronta(letta, std::get<textgrid::TextGrid>(riletta));
+    confronta(*lettura, *riletta);
     return 0;
 }

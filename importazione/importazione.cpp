@@ -289,13 +289,12 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
                 std::string_view byte_textgrid, const platform::Result<suono::Info>& info) {
     Piano piano;
     piano.registrazione = registrazione;
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(byte_textgrid);
-    if (const auto* errore = std::get_if<textgrid::Errore>(&lettura)) {
-        piano.rifiuto = "TextGrid " + registrazione.textgrid + ", riga " +
-                        std::to_string(errore->riga) + ": atteso " + errore->atteso;
+    const platform::Result<textgrid::TextGrid> lettura = textgrid::leggi_textgrid(byte_textgrid);
+    if (!lettura) {
+        piano.rifiuto = "TextGrid " + registrazione.textgrid + ", " + lettura.reason();
         return piano;
     }
-    const textgrid::TextGrid& griglia = std::get<textgrid::TextGrid>(lettura);
+    const textgrid::TextGrid& griglia = *lettura;
     const textgrid::Livello* segmenti = livello_segmenti(griglia, opzioni.livello);
     if (segmenti == nullptr) {
         piano.rifiuto = opzioni.livello

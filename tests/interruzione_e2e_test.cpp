@@ -411,9 +411,8 @@ TEST(Interruzione, SegmentaStopsBetweenRecordingsAndLeavesEveryTextGridWhole) {
     std::size_t scritte = 0;
     for (const auto& voce : fs::directory_iterator("auto")) {
         EXPECT_EQ(voce.path().extension(), ".TextGrid") << voce.path();
-        const textgrid::Lettura letta =
-            textgrid::leggi_textgrid(test_support::read_file(voce.path().string()));
-        EXPECT_TRUE(std::holds_alternative<textgrid::TextGrid>(letta)) << voce.path();
+        EXPECT_TRUE(textgrid::leggi_textgrid(test_support::read_file(voce.path().string())))
+            << voce.path();
         ++scritte;
     }
     EXPECT_GT(scritte, 0u);

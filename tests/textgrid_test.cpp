@@ -14,9 +14,9 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 using test_support::PrintTo;
-using textgrid::Errore;
 using textgrid::TextGrid;
 
 std::string fixture(const std::string& name) {
@@ -24,12 +24,12 @@ std::string fixture(const std::string& name) {
 }
 
 TextGrid read_ok(const std::string& name) {
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(fixture(name));
-    if (const auto* errore = std::get_if<Errore>(&lettura)) {
-        ADD_FAILURE() << name << ": line " << errore->riga << ": " << errore->atteso;
+    const platform::Result<TextGrid> lettura = textgrid::leggi_textgrid(fixture(name));
+    if (!lettura) {
+        ADD_FAILURE() << name << ": " << lettura.reason();
         return {};
     }
-    return std::get<TextGrid>(lettura);
+    return *lettura;
 }
 
 struct CasoLetto {
@@ -87,11 +87,10 @@ class RifiutoTextGrid : public ::testing::TestWithParam<CasoRifiutato> {};
 
 TEST_P(RifiutoTextGrid, NamesTheLineAndWhatWasExpected) {
     const CasoRifiutato& caso = GetParam();
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(fixture(caso.file));
-    ASSERT_TRUE(std::holds_alternative<Errore>(lettura));
-    const Errore& errore = std::get<Errore>(lettura);
-    EXPECT_EQ(errore.riga, caso.riga);
-    EXPECT_TRUE(errore.atteso.starts_with(caso.atteso)) << errore.atteso;
+    const platform::Result<TextGrid> lettura = textgrid::leggi_textgrid(fixture(caso.file));
+    ASSERT_FALSE(lettura);
+    EXPECT_THAT(lettura.reason(),
+                StartsWith("riga " + std::to_string(caso.riga) + ": atteso " + caso.atteso));
 }
 
 // clang-format off
@@ -131,9 +130,10 @@ TEST(LetturaTextGrid, RefusesWhatIsNoTextGrid) {
         {std::string("\xff\xfe\x41", 3), 1},              // an odd number of bytes
     };
     for (const Caso& caso : casi) {
-        const textgrid::Lettura lettura = textgrid::leggi_textgrid(caso.byte);
-        ASSERT_TRUE(std::holds_alternative<Errore>(lettura)) << caso.byte;
-        EXPECT_EQ(std::get<Errore>(lettura).riga, caso.riga) << caso.byte;
+        const platform::Result<TextGrid> lettura = textgrid::leggi_textgrid(caso.byte);
+        ASSERT_FALSE(lettura) << caso.byte;
+        EXPECT_THAT(lettura.reason(), StartsWith("riga " + std::to_string(caso.riga) + ": atteso "))
+            << caso.byte;
     }
 }
 
@@ -141,9 +141,9 @@ TEST(LetturaTextGrid, AQuoteInsideALabelAndALabelOverTwoLines) {
     const std::string testo =
         "File type = \"ooTextFile\"\nObject class = \"TextGrid\"\n0\n1\n<exists>\n1\n"
         "\"IntervalTier\"\n\"x\"\n0\n1\n1\n0\n1\n\"a \"\"b\"\"\nc\"\n";
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
-    ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
-    EXPECT_EQ(std::get<TextGrid>(lettura).livelli[0].intervalli[0].testo, "a \"b\"\nc");
+    const platform::Result<TextGrid> lettura = textgrid::leggi_textgrid(testo);
+    ASSERT_TRUE(lettura) << lettura.reason();
+    EXPECT_EQ(lettura->livelli[0].intervalli[0].testo, "a \"b\"\nc");
 }
 
 TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
@@ -157,9 +157,9 @@ TEST(ScritturaTextGrid, ReadsBackTheSameWithExactTimes) {
     const std::string testo = textgrid::scrivi_textgrid(griglia);
     EXPECT_THAT(testo, HasSubstr("            xmax = 0.1234 \n"));
     EXPECT_THAT(testo, HasSubstr("text = \"\"\"C\"\"\" \n"));
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
-    ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
-    const auto& intervalli = std::get<TextGrid>(lettura).livelli.at(0).intervalli;
+    const platform::Result<TextGrid> lettura = textgrid::leggi_textgrid(testo);
+    ASSERT_TRUE(lettura) << lettura.reason();
+    const auto& intervalli = lettura->livelli.at(0).intervalli;
     ASSERT_EQ(intervalli.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(intervalli[k].xmin, griglia.livelli[0].intervalli[k].xmin);
@@ -202,9 +202,9 @@ TEST(ScritturaTextGrid, APointTierStaysAPointTier) {
                         "        xmax = 1.2 \n"
                         "        points: size = 0 \n"))
         << testo;
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(testo);
-    ASSERT_TRUE(std::holds_alternative<TextGrid>(lettura));
-    const auto& livelli = std::get<TextGrid>(lettura).livelli;
+    const platform::Result<TextGrid> lettura = textgrid::leggi_textgrid(testo);
+    ASSERT_TRUE(lettura) << lettura.reason();
+    const auto& livelli = lettura->livelli;
     ASSERT_EQ(livelli.size(), letta.livelli.size());
     for (std::size_t k = 0; k < livelli.size(); ++k) {
         EXPECT_EQ(livelli[k].nome, letta.livelli[k].nome) << k;

@@ -68,10 +68,10 @@ TEST(Esporta, InTheRecordingsTimeTheBoundariesAreThoseOfTheOriginalTextGrid) {
     RunResult run = run_vcv({"esporta", "--tempo-originale", "-o", "fuori", "sessione"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_FALSE(test_support::file_exists("fuori/sessione.wav")) << "the TextGrid alone";
-    const textgrid::Lettura lettura =
+    const platform::Result<textgrid::TextGrid> lettura =
         textgrid::leggi_textgrid(read_file("fuori/sessione.TextGrid"));
-    ASSERT_TRUE(std::holds_alternative<textgrid::TextGrid>(lettura));
-    const auto& intervalli = std::get<textgrid::TextGrid>(lettura).livelli.at(0).intervalli;
+    ASSERT_TRUE(lettura) << lettura.reason();
+    const auto& intervalli = lettura->livelli.at(0).intervalli;
     ASSERT_EQ(intervalli.size(), 5u);  // from 0, V1, C, V2, to the cut's end
     EXPECT_EQ(intervalli[0].xmin, 0.0);
     const double campione = 1e-4;
@@ -102,9 +102,10 @@ TEST(Esporta, GapsBecomeEmptyIntervals) {
             {}, {test_support::Pair{0, 1000}, {1000, 2000}, {2500, 3000}, {3000, 20000}}}
             .text());
     ASSERT_EQ(run_vcv({"esporta", "gap.SIG"}).status, 0);
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file("gap.TextGrid"));
-    ASSERT_TRUE(std::holds_alternative<textgrid::TextGrid>(lettura));
-    const textgrid::TextGrid& griglia = std::get<textgrid::TextGrid>(lettura);
+    const platform::Result<textgrid::TextGrid> lettura =
+        textgrid::leggi_textgrid(read_file("gap.TextGrid"));
+    ASSERT_TRUE(lettura) << lettura.reason();
+    const textgrid::TextGrid& griglia = *lettura;
     EXPECT_EQ(griglia.xmax, 2.0);
     const auto& intervalli = griglia.livelli.at(0).intervalli;
     ASSERT_EQ(intervalli.size(), 5u);  // "", V1, "", C, V2: V2 runs to the end

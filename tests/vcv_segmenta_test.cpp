@@ -255,8 +255,9 @@ TEST(Segmenta, AClippedRecordingIsSegmentedAndItsClippingReported) {
 
 // A tier of a TextGrid on disk.
 textgrid::Livello livello_di(const std::string& griglia, const std::string& nome) {
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));
-    for (const textgrid::Livello& livello : std::get<textgrid::TextGrid>(lettura).livelli) {
+    const platform::Result<textgrid::TextGrid> lettura =
+        textgrid::leggi_textgrid(read_file(griglia));
+    for (const textgrid::Livello& livello : lettura->livelli) {
         if (livello.nome == nome) {
             return livello;
         }
@@ -513,9 +514,10 @@ void scrivi_sessioni() {
 
 // The words of the truth's word tier, in order of speech.
 std::string parole_della_verita(const std::string& griglia) {
-    const textgrid::Lettura lettura = textgrid::leggi_textgrid(read_file(griglia));
+    const platform::Result<textgrid::TextGrid> lettura =
+        textgrid::leggi_textgrid(read_file(griglia));
     std::string elenco;
-    for (const textgrid::Livello& livello : std::get<textgrid::TextGrid>(lettura).livelli) {
+    for (const textgrid::Livello& livello : lettura->livelli) {
         for (const textgrid::Intervallo& i : livello.intervalli) {
             if (livello.nome == "parole" && !i.testo.empty()) {
                 elenco += (elenco.empty() ? "" : ",") + i.testo;

@@ -13,6 +13,16 @@ namespace textgrid {
 
 namespace {
 
+// Why a file was refused: the line (counted from 1) and what was expected
+// there, in Italian ("un numero (xmax)").
+struct Errore {
+    std::size_t riga = 0;
+    // cppcheck-suppress unusedStructMember ; read through the variant
+    std::string atteso;
+};
+
+using Lettura = std::variant<TextGrid, Errore>;
+
 // ---- Bytes to UTF-8 text -------------------------------------------------
 
 // UTF-16 after its mark to UTF-8; an error names the line it stands on.
@@ -433,9 +443,7 @@ std::string scrivi_livello(const Livello& livello, const TextGrid& griglia) {
                                          : scrivi_punti(livello.punti));
 }
 
-}  // namespace
-
-Lettura leggi_textgrid(std::string_view byte) {
+Lettura leggi_byte(std::string_view byte) {
     if (byte.starts_with("ooBinaryFile")) {
         return Errore{
             1, "un TextGrid di testo, ma questo è binario: " + std::string(salvalo_come_testo)};
@@ -446,6 +454,17 @@ Lettura leggi_textgrid(std::string_view byte) {
         return *errore;
     }
     return leggi_valori(std::get<std::string_view>(testo));
+}
+
+}  // namespace
+
+platform::Result<TextGrid> leggi_textgrid(std::string_view byte) {
+    Lettura letta = leggi_byte(byte);
+    if (const auto* errore = std::get_if<Errore>(&letta)) {
+        return platform::Result<TextGrid>::failure("riga " + std::to_string(errore->riga) +
+                                                   ": atteso " + errore->atteso);
+    }
+    return std::get<TextGrid>(std::move(letta));
 }
 
 std::string scrivi_tempo(double secondi) {

@@ -12,8 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "platform/result.hpp"
 
 namespace textgrid {
 
@@ -44,17 +45,10 @@ struct TextGrid {
     std::vector<Livello> livelli;
 };
 
-// Why a file was refused: the line (counted from 1) and what was expected
-// there, in Italian ("un numero (xmax)").
-struct Errore {
-    std::size_t riga = 0;
-    std::string atteso;
-};
-
-using Lettura = std::variant<TextGrid, Errore>;
-
-// Reads the bytes of a TextGrid file.
-Lettura leggi_textgrid(std::string_view byte);
+// Reads the bytes of a TextGrid file, or says why not: the line (counted
+// from 1) and what was expected there, "riga 5: atteso un numero (xmax del
+// TextGrid)".
+platform::Result<TextGrid> leggi_textgrid(std::string_view byte);
 
 // The text of a TextGrid in the long layout, UTF-8, LF line ends, as Praat
 // writes it. Times are written with up to 17 significant digits, so that
