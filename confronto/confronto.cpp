@@ -16,11 +16,12 @@ platform::Result<std::vector<textgrid::Vcv>> segmentazioni(std::string_view byte
         return Risultato::failure(letta.reason());
     }
     const textgrid::TextGrid& griglia = *letta;
-    const textgrid::Livello* livello = textgrid::livello_segmenti(griglia, lettura.livello);
-    if (livello == nullptr) {
-        return Risultato::failure(lettura.livello ? "manca il livello '" + *lettura.livello + "'"
-                                                  : std::string("nessun livello a intervalli"));
+    const platform::Result<const textgrid::Livello*> trovato =
+        textgrid::livello_segmenti(griglia, lettura.livello);
+    if (!trovato) {
+        return Risultato::failure(trovato.reason());
     }
+    const textgrid::Livello* livello = *trovato;
     std::vector<textgrid::Vcv> trovate;
     for (double da = griglia.xmin;;) {
         const std::optional<textgrid::Vcv> vcv =
@@ -41,10 +42,15 @@ platform::Result<std::vector<std::string>> modi_delle_parole(
     std::string_view byte, const std::string& parole, const std::vector<textgrid::Vcv>& vcv) {
     using Risultato = platform::Result<std::vector<std::string>>;
     const platform::Result<textgrid::TextGrid> letta = textgrid::leggi_textgrid(byte);
-    const textgrid::Livello* livello = letta ? textgrid::livello_di_nome(*letta, parole) : nullptr;
-    if (livello == nullptr) {
-        return Risultato::failure("manca il livello delle parole '" + parole + "'");
+    if (!letta) {
+        return Risultato::failure(letta.reason());
     }
+    const platform::Result<const textgrid::Livello*> trovato =
+        textgrid::livello_delle_parole(*letta, parole);
+    if (!trovato) {
+        return Risultato::failure(trovato.reason());
+    }
+    const textgrid::Livello* livello = *trovato;
     std::vector<std::string> modi;
     for (const textgrid::Vcv& v : vcv) {
         std::string modo = "sconosciuto";

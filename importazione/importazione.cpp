@@ -30,8 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using suono::Tratto;
-using textgrid::livello_di_nome;
-using textgrid::livello_segmenti;
+using textgrid::nomi_dei_livelli;
 using textgrid::Parola;
 using textgrid::trova_parole;
 using textgrid::trova_vcv;
@@ -147,15 +146,6 @@ std::string nessun_vcv(const textgrid::TextGrid& griglia, const textgrid::Livell
            "; V1 e V2 cominciano con una vocale (--vocali LETTERE le sceglie)";
 }
 
-// The tiers of a grid, named for a message: "phones, words".
-std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
-    std::vector<std::string> nomi;
-    for (const textgrid::Livello& livello : griglia.livelli) {
-        nomi.push_back(livello.nome);
-    }
-    return platform::join(nomi, ", ");
-}
-
 // What a TextGrid of another length than its recording may be. For an MP3
 // read in one time, a TextGrid made in the other: --tolleranza would shift
 // every boundary by the encoder's delay, so the other time is the way.
@@ -216,13 +206,13 @@ std::string parole_mancanti(const textgrid::Livello& parole,
 void pianifica_sessione(const Opzioni& opzioni, const textgrid::TextGrid& griglia,
                         const textgrid::Livello& segmenti, std::int64_t totale,
                         std::int64_t margine, Piano& piano) {
-    const textgrid::Livello* livello = livello_di_nome(griglia, *opzioni.parole);
-    if (livello == nullptr) {
-        piano.rifiuto = "manca il livello delle parole '" + *opzioni.parole +
-                        "' (livelli del TextGrid: " + nomi_dei_livelli(griglia) + ")";
+    const platform::Result<const textgrid::Livello*> livello =
+        textgrid::livello_delle_parole(griglia, *opzioni.parole);
+    if (!livello) {
+        piano.rifiuto = livello.reason();
         return;
     }
-    const textgrid::Livello detto = parole_dette(*livello);
+    const textgrid::Livello detto = parole_dette(**livello);
     const textgrid::Livello* parole = &detto;
     piano.parole_mancanti = parole_mancanti(*parole, opzioni.tipi);
     std::map<std::string, int> ripetizioni;
@@ -295,14 +285,13 @@ Piano pianifica(const Opzioni& opzioni, const Registrazione& registrazione,
         return piano;
     }
     const textgrid::TextGrid& griglia = *lettura;
-    const textgrid::Livello* segmenti = livello_segmenti(griglia, opzioni.livello);
-    if (segmenti == nullptr) {
-        piano.rifiuto = opzioni.livello
-                            ? "manca il livello '" + *opzioni.livello +
-                                  "' (livelli del TextGrid: " + nomi_dei_livelli(griglia) + ")"
-                            : std::string("nessun livello a intervalli");
+    const platform::Result<const textgrid::Livello*> trovato =
+        textgrid::livello_segmenti(griglia, opzioni.livello);
+    if (!trovato) {
+        piano.rifiuto = trovato.reason();
         return piano;
     }
+    const textgrid::Livello* segmenti = *trovato;
     piano.livello = segmenti->nome;
     if (!info) {
         piano.rifiuto = info.reason();

@@ -15,17 +15,19 @@ TEST(LivelloSegmenti, NamedThenUsualNamesThenTheLastIntervalTier) {
     struct Caso {
         std::vector<std::string> nomi;  // "*" before a name makes it a point tier
         std::optional<std::string> scelto;
-        const char* atteso;  // nullptr: none
+        const char* atteso;  // the tier found, or why none is
     };
     const Caso casi[] = {
         {{"words", "Phones", "notes"}, std::nullopt, "Phones"},
         {{"words", "MAU", "phoneme"}, std::nullopt, "MAU"},
         {{"words", "notes"}, std::nullopt, "notes"},
         {{"words", "*phones"}, std::nullopt, "words"},
-        {{"*points"}, std::nullopt, nullptr},
+        {{"*points"}, std::nullopt, "nessun livello a intervalli"},
         {{"seg", "SEG"}, std::string("SEG"), "SEG"},
         {{"seg", "words"}, std::string("SEG"), "seg"},
-        {{"phones"}, std::string("altro"), nullptr},
+        {{"phones", "*punti"},
+         std::string("altro"),
+         "manca il livello 'altro' (livelli del TextGrid: phones, punti)"},
     };
     for (const Caso& caso : casi) {
         TextGrid griglia;
@@ -33,14 +35,18 @@ TEST(LivelloSegmenti, NamedThenUsualNamesThenTheLastIntervalTier) {
             const bool punti = nome.starts_with('*');
             griglia.livelli.push_back(Livello{punti ? nome.substr(1) : nome, !punti, {}, {}});
         }
-        const Livello* livello = textgrid::livello_segmenti(griglia, caso.scelto);
-        if (caso.atteso == nullptr) {
-            EXPECT_EQ(livello, nullptr);
-        } else {
-            ASSERT_NE(livello, nullptr) << caso.atteso;
-            EXPECT_EQ(livello->nome, caso.atteso);
-        }
+        const platform::Result<const Livello*> livello =
+            textgrid::livello_segmenti(griglia, caso.scelto);
+        EXPECT_EQ(livello ? (*livello)->nome : livello.reason(), caso.atteso);
     }
+    TextGrid sessione;
+    sessione.livelli.push_back(Livello{"Parole", true, {}, {}});
+    const platform::Result<const Livello*> parole =
+        textgrid::livello_delle_parole(sessione, "parole");
+    ASSERT_TRUE(parole) << parole.reason();
+    EXPECT_EQ((*parole)->nome, "Parole");
+    EXPECT_EQ(textgrid::livello_delle_parole(sessione, "words").reason(),
+              "manca il livello delle parole 'words' (livelli del TextGrid: Parole)");
 }
 
 TEST(TrovaVcv, MarkedIntervalsComeFirst) {

@@ -63,6 +63,9 @@ bool Vocali::inizia_vocale(std::string_view etichetta) const {
            std::find(lettere_.begin(), lettere_.end(), punti.front()) != lettere_.end();
 }
 
+namespace {
+
+// The interval tier named `nome` (exactly, or else in another case).
 const textgrid::Livello* livello_di_nome(const textgrid::TextGrid& griglia,
                                          const std::string& nome) {
     for (bool esatto : {true, false}) {
@@ -77,10 +80,40 @@ const textgrid::Livello* livello_di_nome(const textgrid::TextGrid& griglia,
     return nullptr;
 }
 
-const textgrid::Livello* livello_segmenti(const textgrid::TextGrid& griglia,
-                                          const std::optional<std::string>& nome) {
+// Why no tier is named `nome`, `di` saying what it is for.
+std::string manca(const textgrid::TextGrid& griglia, const std::string& di,
+                  const std::string& nome) {
+    return "manca il livello " + di + "'" + nome +
+           "' (livelli del TextGrid: " + nomi_dei_livelli(griglia) + ")";
+}
+
+}  // namespace
+
+std::string nomi_dei_livelli(const textgrid::TextGrid& griglia) {
+    std::vector<std::string> nomi;
+    for (const textgrid::Livello& livello : griglia.livelli) {
+        nomi.push_back(livello.nome);
+    }
+    return platform::join(nomi, ", ");
+}
+
+platform::Result<const textgrid::Livello*> livello_delle_parole(const textgrid::TextGrid& griglia,
+                                                                const std::string& nome) {
+    if (const textgrid::Livello* livello = livello_di_nome(griglia, nome)) {
+        return livello;
+    }
+    return platform::Result<const textgrid::Livello*>::failure(
+        manca(griglia, "delle parole ", nome));
+}
+
+platform::Result<const textgrid::Livello*> livello_segmenti(
+    const textgrid::TextGrid& griglia, const std::optional<std::string>& nome) {
+    using Risultato = platform::Result<const textgrid::Livello*>;
     if (nome) {
-        return livello_di_nome(griglia, *nome);
+        if (const textgrid::Livello* livello = livello_di_nome(griglia, *nome)) {
+            return livello;
+        }
+        return Risultato::failure(manca(griglia, "", *nome));
     }
     const textgrid::Livello* ultimo = nullptr;
     for (const textgrid::Livello& livello : griglia.livelli) {
@@ -93,6 +126,9 @@ const textgrid::Livello* livello_segmenti(const textgrid::TextGrid& griglia,
             }
         }
         ultimo = &livello;
+    }
+    if (ultimo == nullptr) {
+        return Risultato::failure("nessun livello a intervalli");
     }
     return ultimo;
 }

@@ -28,17 +28,22 @@ class Vocali {
     std::vector<char32_t> lettere_;
 };
 
+// The tiers of a grid, named for a message: "phones, words".
+std::string nomi_dei_livelli(const textgrid::TextGrid& griglia);
+
 // The segment tier: the interval tier named `nome` when one is given (its
 // exact name, or else the same name in another letter case); otherwise the
 // first interval tier named phones, phone, phonemes, phoneme, segments or
-// MAU in any case, and otherwise the last interval tier. Nothing when there
-// is no such tier.
-const textgrid::Livello* livello_segmenti(const textgrid::TextGrid& griglia,
-                                          const std::optional<std::string>& nome);
+// MAU in any case, and otherwise the last interval tier. Why not when there
+// is no such tier: "manca il livello 'segmenti' (livelli del TextGrid:
+// phones)", or "nessun livello a intervalli".
+platform::Result<const textgrid::Livello*> livello_segmenti(const textgrid::TextGrid& griglia,
+                                                            const std::optional<std::string>& nome);
 
-// The interval tier named `nome` (exactly, or else in another case).
-const textgrid::Livello* livello_di_nome(const textgrid::TextGrid& griglia,
-                                         const std::string& nome);
+// A session's word tier: the interval tier named `nome` (exactly, or else in
+// another case), or why not, as for the segment tier.
+platform::Result<const textgrid::Livello*> livello_delle_parole(const textgrid::TextGrid& griglia,
+                                                                const std::string& nome);
 
 struct Segmento {
     double xmin = 0.0;  // seconds
