@@ -20,6 +20,7 @@
 #include "platform/cli.hpp"
 #include "platform/decimal.hpp"
 #include "platform/directory.hpp"
+#include "platform/report.hpp"
 
 namespace vcv {
 
@@ -88,6 +89,16 @@ struct Uso {
         return platform::bad_usage(std::string("vcv ") + comando, motivo, err);
     }
 };
+
+// Makes the directory `uscita` where a command writes, with its parents:
+// false after the reason on standard error.
+inline bool crea_cartella_di_uscita(const platform::Report& resoconto, const std::string& uscita) {
+    const platform::Status fatta = platform::make_directory(uscita);
+    if (!fatta) {
+        resoconto.error(fatta.reason());
+    }
+    return static_cast<bool>(fatta);
+}
 
 // Reads the command line of a subcommand over utterance names (vcv esporta,
 // vcv mostra): -h and --help, --tempo-originale, -o with its value, and the

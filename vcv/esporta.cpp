@@ -172,8 +172,7 @@ std::variant<OpzioniEsporta, int> leggi_opzioni_esporta(const std::vector<std::s
 
 int esporta(const OpzioniEsporta& opzioni, std::FILE* out, std::FILE* err) {
     const platform::Report resoconto("vcv esporta", out, err);
-    if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-        resoconto.error(fatta.reason());
+    if (!crea_cartella_di_uscita(resoconto, opzioni.uscita)) {
         return 1;
     }
     const platform::Result<platform::Directory> cartella = platform::Directory::read(".");

@@ -235,8 +235,7 @@ std::variant<OpzioniImporta, int> leggi_opzioni_importa(const std::vector<std::s
 
 int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     const platform::Report resoconto("vcv importa", out, err);
-    if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-        resoconto.error(fatta.reason());
+    if (!crea_cartella_di_uscita(resoconto, opzioni.uscita)) {
         return 1;
     }
     Riassunto rapporto(out, err);

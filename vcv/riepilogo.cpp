@@ -58,8 +58,7 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
     // A Ctrl-C or SIGTERM from here on stops the run before it writes.
     platform::watch_interruptions();
     if (!opzioni.uscita.empty()) {
-        if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-            resoconto.error(fatta.reason());
+        if (!crea_cartella_di_uscita(resoconto, opzioni.uscita)) {
             return 1;
         }
     }

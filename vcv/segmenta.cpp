@@ -435,8 +435,7 @@ std::variant<OpzioniSegmenta, int> leggi_opzioni_segmenta(const std::vector<std:
 
 int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     const platform::Report resoconto("vcv segmenta", out, err);
-    if (const platform::Status fatta = platform::make_directory(opzioni.uscita); !fatta) {
-        resoconto.error(fatta.reason());
+    if (!crea_cartella_di_uscita(resoconto, opzioni.uscita)) {
         return 1;
     }
     std::vector<std::pair<std::string, std::string>> rifiutati;
