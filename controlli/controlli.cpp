@@ -121,11 +121,10 @@ class Corpus {
                 }
             }
         }
-        const std::string nota =
-            corpus::nota_fuori_disegno(lettura_.fuori_dal_disegno(disegno_), disegno_);
-        if (!nota.empty()) {
+        if (const std::optional<std::string> nota =
+                corpus::nota_fuori_disegno(lettura_.fuori_dal_disegno(disegno_), disegno_)) {
             raccolta.segnala(corpus::nome_file_disegno, 0, Codice::fuori_disegno,
-                             nota + " Fuori dal disegno, durate e vcv riepilogo non le leggono");
+                             *nota + " Fuori dal disegno, durate e vcv riepilogo non le leggono");
         }
     }
 

@@ -138,9 +138,9 @@ FuoriDisegno LetturaCorpus::fuori_dal_disegno(const Disegno& disegno,
     return corpus::fuori_dal_disegno(nomi, disegno, tipo);
 }
 
-std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno) {
+std::optional<std::string> nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno) {
     if (fuori.vuoto()) {
-        return "";
+        return std::nullopt;
     }
     std::string testo = "Fuori dal disegno (parlanti " + platform::join(disegno.parlanti, ",") +
                         ", " + std::to_string(disegno.ripetizioni) + " ripetizioni):";

@@ -81,8 +81,9 @@ bool file_di_pronuncia(const std::string& nome);
 std::string base_di(const std::string& nome);
 
 // One line that names the utterances outside the design and says how to
-// include them: the options, or the design file. Empty when there are none.
-std::string nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno);
+// include them: the options, or the design file. Nothing when there are
+// none.
+std::optional<std::string> nota_fuori_disegno(const FuoriDisegno& fuori, const Disegno& disegno);
 
 // A study's directory read once and its design (the options, else its
 // design file, else the default).

@@ -133,7 +133,7 @@ std::optional<std::size_t> scrivi_tabella(const platform::Directory& cartella, N
     const std::string scritta = cartella.path_of(tabella);
     const std::string finale = cartella.path_of(cartella.resolve(nomi.file_out));
     // A link or a FIFO planted in the table's name is not replaced.
-    if (continua && (!platform::not_a_table(finale).empty() ||
+    if (continua && (!platform::may_hold_a_table(finale) ||
                      std::rename(scritta.c_str(), finale.c_str()) != 0)) {
         std::remove(scritta.c_str());
         std::fprintf(out,
@@ -240,11 +240,10 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
     const std::optional<std::string> solo =
         opzioni.tutti ? std::nullopt
                       : std::optional(tipi[0].file_out.substr(0, tipi[0].file_out.size() - 4));
-    const std::string nota =
-        corpus::nota_fuori_disegno(lettura.fuori_dal_disegno(disegno, solo), disegno);
-    if (!nota.empty()) {
+    if (const std::optional<std::string> nota =
+            corpus::nota_fuori_disegno(lettura.fuori_dal_disegno(disegno, solo), disegno)) {
         std::fflush(out);
-        std::fprintf(streams.err, "%s\n", nota.c_str());
+        std::fprintf(streams.err, "%s\n", nota->c_str());
     }
     if (opzioni.tutti) {
         for (const std::string& tipo : lettura.tipi(disegno)) {
@@ -273,8 +272,8 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
             std::fflush(out);
             const std::string tabella =
                 lettura.cartella().path_of(lettura.cartella().resolve(nomi.file_out));
-            if (const std::string perche = platform::not_a_table(tabella); !perche.empty()) {
-                std::fprintf(streams.err, "durate: %s\n", perche.c_str());
+            if (const platform::Status perche = platform::may_hold_a_table(tabella); !perche) {
+                std::fprintf(streams.err, "durate: %s\n", perche.reason().c_str());
             } else if (!opzioni.continua && !fallimenti.empty()) {
                 std::fprintf(streams.err, "%s\n",
                              come_proseguire(fallimenti.back(), disegno).c_str());

@@ -37,7 +37,7 @@ bool sostituisci_tabella(const platform::Directory& cartella, const std::string&
                          std::FILE* out) {
     const std::string tabella = cartella.path_of(cartella.resolve(nome_tabella));
     // A link or a FIFO planted in the table's name is not replaced.
-    if (platform::not_a_table(tabella).empty() &&
+    if (platform::may_hold_a_table(tabella) &&
         std::rename(provvisoria.c_str(), tabella.c_str()) == 0) {
         return true;
     }
@@ -194,11 +194,11 @@ std::int16_t esegui(const Opzioni& opzioni, const platform::Streams& streams) {
             std::remove(tabella.c_str());
             std::fputs("La tabella Energie.txt di prima resta com'era.\n", out);
         }
-        if (const std::string perche =
-                platform::not_a_table(cartella->path_of(cartella->resolve(nome_tabella)));
-            !perche.empty()) {
+        if (const platform::Status perche =
+                platform::may_hold_a_table(cartella->path_of(cartella->resolve(nome_tabella)));
+            !perche) {
             std::fflush(out);
-            std::fprintf(streams.err, "energia: %s\n", perche.c_str());
+            std::fprintf(streams.err, "energia: %s\n", perche.reason().c_str());
         }
         return std::int16_t{-1};
     };

@@ -173,9 +173,9 @@ textgrid::Livello parole_dette(const textgrid::Livello& livello) {
 
 // The words of --tipi that the word tier never holds, with the words it
 // holds that no type matches and how often: "asssa: nessuna parola; non
-// abbinate: assa ×3". Empty when every word of --tipi is there.
-std::string parole_mancanti(const textgrid::Livello& parole,
-                            const std::map<std::string, std::string>& tipi) {
+// abbinate: assa ×3". Nothing when every word of --tipi is there.
+std::optional<std::string> parole_mancanti(const textgrid::Livello& parole,
+                                           const std::map<std::string, std::string>& tipi) {
     std::set<std::string> trovate;
     std::map<std::string, int> non_abbinate;
     for (const textgrid::Intervallo& intervallo : parole.intervalli) {
@@ -193,7 +193,7 @@ std::string parole_mancanti(const textgrid::Livello& parole,
         }
     }
     if (mancanti.empty()) {
-        return "";
+        return std::nullopt;
     }
     std::vector<std::string> altre;
     for (const auto& [parola, quante] : non_abbinate) {
@@ -551,8 +551,8 @@ std::string riga_scritta(const PronunciaCollocata& p, const suono::Estratto& est
         riga +=
             "\t" + std::to_string(al_fondo) + " campioni " + std::string(pronuncia::al_fondo_scala);
     }
-    if (const std::string canali = suono::nota_canali(estratto.canali); !canali.empty()) {
-        riga += "\t" + canali;
+    if (const std::optional<std::string> canali = suono::nota_canali(estratto.canali)) {
+        riga += "\t" + *canali;
     }
     return riga;
 }

@@ -54,9 +54,9 @@ struct PronunciaCollocata {
 
 struct Piano {
     Registrazione registrazione;
-    std::string livello;                 // the segment tier's name
-    std::optional<std::string> rifiuto;  // why nothing of the recording can be made
-    std::string parole_mancanti;         // the words of --tipi the session never says; empty: none
+    std::string livello;                         // the segment tier's name
+    std::optional<std::string> rifiuto;          // why nothing of the recording can be made
+    std::optional<std::string> parole_mancanti;  // the words of --tipi the session never says
     std::vector<std::string> avvisi;  // what the user should know of a recording that is imported
     int frequenza = 0;                // the recording's rate, Hz
     std::vector<PronunciaCollocata> pronunce;

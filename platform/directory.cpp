@@ -154,17 +154,17 @@ bool DirectorySearch::next() {
     return true;
 }
 
-std::string not_a_table(const std::string& path) {
+Status may_hold_a_table(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
-        return "";
+        return done();
     }
-    return path + " non e' un file regolare (" +
-           (S_ISLNK(info.st_mode)    ? std::string("un collegamento simbolico")
-            : S_ISFIFO(info.st_mode) ? std::string("una FIFO")
-            : S_ISDIR(info.st_mode)  ? std::string("una cartella")
-                                     : std::string("un dispositivo o altro")) +
-           "): la tabella non vi si scrive; toglilo o rinominalo";
+    return Status::failure(path + " non e' un file regolare (" +
+                           (S_ISLNK(info.st_mode)    ? std::string("un collegamento simbolico")
+                            : S_ISFIFO(info.st_mode) ? std::string("una FIFO")
+                            : S_ISDIR(info.st_mode)  ? std::string("una cartella")
+                                                     : std::string("un dispositivo o altro")) +
+                           "): la tabella non vi si scrive; toglilo o rinominalo");
 }
 
 }  // namespace platform

@@ -84,8 +84,8 @@ bool exists_as_other(const std::string& path);
 // Why a table at `path` must not be written there: the entry is not a
 // regular file of its own (a symbolic link, a FIFO, a directory, a
 // device), which writing or renaming would follow, wait on or replace.
-// Empty when it may be: there is nothing, or a regular file.
-std::string not_a_table(const std::string& path);
+// Done when it may be: there is nothing, or a regular file.
+Status may_hold_a_table(const std::string& path);
 
 struct FoundFile {
     std::string name;    // the name as on disk

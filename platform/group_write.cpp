@@ -75,21 +75,22 @@ void roll_back(std::vector<Slot>& slots) {
     }
 }
 
-// Keeps the file that `slot.target` names aside; the reason when it is not
+// Keeps the file that `slot.target` names aside, or says why not: it is not
 // a regular file or cannot be kept.
-std::string keep_older(Slot& slot) {
+Status keep_older(Slot& slot) {
     struct stat info {};
     if (lstat(slot.target.c_str(), &info) != 0) {
-        return errno == ENOENT ? "" : failure("impossibile leggere", slot.target);
+        return errno == ENOENT ? done()
+                               : Status::failure(failure("impossibile leggere", slot.target));
     }
     if (!S_ISREG(info.st_mode)) {
-        return slot.target + " esiste e non e' un file regolare";
+        return Status::failure(slot.target + " esiste e non e' un file regolare");
     }
     if (link(slot.target.c_str(), slot.aside.c_str()) != 0) {
-        return failure("impossibile conservare", slot.target);
+        return Status::failure(failure("impossibile conservare", slot.target));
     }
     slot.kept = slot.aside;
-    return "";
+    return done();
 }
 
 }  // namespace
@@ -108,9 +109,9 @@ Status write_group(const std::string& directory, const std::vector<NamedBytes>& 
         }
     }
     for (Slot& slot : slots) {
-        if (const std::string reason = keep_older(slot); !reason.empty()) {
+        if (const Status kept = keep_older(slot); !kept) {
             roll_back(slots);
-            return Status::failure(reason);
+            return kept;
         }
     }
     // The first file says the group is whole: it is taken away before any

@@ -60,18 +60,19 @@ std::optional<double> numero_di(const std::string& testo) {
 
 // Copies fields 2 on of `campi` into `valori`; an empty field is a value
 // not measured. Why the row cannot be read when a field holds something
-// that is no finite number (inf, nan, 0x10): empty when it can.
+// that is no finite number (inf, nan, 0x10).
 template <std::size_t N>
-std::string prendi(const std::vector<std::string>& campi,
-                   std::array<std::optional<double>, N>& valori) {
+platform::Status prendi(const std::vector<std::string>& campi,
+                        std::array<std::optional<double>, N>& valori) {
     for (std::size_t k = 0; k < N && k + 1 < campi.size(); ++k) {
         valori[k] = numero_di(campi[k + 1]);
         if (!valori[k] && campi[k + 1].find_first_not_of(' ') != std::string::npos) {
-            return "il campo " + std::to_string(k + 2) + " ('" +
-                   platform::excerpt(campi[k + 1], 24) + "') non e' un numero";
+            return platform::Status::failure("il campo " + std::to_string(k + 2) + " ('" +
+                                             platform::excerpt(campi[k + 1], 24) +
+                                             "') non e' un numero");
         }
     }
-    return "";
+    return platform::done();
 }
 
 // The widest level energia writes, in dB: a signed 16-bit number. Field 7
@@ -83,8 +84,8 @@ constexpr std::size_t campo_rapporto = 7;
 constexpr double rapporto_massimo = 1e20;
 
 // Why an energy table's row cannot be one that energia wrote: a level, or
-// the ratio, beyond what it writes. Empty when it can.
-std::string livelli_impossibili(const std::array<std::optional<double>, 8>& livelli) {
+// the ratio, beyond what it writes.
+platform::Status livelli_possibili(const std::array<std::optional<double>, 8>& livelli) {
     for (std::size_t k = 0; k < livelli.size(); ++k) {
         if (!livelli[k]) {
             continue;
@@ -97,10 +98,10 @@ std::string livelli_impossibili(const std::array<std::optional<double>, 8>& live
                           rapporto ? "il campo %zu (%g) non e' un rapporto che energia scrive"
                                    : "il campo %zu (%g) va oltre i 32767 dB che energia scrive",
                           k + 2, v);
-            return testo;
+            return platform::Status::failure(testo);
         }
     }
-    return "";
+    return platform::done();
 }
 
 // The longest segment durate writes, (65535 samples) · 0.1 ms; the longest
@@ -112,8 +113,7 @@ constexpr std::array<double, 5> massimi = {durata_massima_ms, durata_massima_ms,
 
 // Why a duration table's row cannot be one that durate wrote: a segment,
 // their sum or the ratio beyond what the label file's 16-bit samples allow.
-// Empty when it can.
-std::string durate_impossibili(const std::array<std::optional<double>, 5>& durate) {
+platform::Status durate_possibili(const std::array<std::optional<double>, 5>& durate) {
     for (std::size_t k = 0; k < durate.size(); ++k) {
         const double massimo = massimi[k];
         if (durate[k] && (*durate[k] < 0.0 || *durate[k] > massimo)) {
@@ -121,10 +121,10 @@ std::string durate_impossibili(const std::array<std::optional<double>, 5>& durat
             std::snprintf(testo, sizeof testo,
                           "il valore %s %g non e' tra 0 e %g, che durate scrive", nomi_durate[k],
                           *durate[k], massimo);
-            return testo;
+            return platform::Status::failure(testo);
         }
     }
-    return "";
+    return platform::done();
 }
 
 void scrivi_statistica(std::string& testo, const Statistica& s) {
@@ -601,10 +601,13 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
     // a name twice (in apa.DUR, or in apa.DUR and APA.DUR) is named, and
     // counts once.
     std::map<std::string, std::string> durate_da;
-    const auto doppia = [&](std::map<std::string, std::string>& viste, const std::string& tabella,
-                            const std::string& nome) {
+    // The first row of each utterance; a second is refused.
+    const auto unica = [&](std::map<std::string, std::string>& viste, const std::string& tabella,
+                           const std::string& nome) {
         const auto [prima, nuova] = viste.emplace(platform::to_lower_ascii(nome), tabella);
-        return nuova ? std::string() : "la pronuncia ha gia' una riga in " + prima->second;
+        return nuova
+                   ? platform::done()
+                   : platform::Status::failure("la pronuncia ha gia' una riga in " + prima->second);
     };
     const auto rifiuta = [&](const std::string& tabella, const std::string& nome,
                              const std::string& perche) {
@@ -616,15 +619,15 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
         for (const std::string& riga : righe_di(testo)) {
             const std::vector<std::string> campi = platform::split(riga, '\t');
             std::array<std::optional<double>, 5> durate;
-            std::string perche = prendi(campi, durate);
-            if (perche.empty()) {
-                perche = durate_impossibili(durate);
+            platform::Status letta = prendi(campi, durate);
+            if (letta) {
+                letta = durate_possibili(durate);
             }
-            if (perche.empty() && !campi[0].empty()) {
-                perche = doppia(durate_da, nome, campi[0]);
+            if (letta && !campi[0].empty()) {
+                letta = unica(durate_da, nome, campi[0]);
             }
-            if (!perche.empty()) {
-                rifiuta(nome, campi[0], perche);
+            if (!letta) {
+                rifiuta(nome, campi[0], letta.reason());
             } else if (ValoriDellaPronuncia* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->durate = durate;
             }
@@ -637,15 +640,15 @@ Tabelle leggi_testi(const TestiTabelle& testi, const corpus::Disegno& disegno) {
         for (std::size_t k = 1; k < righe.size(); ++k) {
             const std::vector<std::string> campi = platform::split(righe[k], '\t');
             std::array<std::optional<double>, 8> livelli;
-            std::string perche = prendi(campi, livelli);
-            if (perche.empty()) {
-                perche = livelli_impossibili(livelli);
+            platform::Status letta = prendi(campi, livelli);
+            if (letta) {
+                letta = livelli_possibili(livelli);
             }
-            if (perche.empty() && !campi[0].empty()) {
-                perche = doppia(energie_da, corpus::nome_tabella_energie, campi[0]);
+            if (letta && !campi[0].empty()) {
+                letta = unica(energie_da, corpus::nome_tabella_energie, campi[0]);
             }
-            if (!perche.empty()) {
-                rifiuta(corpus::nome_tabella_energie, campi[0], perche);
+            if (!letta) {
+                rifiuta(corpus::nome_tabella_energie, campi[0], letta.reason());
             } else if (ValoriDellaPronuncia* r = campi[0].empty() ? nullptr : riga_di(campi[0])) {
                 r->energie = livelli;
             }

@@ -37,7 +37,7 @@ std::vector<bool> canali_presi(const Canali& canali) {
     return presi;
 }
 
-std::string nota_canali(const Canali& canali) {
+std::optional<std::string> nota_canali(const Canali& canali) {
     const auto elenco = [](const std::vector<int>& numeri) {
         std::string testo;
         for (int n : numeri) {
@@ -64,6 +64,9 @@ std::string nota_canali(const Canali& canali) {
                 std::to_string(canali.debole) + " e' " + db + " dB sotto il canale " +
                 std::to_string(canali.forte) + ": la media lo mescola (--canale " +
                 std::to_string(canali.forte) + " prende solo quello)";
+    }
+    if (nota.empty()) {
+        return std::nullopt;
     }
     return nota;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -86,8 +87,8 @@ std::vector<bool> canali_presi(const Canali& canali);
 // What a report line says of `canali`: the channels taken when some are
 // silent ("canale 1 (il canale 2 e' silenzio digitale)"), and a channel far
 // weaker than the strongest with the option that takes the strongest alone.
-// Empty when there is nothing to say.
-std::string nota_canali(const Canali& canali);
+// Nothing when there is nothing to say.
+std::optional<std::string> nota_canali(const Canali& canali);
 
 struct Estratto {
     std::vector<std::int16_t> campioni;

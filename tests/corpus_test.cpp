@@ -267,7 +267,7 @@ TEST(LetturaCorpus, OneReadingAnswersWhatTheToolsAsk) {
     const corpus::FuoriDisegno fuori = lettura->fuori_dal_disegno(predefinito);
     ASSERT_EQ(fuori.parlanti.size(), 1u);
     EXPECT_EQ(fuori.parlanti.at("LP"), 3u);  // apa1LP, apa2LP (in either case), apa3LP
-    EXPECT_EQ(corpus::nota_fuori_disegno(fuori, predefinito),
+    EXPECT_EQ(corpus::nota_fuori_disegno(fuori, predefinito).value_or(""),
               "Fuori dal disegno (parlanti BK,OW,RY,FR,HT,JW, 3 ripetizioni): 3 pronunce del "
               "parlante LP; per includerle: --parlanti BK,LP o la riga 'parlanti' di "
               "disegno.txt.");

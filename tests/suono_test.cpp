@@ -140,9 +140,9 @@ TEST(Suono, AChannelOfDigitalSilenceIsLeftOutAndAWeakOneIsNamed) {
         test_support::write_sound("s.wav", suono);
         const Estratto e = tutto("s.wav");
         EXPECT_EQ(e.campioni.at(10), caso.campione) << caso.nota;
-        EXPECT_EQ(suono::nota_canali(e.canali), caso.nota);
+        EXPECT_EQ(suono::nota_canali(e.canali).value_or(""), caso.nota);
         // A channel asked for is taken as it is.
-        EXPECT_EQ(suono::nota_canali(tutto("s.wav", 1).canali), "");
+        EXPECT_EQ(suono::nota_canali(tutto("s.wav", 1).canali), std::nullopt);
     }
 }
 

@@ -139,8 +139,8 @@ void riporta(const Piano& piano, const EsitoDelPiano& esito, Riassunto& rapporto
     if (piano.rifiuto) {
         rapporto.rifiutata(piano.registrazione.suono, *piano.rifiuto);
     }
-    if (!piano.parole_mancanti.empty()) {
-        rapporto.rifiutata(piano.registrazione.suono, piano.parole_mancanti);
+    if (piano.parole_mancanti) {
+        rapporto.rifiutata(piano.registrazione.suono, *piano.parole_mancanti);
     }
     for (const std::string& avviso : piano.avvisi) {
         rapporto.avvisata(piano.registrazione.suono, avviso);

@@ -85,10 +85,9 @@ int riepilogo(const OpzioniRiepilogo& opzioni, std::FILE* out, std::FILE* err) {
     for (const std::string& rifiutata : tabelle.rifiutate) {
         resoconto.error(rifiutata + ": la riga resta fuori");
     }
-    const std::string nota =
-        corpus::nota_fuori_disegno(corpus::fuori_dal_disegno(tabelle.fuori, *disegno), *disegno);
-    if (!nota.empty()) {
-        resoconto.error(nota);
+    if (const std::optional<std::string> nota = corpus::nota_fuori_disegno(
+            corpus::fuori_dal_disegno(tabelle.fuori, *disegno), *disegno)) {
+        resoconto.error(*nota);
     }
     if (!tabelle.senza_numeri.empty()) {
         const std::size_t n = tabelle.senza_numeri.size();

@@ -283,8 +283,8 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
         esito.riga += "\t" + std::to_string(saturati) + " campioni " +
                       std::string(pronuncia::al_fondo_scala) + ": la registrazione e' saturata";
     }
-    if (const std::string nota = suono::nota_canali(canali); !nota.empty()) {
-        esito.riga += "\t" + nota;
+    if (const std::optional<std::string> nota = suono::nota_canali(canali)) {
+        esito.riga += "\t" + *nota;
     }
     if (info->troncato) {
         esito.riga += "\t" + suono::nota_troncato(durata);

@@ -65,9 +65,9 @@ int tabella(const OpzioniTabella& opzioni, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const tabella::Studio studio = tabella::studio(letto->lettura, letto->disegno);
-    if (const std::string nota = corpus::nota_fuori_disegno(studio.fuori, letto->disegno);
-        !nota.empty()) {
-        resoconto.error(nota);
+    if (const std::optional<std::string> nota =
+            corpus::nota_fuori_disegno(studio.fuori, letto->disegno)) {
+        resoconto.error(*nota);
     }
     if (const std::size_t n = studio.escluse.size(); n > 0) {
         resoconto.error(std::to_string(n) +
