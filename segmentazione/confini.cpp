@@ -166,6 +166,29 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
     return s;
 }
 
+std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
+                                                   std::size_t a) {
+    constexpr double sotto_db = 20.0;
+    constexpr std::size_t per_almeno = 30;
+    constexpr double ritorno_db = 10.0;
+    const double picco = massimo_di(f, &Indizi::media, da, a);
+    // The frames under the peak by sotto_db since the band last came back,
+    // and the first of them.
+    std::size_t giu = 0;
+    std::size_t inizio = da;
+    for (std::size_t t = da; t < a; ++t) {
+        if (f[t].media < picco - sotto_db) {
+            inizio = giu++ == 0 ? t : inizio;
+        } else if (f[t].media >= picco - ritorno_db) {
+            if (giu >= per_almeno && inizio > da) {
+                return inizio;
+            }
+            giu = 0;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
                                       const Posti& p, const Nucleo& nucleo, double voce,
                                       std::array<bool, 4>& sospetti) {
@@ -218,6 +241,18 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
                 nota(testo, {k, k + 1});
                 break;
             }
+        }
+    }
+    // A consonant in a vowel: the word's segments are not where its sounds
+    // are, and every boundary is in doubt.
+    for (std::size_t k : {std::size_t{0}, std::size_t{2}}) {
+        if (const std::optional<std::size_t> dove_c =
+                consonante_nella_vocale(f, p.t[k], p.t[k + 1])) {
+            char testo[160];
+            std::snprintf(testo, sizeof testo,
+                          "%s ha dentro una consonante a %.2f s: controlla tutti i confini",
+                          nomi[k], secondi(static_cast<double>(*dove_c)));
+            nota(testo, {0, 1, 2, 3});
         }
     }
     // A sound of voice beside the word that was left out of it.

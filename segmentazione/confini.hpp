@@ -82,11 +82,21 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
 // The shortest segment a careful segmentation gives, in frames (ms).
 constexpr std::size_t segmento_plausibile = 30;
 
+// Where a consonant lies inside the vowel [da, a): the first frame of a
+// stretch of 30 ms or more over which the formant band stays 20 dB or more
+// under the vowel's peak, after which it comes back within 10 dB of that
+// peak. A vowel's formants do not go away and come back; a consonant
+// between two sounds does that, when V1 or V2 has taken in the consonant
+// and the vowel after it, or a cough or a breath and the gap before the
+// word. A vowel that fades at its end, or rises at its start, has none.
+std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
+                                                   std::size_t a);
+
 // What makes a word's segmentation unlikely for its type, each with the
 // boundaries it involves marked in `sospetti`: a segment under 30 ms, a
 // consonant out of proportion to V1 or to the word, a silence of 20 ms in a
-// vowel, a sound of voice left out beside the word, a V2 more than 20 dB
-// weaker than V1.
+// vowel, a consonant in a vowel (every boundary), a sound of voice left out
+// beside the word, a V2 more than 20 dB weaker than V1.
 std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
                                       const Posti& p, const Nucleo& nucleo, double voce,
                                       std::array<bool, 4>& sospetti);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "corpus/tipi.hpp"
@@ -127,6 +129,61 @@ TEST(Confini, AVowelTooShortIsImplausibleAndMarksItsBoundaries) {
     EXPECT_TRUE(sospetti[0]);
     EXPECT_TRUE(sospetti[1]);
     EXPECT_FALSE(sospetti[3]);
+}
+
+// A vowel's formant band, 100 frames at 50 dB, with `buca` frames from
+// frame 40 at 50 - `giu` dB; `risale` false leaves the band down to the end.
+std::vector<segmentazione::Indizi> vocale_con_buca(std::size_t buca, double giu, bool risale) {
+    std::vector<segmentazione::Indizi> f(100);
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        const bool sotto = t >= 40 && (t < 40 + buca || !risale);
+        f[t].energia = 70.0;
+        f[t].media = sotto ? 50.0 - giu : 50.0;
+    }
+    return f;
+}
+
+TEST(Confini, AConsonantInsideAVowelIsFoundAndAFadeIsNot) {
+    struct Caso {
+        const char* cosa;
+        std::size_t buca;
+        double giu;
+        bool risale;
+        std::optional<std::size_t> dove;
+    };
+    const Caso casi[] = {
+        {"30 ms 20 dB down, then back", 30, 20.5, true, 40},
+        {"45 ms 30 dB down, then back", 45, 30.0, true, 40},
+        {"29 ms down is a vowel's wobble", 29, 30.0, true, std::nullopt},
+        {"19 dB down is not gone", 45, 19.0, true, std::nullopt},
+        {"a vowel that fades to its end", 45, 30.0, false, std::nullopt},
+    };
+    for (const Caso& caso : casi) {
+        const std::vector<segmentazione::Indizi> f =
+            vocale_con_buca(caso.buca, caso.giu, caso.risale);
+        EXPECT_EQ(segmentazione::consonante_nella_vocale(f, 0, f.size()), caso.dove) << caso.cosa;
+    }
+    // Rising from the word's start is no consonant either.
+    std::vector<segmentazione::Indizi> sale = vocale_con_buca(45, 30.0, true);
+    EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 40, sale.size()), std::nullopt);
+}
+
+TEST(Confini, AConsonantInsideV2MarksEveryBoundary) {
+    std::vector<segmentazione::Indizi> f(400);
+    for (segmentazione::Indizi& i : f) {
+        i.energia = 70.0;
+        i.media = 50.0;
+    }
+    for (std::size_t t = 260; t < 300; ++t) {
+        f[t].media = 20.0;  // V2 [200, 360) has a consonant at 0.26 s
+    }
+    const segmentazione::Posti p{{100, 150, 200, 360}, {}};
+    std::array<bool, 4> sospetti{};
+    const std::vector<std::string> note = segmentazione::implausibile(
+        f, *corpus::analizza_tipo("ala"), p, segmentazione::Nucleo{}, 30.0, sospetti);
+    EXPECT_THAT(note,
+                ElementsAre("V2 ha dentro una consonante a 0.26 s: controlla tutti i confini"));
+    EXPECT_THAT(sospetti, ElementsAre(true, true, true, true));
 }
 
 }  // namespace
