@@ -145,7 +145,7 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
         inizio + adattati.t2, fine};
     if (tipo.modo == corpus::Modo::fricativa) {
         s[1] = inizio + adattati.t1;
-        s[2] = gradino(f, &Indizi::media, true, p.t[2], 20, s[1] + 5, fine - 5);
+        s[2] = p.t[2];
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
         s[1] = gradino(f, &Indizi::energia, false, p.t[1], 15, inizio + 5, p.t[2]);

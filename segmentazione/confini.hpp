@@ -69,8 +69,10 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 // - A stop's or the affricate's V1/C is where the energy falls most
 //   steeply, and C/V2 where the vowels' formant band (500-2500 Hz) last
 //   rises from 15 dB under V2's.
-// - A fricative's V1/C is the fit's, and its C/V2 where the formant band
-//   rises most steeply near the fit's.
+// - A fricative's V1/C is the fit's. Its C/V2 has none: the fit puts it
+//   where the noise and V2's formants meet, and the formant band's steepest
+//   rise near it parted from it where it was right, never alone where it
+//   erred.
 // - For the sonorants the landmark was sought near the fit's boundary:
 //   the fit is the second estimate, but for a trill's C/V2 found at its
 //   closures: the fit takes the closures and the voice between them for
