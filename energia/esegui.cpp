@@ -105,7 +105,8 @@ Passo elabora_pronuncia(const platform::Directory& cartella, const platform::Fou
     const misure::PuntiDiMisura punti = misure::punti_di_misura(segmenti_mat);
     misure::Misure misure;
     // Once the row is written, the measures that failed are told, when asked;
-    // a spectrum file that failed is told with the utterance instead.
+    // a spectrum file that failed is told as a file that could not be read
+    // instead.
     const auto racconta = [&] {
         for (const misure::MisuraDelCampo& m : misure::in_ordine(misure)) {
             if (console.misure_fallite != nullptr && !m.misura->riuscita() &&

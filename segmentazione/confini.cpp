@@ -172,17 +172,19 @@ std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f,
     constexpr std::size_t per_almeno = 30;
     constexpr double ritorno_db = 10.0;
     const double picco = massimo_di(f, &Indizi::media, da, a);
-    // The frames under the peak by sotto_db since the band last came back,
-    // and the first of them.
+    // Whether the band has been near the peak yet; the frames under it by
+    // sotto_db since the band last came back, and the first of them.
+    bool vicino = false;
     std::size_t giu = 0;
     std::size_t inizio = da;
     for (std::size_t t = da; t < a; ++t) {
         if (f[t].media < picco - sotto_db) {
             inizio = giu++ == 0 ? t : inizio;
         } else if (f[t].media >= picco - ritorno_db) {
-            if (giu >= per_almeno && inizio > da) {
+            if (giu >= per_almeno && vicino) {
                 return inizio;
             }
+            vicino = true;
             giu = 0;
         }
     }

@@ -85,12 +85,14 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
 constexpr std::size_t segmento_plausibile = 30;
 
 // Where a consonant lies inside the vowel [da, a): the first frame of a
-// stretch of 30 ms or more over which the formant band stays 20 dB or more
-// under the vowel's peak, after which it comes back within 10 dB of that
-// peak. A vowel's formants do not go away and come back; a consonant
-// between two sounds does that, when V1 or V2 has taken in the consonant
-// and the vowel after it, or a cough or a breath and the gap before the
-// word. A vowel that fades at its end, or rises at its start, has none.
+// dip of the formant band after it has been within 10 dB of the vowel's
+// peak, in which the band is more than 20 dB under that peak for 30 ms or
+// more in all (frames between 10 and 20 dB under neither count nor end
+// the dip), after which it comes back within 10 dB. A vowel's formants do
+// not go away and come back; a consonant between two sounds does that,
+// when V1 or V2 has taken in the consonant and the vowel after it, or a
+// cough or a breath and the gap before the word. A vowel that fades at its
+// end, or rises at its start, has none.
 std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
                                                    std::size_t a);
 

@@ -163,9 +163,12 @@ TEST(Confini, AConsonantInsideAVowelIsFoundAndAFadeIsNot) {
             vocale_con_buca(caso.buca, caso.giu, caso.risale);
         EXPECT_EQ(segmentazione::consonante_nella_vocale(f, 0, f.size()), caso.dove) << caso.cosa;
     }
-    // Rising from the word's start is no consonant either.
+    // Rising from the word's start is no consonant either, though its first
+    // frame is already more than 10 dB down.
     std::vector<segmentazione::Indizi> sale = vocale_con_buca(45, 30.0, true);
     EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 40, sale.size()), std::nullopt);
+    sale[39].media = 35.0;
+    EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 39, sale.size()), std::nullopt);
 }
 
 TEST(Confini, AConsonantInsideV2MarksEveryBoundary) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <variant>
 
 #include "platform/decimal.hpp"
 #include "textgrid/utf8.hpp"
