@@ -128,6 +128,12 @@ TEST(Interruzione, EveryUtteranceIsWholeOrAbsentAndTheSameCommandFinishes) {
             for (const auto& [nome, quanti] : pronunce("corpus")) {
                 EXPECT_EQ(quanti, 3) << nome;
             }
+            // The design file is the finishing run's to write: one written
+            // now would name the speakers in the order their utterances
+            // happened to finish.
+            if (stato == 128 + prova.segnale) {
+                EXPECT_FALSE(fs::exists("corpus/disegno.txt"));
+            }
         }
         // The same command again finishes the job: the utterances already
         // whole are counted as there, the others made, the half-made ones

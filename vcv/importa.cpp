@@ -308,10 +308,18 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
         },
         [&](std::size_t k, EsitoDelPiano&& esito) { riporta(piani[k], esito, rapporto); });
     const int stato = rapporto.fine();
+    // An interrupted import leaves the design file as it was: the run that
+    // finishes it counts the utterances already whole as its own, so the
+    // file it writes is the uninterrupted import's. One written here would
+    // name this run's speakers in the order their utterances happened to
+    // finish, and the next run would keep that order.
     if (platform::interrupted()) {
         resoconto.error("Interrotto: " + std::to_string(rapporto.scritte()) +
                         " pronunce importate, nessuna a meta'. Lo stesso comando, rilanciato, "
-                        "importa le altre (quelle gia' intere si contano come gia' presenti)");
+                        "importa le altre (quelle gia' intere si contano come gia' presenti) e "
+                        "aggiorna " +
+                        std::string(corpus::nome_file_disegno));
+        return platform::interrupted_status();
     }
     const auto disegno = importazione::aggiorna_file_disegno(opzioni.uscita, rapporto.importate());
     if (!disegno) {
@@ -321,7 +329,7 @@ int importa(const OpzioniImporta& opzioni, std::FILE* out, std::FILE* err) {
     if (*disegno) {
         std::fprintf(out, "%s\n", riga_del_disegno(**disegno).c_str());
     }
-    return platform::interrupted() ? platform::interrupted_status() : stato;
+    return stato;
 }
 
 }  // namespace vcv
