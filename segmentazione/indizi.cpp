@@ -37,11 +37,45 @@ using PerRitardo = std::array<double, lag_max - lag_min + 1>;
 #define VCV_PER_OGNI_PROCESSORE __attribute__((target_clones("avx2", "default")))
 #endif
 
-// xy[l] += a * b[l] for every lag l: the inner loop of the periodicity.
+// xy[l] += a * b[l] for every lag l: the first window of the periodicity.
 VCV_PER_OGNI_PROCESSORE void somma_prodotti(PerRitardo& xy, double a, const double* b) {
     for (std::size_t l = 0; l < xy.size(); ++l) {
         xy[l] += a * b[l];
     }
+}
+
+// The window moved on by one frame: for every lag l, the products of the
+// `passo` samples from `entra` with those l on added, and those of the
+// samples from `esce` taken away. The lags in the outer loop keep each sum
+// in a register across the frame's samples; every sum is of products of
+// 16-bit samples, whole numbers far under 2^53, so any order of the
+// additions gives the same sums to the bit.
+VCV_PER_OGNI_PROCESSORE void scorri_prodotti(PerRitardo& xy, const double* entra,
+                                             const double* esce) {
+    for (std::size_t l = 0; l < xy.size(); ++l) {
+        double somma = xy[l];
+        for (std::size_t j = 0; j < passo; ++j) {
+            somma += entra[j] * entra[j + lag_min + l] - esce[j] * esce[j + lag_min + l];
+        }
+        xy[l] = somma;
+    }
+}
+
+// The best lag's squared correlation: the largest xy[l]^2 / (xx yy[l])
+// where both are positive, else 0. The lags are taken several at a time:
+// the ratios are never negative nor NaN, so their maximum is the same in
+// any order.
+VCV_PER_OGNI_PROCESSORE double quadrato_migliore(const PerRitardo& xy, double xx,
+                                                 const double* yy) {
+    double quadrato = 0.0;
+#pragma omp simd reduction(max : quadrato)
+    for (std::size_t l = 0; l < xy.size(); ++l) {
+        const double prodotto = xx * yy[l];
+        const bool valido = (xy[l] > 0.0) & (prodotto > 0.0);
+        const double r = (valido ? xy[l] * xy[l] : 0.0) / (valido ? prodotto : 1.0);
+        quadrato = quadrato > r ? quadrato : r;
+    }
+    return quadrato;
 }
 
 }  // namespace
@@ -110,21 +144,10 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
                 aggiungi(k, 1.0);
             }
         } else {
-            for (std::size_t k = s - passo; k < s; ++k) {
-                aggiungi(k + n, 1.0);
-                aggiungi(k, -1.0);
-            }
+            scorri_prodotti(xy, y.data() + (s - passo + n - base), y.data() + (s - passo - base));
         }
-        // The best lag by its squared correlation.
-        const double xx = segnale.energia(s, s + n);
-        const double* yy = finestre.data() + (s - base) + lag_min;
-        double quadrato = 0.0;
-        for (std::size_t l = 0; l < xy.size(); ++l) {
-            const double prodotto = xx * yy[l];
-            const double r = xy[l] > 0.0 && prodotto > 0.0 ? xy[l] * xy[l] / prodotto : 0.0;
-            quadrato = std::max(quadrato, r);
-        }
-        migliore[t - da] = std::sqrt(quadrato);
+        migliore[t - da] = std::sqrt(quadrato_migliore(xy, segnale.energia(s, s + n),
+                                                       finestre.data() + (s - base) + lag_min));
     }
     return migliore;
 }
