@@ -74,10 +74,12 @@ for nome in sorted(os.listdir(aut)):
     punti = [float(x) for x in re.findall(r"number = ([-\d.e]+)", a)]
     if c:
         # V1, C, V2 as found: a short one is suspect unless a dubbi point
-        # sits at one of its boundaries or inside it.
+        # sits at one of its boundaries or inside it. The boundaries lie
+        # on whole milliseconds, so the duration is taken in whole ones: a
+        # C of 30 ms whose times print as 0.0299999 s is not under 30.
         for a, b in zip(c[:3], c[1:]):
             segmenti += 1
-            if b - a < 0.030:
+            if round(1000 * (b - a)) < 30:
                 corti += 1
                 corti_muti += not any(a - 1e-6 <= p <= b + 1e-6 for p in punti)
     if not r or not c or base not in stati:
