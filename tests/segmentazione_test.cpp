@@ -58,6 +58,32 @@ TEST(Indizi, AVoicedToneIsPeriodicAndLoudTheQuietAfterItIsNeither) {
     EXPECT_NEAR(static_cast<double>(caduta), 300.0, 4.0);
 }
 
+TEST(Indizi, ThePeriodicityMovedOnFrameByFrameIsTheOneOfEachWindowAlone) {
+    // A voice whose pitch and loudness wander, over noise: each frame's
+    // periodicity, with the window moved on from the run's first frame,
+    // is to the bit the one of its window worked out afresh.
+    std::vector<std::int16_t> x;
+    unsigned seme = 11;
+    double fase = 0.0;
+    for (std::size_t k = 0; k < 6000; ++k) {
+        const double t = static_cast<double>(k) / hz;
+        seme = seme * 1103515245u + 12345u;
+        fase += 2 * std::numbers::pi * (120.0 + 60.0 * std::sin(2 * std::numbers::pi * 3 * t)) / hz;
+        const double voce = (k > 1000 && k < 5000 ? 9000.0 : 300.0) * std::sin(fase);
+        x.push_back(static_cast<std::int16_t>(
+            std::lround(voce + static_cast<double>((seme >> 16) % 2001) - 1000.0)));
+    }
+    const segmentazione::Campioni c(x);
+    const std::size_t frame = x.size() / segmentazione::passo;
+    const std::vector<double> tutti = segmentazione::periodicita(c, 0, frame);
+    ASSERT_EQ(tutti.size(), frame);
+    for (std::size_t t = 0; t < frame; ++t) {
+        ASSERT_EQ(tutti[t], segmentazione::periodicita(c, t, t + 1)[0]) << "frame " << t;
+    }
+    EXPECT_GT(tutti[300], 0.9);
+    EXPECT_LT(tutti[560], 0.5);
+}
+
 TEST(Indizi, TheHumUnderTheRecordingGoesAndTheVoiceStays) {
     std::vector<std::int16_t> x;
     for (std::size_t k = 0; k < 10000; ++k) {
