@@ -38,14 +38,7 @@ std::vector<std::array<double, 5>> caratteristiche(const std::vector<Indizi>& f,
 }
 
 double costo_tratto(const Somme& s, std::size_t da, std::size_t a) {
-    const std::array<double, 5> somma = s.somma(da, a);
-    const std::array<double, 5> quadrati = s.quadrati(da, a);
-    const double per_frame = 1.0 / static_cast<double>(a - da);
-    double totale = 0.0;
-    for (std::size_t d = 0; d < 5; ++d) {
-        totale += quadrati[d] - somma[d] * somma[d] * per_frame;
-    }
-    return totale;
+    return s.costo(da, a, 1.0 / static_cast<double>(a - da));
 }
 
 double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2) {
@@ -68,15 +61,20 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     }
     // Every pair on a grid of `passo_grossolano` frames, then every pair
     // within a step of the best: the cost changes little over a few
-    // frames, so its least lies beside the grid's.
+    // frames, so its least lies beside the grid's. The consonant's cost is
+    // costo_tratto's, its 1 / length taken from a table.
     constexpr std::size_t passo_grossolano = 3;
+    std::vector<double> inversi(n + 1, 0.0);
+    for (std::size_t k = 1; k <= n; ++k) {
+        inversi[k] = 1.0 / static_cast<double>(k);
+    }
     const auto cerca = [&](std::size_t da1, std::size_t a1, std::size_t da2, std::size_t a2,
                            std::size_t salto) {
         for (std::size_t t1 = std::max(da1, minimo); t1 <= a1 && t1 + 2 * minimo <= n;
              t1 += salto) {
             for (std::size_t t2 = std::max(da2, t1 + minimo); t2 <= a2 && t2 + minimo <= n;
                  t2 += salto) {
-                const double c = primo[t1] + costo_tratto(s, t1, t2) + ultimo[t2];
+                const double c = primo[t1] + s.costo(t1, t2, inversi[t2 - t1]) + ultimo[t2];
                 if (c < meno_caro) {
                     meno_caro = c;
                     migliori.t1 = t1;

@@ -38,6 +38,16 @@ class Somme {
     // Sum and sum of squares of frames [da, a).
     std::array<double, 5> somma(std::size_t da, std::size_t a) const { return meno(s_, da, a); }
     std::array<double, 5> quadrati(std::size_t da, std::size_t a) const { return meno(q_, da, a); }
+    // The squared error of fitting frames [da, a) with their mean, given
+    // 1 / (a - da).
+    double costo(std::size_t da, std::size_t a, double per_frame) const {
+        double totale = 0.0;
+        for (std::size_t d = 0; d < 5; ++d) {
+            const double nel_tratto = s_[a][d] - s_[da][d];
+            totale += (q_[a][d] - q_[da][d]) - nel_tratto * nel_tratto * per_frame;
+        }
+        return totale;
+    }
 
   private:
     static std::array<double, 5> meno(const std::vector<std::array<double, 5>>& c, std::size_t da,
