@@ -27,8 +27,8 @@ from scipy.signal import butter, resample_poly, sosfiltfilt
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The word list, the manners, the CSV writer and the report are the Praat corpus's, so that both corpora are scored alike.
 from corpus_praat import (BOUNDARIES, MANNER, OBSTRUENTS, TYPES,  # noqa: E402
-                          boundary_columns, fall, report, seconds, vcv_labels, write_csv,
-                          write_textgrid)
+                          boundary_columns, fall, report, rise, seconds, vcv_labels,
+                          write_csv, write_textgrid)
 
 # ---- The design ------------------------------------------------------------
 
@@ -155,6 +155,7 @@ AGREE_S = 0.005  # Festival's time is kept when a detector confirms it within 5 
 SEARCH_S = 0.025  # sonorants: the landmark is looked for within 25 ms of Festival's time
 CHANGE_DB = 6    # ... and must change the sonorant band's level by 6 dB or more
 FAR_S = 0.03     # an obstruent's C/V2 found further than this from Festival's is set apart
+SPLIT_S = 0.01   # V1 start is set apart when its two detectors part by more
 
 
 def band_envelope(x, rate, edges):
@@ -217,7 +218,8 @@ def place(x, rate, synth, manner):
     """The reference (time, status) of the four boundaries; see
     bench/corpus_festival.sh. Status: corretto (moved to the detector's
     landmark), sintesi (Festival's time, confirmed within AGREE_S) or apart
-    (no landmark found reliably: scored separately)."""
+    (no landmark found reliably, or V1's start where two detectors of it
+    part by more than SPLIT_S: scored separately)."""
     v1_start, v1c, cv2, v2_end = synth
     band = band_envelope(x, rate, VOWEL_BAND)
     gap = int(GAP_S * rate)
@@ -230,8 +232,20 @@ def place(x, rate, synth, manner):
     peak2, at2 = peak(cv2, v2_end)
     out = []
     # V1 start: the first periodic sample within ONSET_DB of V1's peak.
-    k = first_periodic(x, rate, band, peak1 * 10 ** (-ONSET_DB / 20), 0, at1, +1)
-    out.append((seconds(k, rate), "corretto") if k is not None else (v1_start, "apart"))
+    # The periodicity test waits for steady periods, so after irregular
+    # pulses at the vowel's onset it is late; the energy onset (where the
+    # vowel band rose within ONSET_DB of the peak with no gap of GAP_S up
+    # to the periodic onset) is not. Where the two part by more than
+    # SPLIT_S the first period is not known well enough: apart.
+    onset = peak1 * 10 ** (-ONSET_DB / 20)
+    k = first_periodic(x, rate, band, onset, 0, at1, +1)
+    energia = rise(band, onset, k, gap) if k is not None else None
+    if k is None:
+        out.append((v1_start, "apart"))
+    elif energia is None or (k - energia) / rate > SPLIT_S:
+        out.append((k / rate, "apart"))
+    else:
+        out.append((k / rate, "corretto"))
     if manner in OBSTRUENTS:
         # V1/C: the vowel band falls DROP_DB below V1's peak for GAP_S.
         k = fall(band[:at2], peak1 * 10 ** (-DROP_DB / 20), at1, gap)

@@ -21,7 +21,10 @@
 # boundary is checked on the clean signal:
 #   - V1 start: the first sample of the vowel band (200-1500 Hz) within
 #     25 dB of V1's peak that lies in a periodic stretch (the voices'
-#     leading silence carries a noise about 30 dB down);
+#     leading silence carries a noise about 30 dB down); set apart when
+#     the energy onset (from where the band stays within 25 dB of the peak,
+#     with no gap of 20 ms, up to that sample) is more than 10 ms earlier:
+#     the periodicity test waits for steady periods after irregular pulses;
 #   - V1/C of stops, fricatives and the affricate: where the vowel band
 #     falls 20 dB below V1's peak for 20 ms;
 #   - C/V2 of those: the first periodic sample within 20 dB of V2's peak
