@@ -7,7 +7,9 @@
 # Duration_Stretch (1.0, 1.3, 0.85, 1.6) and its own F0 (the voice's
 # intonation targets times 1.0, 0.8, 1.2, 0.9). Then the copies of
 # bench/condizioni.py for both sets (stanza, tosse, ... for sviluppo;
-# riserva_stanza, riserva_tosse, ... for riserva). Layout as the Praat
+# riserva_stanza, riserva_tosse, ... for riserva), and femminile: sviluppo
+# made a woman's voice by Praat's Change gender (bench/voce_femminile.praat),
+# for developing on a voice like the held-out one. Layout as the Praat
 # corpus: NAME.wav (NAME = type, repetition, PC or LP: apa1PC.wav),
 # NAME.TextGrid (tier "phones": "", V1, C, V2, "" at the reference times;
 # tier "sintesi": Festival's segments) and riferimento.csv per set.
@@ -43,7 +45,7 @@
 # Usage: bench/corpus_festival.sh [OUTPUT]    # default bench/dati/festival
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-need_packages "command -v festival:festival" \
+need_packages "command -v festival:festival" "command -v praat:praat" \
     "test -d /usr/share/festival/voices/italian/pc_diphone:festvox-itapc16k" \
     "test -d /usr/share/festival/voices/italian/lp_diphone:festvox-italp16k" \
     "command -v lame:lame" \
@@ -69,5 +71,13 @@ synthesized=$(date +%s)
 
 echo "Writing the copies under recording conditions"
 write_conditions "$output"
+# The development voice made a woman's (femminile): the held-out voice is a
+# woman's, and a method fit to one man's voice fails on it. The reference
+# is the development set's, its times kept by the resynthesis.
+mkdir "$output/femminile"
+praat --run "$root/bench/voce_femminile.praat" "$output/sviluppo" "$output/femminile" \
+    >"$work/femminile.log" 2>&1 || { cat "$work/femminile.log" >&2; exit 1; }
+cp "$output/sviluppo/"*.TextGrid "$output/femminile/"
+sed 's/^\([^,]*\),sviluppo,/\1,femminile,/' "$output/sviluppo/riferimento.csv" >"$output/femminile/riferimento.csv"
 count_words "$output"
 echo "Synthesis and references in $((synthesized - start)) s, copies in $(($(date +%s) - synthesized)) s"
