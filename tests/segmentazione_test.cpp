@@ -197,6 +197,27 @@ TEST(Confini, AConsonantInsideAVowelIsFoundAndAFadeIsNot) {
     EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 39, sale.size()), std::nullopt);
 }
 
+TEST(Confini, AStopsSecondV1CIsWhereTheBandAboveAKilohertzFallsNotTheLaggingEnergy) {
+    // apa: V1 [100, 200), the closure [200, 280), V2 [280, 380). At the
+    // closure the bands above 500 Hz fall at once, while the whole energy
+    // stays up 15 ms longer on a voice bar.
+    std::vector<segmentazione::Indizi> f(420);
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        const bool vocale = (t >= 100 && t < 200) || (t >= 280 && t < 380);
+        f[t].energia = vocale || (t >= 200 && t < 215) ? 70.0 : 40.0;
+        f[t].media = vocale ? 50.0 : 20.0;
+        f[t].acuta = vocale ? 45.0 : 15.0;
+    }
+    const segmentazione::Posti p{{100, 200, 280, 380}, {}};
+    segmentazione::Nucleo nucleo;
+    nucleo.prima = 80;
+    nucleo.dopo = 400;
+    const segmentazione::Interni fit{100, 180, 2.0, 2.0};
+    const std::array<std::size_t, 4> seconde =
+        segmentazione::seconde_stime(f, nucleo, *corpus::analizza_tipo("apa"), p, fit);
+    EXPECT_NEAR(static_cast<double>(seconde[1]), 200.0, 3.0);
+}
+
 TEST(Confini, AConsonantInsideV2MarksEveryBoundary) {
     std::vector<segmentazione::Indizi> f(400);
     for (segmentazione::Indizi& i : f) {
