@@ -134,14 +134,11 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
     }
     // xy[lag - lag_min]: the products of the window with itself `lag` on.
     PerRitardo xy{};
-    const auto aggiungi = [&](std::size_t k, double segno) {
-        somma_prodotti(xy, segno * y[k - base], y.data() + (k - base) + lag_min);
-    };
     for (std::size_t t = primo; t < ultimo; ++t) {
         const std::size_t s = inizio(t);
         if (t == primo) {
-            for (std::size_t k = s; k < s + n; ++k) {
-                aggiungi(k, 1.0);
+            for (std::size_t k = s - base; k < s - base + n; ++k) {
+                somma_prodotti(xy, y[k], y.data() + k + lag_min);
             }
         } else {
             scorri_prodotti(xy, y.data() + (s - passo + n - base), y.data() + (s - passo - base));
