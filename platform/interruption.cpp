@@ -24,7 +24,7 @@ void watch_interruptions() {
     struct sigaction action {};
     action.sa_handler = note_interruption;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // a second signal is not caught
+    action.sa_flags = static_cast<int>(SA_RESETHAND);  // a second signal is not caught
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal_number, &action, nullptr);
     }

@@ -24,8 +24,9 @@ using PerRitardo = std::array<double, lag_max - lag_min + 1>;
 
 // The wider vector units too, where the processor has them: a copy of the
 // function for each, picked when the program is loaded. ThreadSanitizer
-// cannot run what picks it, so its builds have the plain one.
-#if defined(__SANITIZE_THREAD__)
+// cannot run what picks it, so its builds have the plain one, and so do
+// processors other than x86-64, which have no such copies.
+#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
 #define VCV_PER_OGNI_PROCESSORE
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
