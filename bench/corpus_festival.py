@@ -15,6 +15,10 @@
       resamples it, and writes NAME.wav, NAME.TextGrid and riferimento.csv
       in OUTPUT/sviluppo and OUTPUT/riserva; then prints the corrections per
       manner and boundary.
+  corpus_festival.py copia SET COPY
+      writes COPY/riferimento.csv for a copy of SET whose sounds were
+      changed and whose segments kept their times (femminile): SET's rows,
+      named as COPY's, with the peak each changed sound has.
 """
 import csv
 import os
@@ -340,6 +344,19 @@ def build(table, raw, output):
           f"({100.0 * every.count('apart') / len(every):.1f} %)")
 
 
+def write_copy_csv(source, copy):
+    """COPY/riferimento.csv: SOURCE's rows with COPY's set name and the
+    peak of COPY's own sound for each."""
+    with open(os.path.join(source, "riferimento.csv"), newline="") as f:
+        rows = list(csv.DictReader(f))
+    name = os.path.basename(os.path.normpath(copy))
+    for row in rows:
+        x, _ = sf.read(os.path.join(copy, row["file"] + ".wav"), dtype="float64")
+        row["origine"] = name
+        row["picco"] = f"{np.max(np.abs(x)):.2g}"
+    write_csv(os.path.join(copy, "riferimento.csv"), rows)
+
+
 def main(argv):
     if len(argv) == 2 and argv[0] == "piano":
         write_plan(argv[1])
@@ -347,6 +364,8 @@ def main(argv):
         write_scheme(*argv[1:])
     elif len(argv) == 4 and argv[0] == "costruisci":
         build(*argv[1:])
+    elif len(argv) == 3 and argv[0] == "copia":
+        write_copy_csv(*argv[1:])
     else:
         sys.exit(__doc__)
 

@@ -52,7 +52,8 @@ need_packages "command -v festival:festival" "command -v praat:praat" \
     "/usr/bin/python3 -c 'import numpy':python3-numpy" \
     "/usr/bin/python3 -c 'import soundfile':python3-soundfile" \
     "/usr/bin/python3 -c 'import scipy':python3-scipy"
-output=${1:-$root/bench/dati/festival}
+# Absolute: Praat reads a script's paths from the script's own folder.
+output=$(realpath -m "${1:-$root/bench/dati/festival}")
 make_work
 start=$(date +%s)
 
@@ -78,6 +79,6 @@ mkdir "$output/femminile"
 praat --run "$root/bench/voce_femminile.praat" "$output/sviluppo" "$output/femminile" \
     >"$work/femminile.log" 2>&1 || { cat "$work/femminile.log" >&2; exit 1; }
 cp "$output/sviluppo/"*.TextGrid "$output/femminile/"
-sed 's/^\([^,]*\),sviluppo,/\1,femminile,/' "$output/sviluppo/riferimento.csv" >"$output/femminile/riferimento.csv"
+/usr/bin/python3 "$root/bench/corpus_festival.py" copia "$output/sviluppo" "$output/femminile"
 count_words "$output"
 echo "Synthesis and references in $((synthesized - start)) s, copies in $(($(date +%s) - synthesized)) s"
