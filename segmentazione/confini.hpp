@@ -67,10 +67,12 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 // - V1 begins where the energy rises most steeply, within 30 ms; V2's end
 //   has none (its own error stands).
 // - A stop's or the affricate's V1/C is where the band above 1 kHz
-//   (1000-5000 Hz) falls most steeply: the closure silences it at once,
-//   while the whole energy lags where a voice bar or a low voice's
-//   harmonics go on into the closure. C/V2 is where the vowels' formant
-//   band (500-2500 Hz) last rises from 15 dB under V2's.
+//   (1000-5000 Hz, from the same spectra as the formant band) falls most
+//   steeply: the closure takes it away with the formants, while the whole
+//   energy lags where a voice bar or a low voice's harmonics go on into
+//   the closure. (The same band's energy from the samples, sharper in
+//   time, did no better.) C/V2 is where the vowels' formant band
+//   (500-2500 Hz) last rises from 15 dB under V2's.
 // - A fricative's V1/C is the fit's. Its C/V2 has none: the fit puts it
 //   where the noise and V2's formants meet, and the formant band's steepest
 //   rise near it parted from it where it was right, never alone where it
