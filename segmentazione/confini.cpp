@@ -263,14 +263,14 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
         if (dove_inizia) {
             char testo[160];
             std::snprintf(testo, sizeof testo,
-                          "un suono a %.2f s, %s la parola, non e' preso come sua parte; %s",
+                          "un suono a %.2f s, %s parola, non e' preso come sua parte; %s",
                           secondi(static_cast<double>(*dove_inizia)), lato,
                           confine == 0 ? "controlla l'inizio" : "controlla la fine");
             nota(testo, {confine});
         }
     };
-    escluso(nucleo.escluso_prima, "prima del", 0);
-    escluso(nucleo.escluso_dopo, "dopo", 3);
+    escluso(nucleo.escluso_prima, "prima della", 0);
+    escluso(nucleo.escluso_dopo, "dopo la", 3);
     const double piu_debole = energia_media(f, p.t[0], p.t[1]) - energia_media(f, p.t[2], p.t[3]);
     if (piu_debole > 20.0) {
         nota("V2 " + std::to_string(static_cast<int>(std::lround(piu_debole))) +

@@ -85,13 +85,36 @@ std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& par
     return isole;
 }
 
+bool rumore_forte(const Indizi& i, double massimo) {
+    return !periodico(i) && i.energia >= massimo - 25.0;
+}
+
 bool rumorosa(const std::vector<Indizi>& f, const Isola& isola, double massimo) {
     const std::size_t da = isola.inizio > 100 ? isola.inizio - 100 : 0;
     const std::size_t a = std::min(f.size(), isola.fine + 100);
     return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(da),
-                         f.begin() + static_cast<std::ptrdiff_t>(a), [&](const Indizi& i) {
-                             return !periodico(i) && i.energia >= massimo - 25.0;
-                         }) >= 30;
+                         f.begin() + static_cast<std::ptrdiff_t>(a),
+                         [&](const Indizi& i) { return rumore_forte(i, massimo); }) >= 30;
+}
+
+bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, double massimo,
+                         std::size_t da) {
+    // Three periodic frames in a row: a noise's onset can look periodic
+    // for a frame.
+    constexpr std::size_t di_fila = 3;
+    std::size_t voce = isola.inizio;
+    for (std::size_t n = 0; n < di_fila && voce + n < isola.fine;) {
+        if (periodico(f[voce + n])) {
+            ++n;
+        } else {
+            voce += n + 1;
+            n = 0;
+        }
+    }
+    const std::size_t inizio = std::max(da, voce > 150 ? voce - 150 : 0);
+    return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(std::min(inizio, voce)),
+                         f.begin() + static_cast<std::ptrdiff_t>(voce),
+                         [&](const Indizi& i) { return rumore_forte(i, massimo); }) >= 20;
 }
 
 bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
@@ -158,6 +181,10 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
                 if (isole[j].energia > 0.1 * isole[k].energia) {
                     return false;  // a vowel between: k is beyond the word
                 }
+            }
+            if (k < forte && voce_dopo_un_rumore(f, isole[k], massimo,
+                                                 k > 0 ? isole[k - 1].fine : parola.inizio)) {
+                return false;  // a cough's voice: the word begins with a vowel
             }
             const std::size_t lacuna = isole[a].inizio - isole[da].fine;
             return lacuna <= pausa_nella_parola &&

@@ -102,10 +102,22 @@ std::vector<Isola> isole_di_voce(const std::vector<Indizi>& f, const Parola& par
 // frames (ms): a geminate said slowly.
 constexpr std::size_t sonorante_massima = 200;
 
+// A frame of noise as loud as the word's voice: without periods, within
+// 25 dB of the word's loudest frame `massimo`.
+bool rumore_forte(const Indizi& i, double massimo);
+
 // True when an island, or the 100 ms either side of it, holds 30 ms of
 // loud frames without periods: a cough's burst, not a vowel beside a
 // nasal, a lateral or a trill.
 bool rumorosa(const std::vector<Indizi>& f, const Isola& isola, double massimo);
+
+// True when 20 ms of loud noise come before the island's voice (its first
+// three periodic frames in a row), within the 150 ms before it and after
+// `da`, the end of the island before it: a cough's voice after its burst.
+// A word begins with its vowel, so such an island is never its V1. (Before
+// V2 a consonant's noise is the rule.)
+bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, double massimo,
+                         std::size_t da);
 
 // True when the island already holds a whole word: a dip 15 dB under its
 // peak for 15 ms or more, or 30 ms without periods, with 25 ms of vowel on

@@ -389,6 +389,45 @@ TEST(Segmenta, AClickOrACoughBesideTheWordIsNeitherV1NorV2) {
     }
 }
 
+// A cough 50 ms before a word whose V2 fades (12 dB under V1): its voice,
+// after its burst, is as strong as V2, but a word begins with a vowel, not
+// after a noise. The boundaries stay where they are and the word's line
+// names the sound beside it.
+TEST(Segmenta, ACoughBeforeTheWordIsNotItsV1EvenWhenV2IsWeak) {
+    TempDir dir;
+    scrivi_registrazioni();
+    const std::array<double, 4> vero = confini_di("verita/apa1BK.TextGrid", "phones");
+    const test_support::Sound pulito = test_support::read_sound("suoni/apa1BK.wav");
+    constexpr double margine = 0.5;
+    test_support::Sound s = pulito;
+    s.frames.assign(static_cast<std::size_t>(margine * s.rate), 0.0);
+    s.frames.insert(s.frames.end(), pulito.frames.begin(), pulito.frames.end());
+    double picco = 0.0;
+    for (const double v : s.frames) {
+        picco = std::max(picco, std::abs(v));
+    }
+    for (auto k = static_cast<std::size_t>((margine + vero[2] - 0.005) * s.rate);
+         k < s.frames.size(); ++k) {
+        s.frames[k] *= 0.25;
+    }
+    const std::vector<double> evento = tosse(s.rate);
+    const auto da = static_cast<std::size_t>((margine + vero[0] - 0.05) * s.rate) - evento.size();
+    for (std::size_t k = 0; k < evento.size(); ++k) {
+        s.frames[da + k] += 0.5 * picco * evento[k];
+    }
+    fs::create_directories("tosse");
+    test_support::write_sound("tosse/apa1BK.wav", s);
+    const RunResult run = run_vcv({"segmenta", "-o", "tosse", "tosse"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::array<double, 4> trovato = confini_di("tosse/apa1BK.TextGrid", "VCV");
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(trovato[k], margine + vero[k], 0.020) << "boundary " << k << "\n" << run.output;
+    }
+    EXPECT_THAT(run.output, HasSubstr(", prima della parola, non e' preso come sua parte; "
+                                      "controlla l'inizio"))
+        << run.output;
+}
+
 // A word whose segmentation cannot be right for its type gets a point on
 // every boundary involved whatever --dubbio, and its line says why: here
 // V1 cut down to 20 ms.
