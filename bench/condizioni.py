@@ -5,10 +5,10 @@ and synthesis lacks.
   condizioni.py SET OUTPUT CONDITION...
       reads SET (NAME.wav, NAME.TextGrid, riferimento.csv) and writes, for
       each CONDITION, the copy OUTPUT/PREFIXCONDITION, where PREFIX is
-      "riserva_" when SET's name starts with riserva (held-out copies stay
-      held out, in sets of their own) and empty otherwise. The reference is
-      the clean word's: where a condition moves the word in time (silenzio)
-      the TextGrid and the CSV are moved with it. Each copy has
+      empty for the set sviluppo and SET's name and "_" for any other
+      (riserva_tosse: held-out copies stay held out, in sets of their own).
+      The reference is the clean word's: where a condition moves the word
+      in time (silenzio) the TextGrid and the CSV are moved with it. Each copy has
       condizione.csv, one row per file saying what was added and where.
       Every copy is made with a seed of its own: the same input gives the
       same files.
@@ -340,7 +340,8 @@ def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
     setdir, output, conditions = argv[0], argv[1], argv[2:]
-    prefix = "riserva_" if os.path.basename(os.path.normpath(setdir)).startswith("riserva") else ""
+    name = os.path.basename(os.path.normpath(setdir))
+    prefix = "" if name == "sviluppo" else name + "_"
     with open(os.path.join(setdir, "riferimento.csv"), newline="") as f:
         reader = csv.DictReader(f)
         fields, rows = reader.fieldnames, list(reader)

@@ -9,7 +9,8 @@
 # bench/condizioni.py for both sets (stanza, tosse, ... for sviluppo;
 # riserva_stanza, riserva_tosse, ... for riserva), and femminile: sviluppo
 # made a woman's voice by Praat's Change gender (bench/voce_femminile.praat),
-# for developing on a voice like the held-out one. Layout as the Praat
+# for developing on a voice like the held-out one, and its copy with a
+# cough (femminile_tosse). Layout as the Praat
 # corpus: NAME.wav (NAME = type, repetition, PC or LP: apa1PC.wav),
 # NAME.TextGrid (tier "phones": "", V1, C, V2, "" at the reference times;
 # tier "sintesi": Festival's segments) and riferimento.csv per set.
@@ -80,5 +81,7 @@ praat --run "$root/bench/voce_femminile.praat" "$output/sviluppo" "$output/femmi
     >"$work/femminile.log" 2>&1 || { cat "$work/femminile.log" >&2; exit 1; }
 cp "$output/sviluppo/"*.TextGrid "$output/femminile/"
 /usr/bin/python3 "$root/bench/corpus_festival.py" copia "$output/sviluppo" "$output/femminile"
+# A cough beside her words: its voice is as high as hers.
+/usr/bin/python3 "$root/bench/condizioni.py" "$output/femminile" "$output" tosse
 count_words "$output"
 echo "Synthesis and references in $((synthesized - start)) s, copies in $(($(date +%s) - synthesized)) s"
