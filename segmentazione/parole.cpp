@@ -119,10 +119,12 @@ bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, doubl
 
 bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
     const double picco = massimo_di(f, &Indizi::energia, isola.inizio, isola.fine);
-    const auto forti = [&](std::size_t da, std::size_t a, double sotto) {
-        return std::count_if(
-            f.begin() + static_cast<std::ptrdiff_t>(da), f.begin() + static_cast<std::ptrdiff_t>(a),
-            [&](const Indizi& i) { return periodico(i) && i.energia >= picco - sotto; });
+    // The frames within `sotto` dB of the peak, the periodic ones or all.
+    const auto forti = [&](std::size_t da, std::size_t a, double sotto, bool periodici) {
+        return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(da),
+                             f.begin() + static_cast<std::ptrdiff_t>(a), [&](const Indizi& i) {
+                                 return (periodico(i) || !periodici) && i.energia >= picco - sotto;
+                             });
     };
     // A consonant in the island: a dip of the energy, or a stretch without
     // periods (a loud voiceless fricative).
@@ -140,8 +142,10 @@ bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
             while (fine < isola.fine && consonante(f[fine], in_una_caduta)) {
                 ++fine;
             }
-            if (fine - t >= minimo && forti(isola.inizio, t, 10.0) >= 25 &&
-                forti(fine, isola.fine, 20.0) >= 25) {
+            // After a stretch without periods V2 may be breathy, its
+            // periods too irregular to count: there any loud frame does.
+            if (fine - t >= minimo && forti(isola.inizio, t, 10.0, true) >= 25 &&
+                forti(fine, isola.fine, 20.0, in_una_caduta) >= 25) {
                 return true;
             }
             t = fine;

@@ -121,8 +121,8 @@ bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, doubl
 
 // True when the island already holds a whole word: a dip 15 dB under its
 // peak for 15 ms or more, or 30 ms without periods, with 25 ms of vowel on
-// either side (periodic, within 10 dB of the peak before it, within 20 dB
-// after it). A consonant that keeps the voice going (a voiced stop or
+// either side (periodic and within 10 dB of the peak before it; within 20
+// dB after it, periodic after a dip). A consonant that keeps the voice going (a voiced stop or
 // fricative, a weak f) or that is loud (a voiceless fricative) leaves one
 // island for the whole word.
 bool parola_intera(const std::vector<Indizi>& f, const Isola& isola);

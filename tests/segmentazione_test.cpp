@@ -157,6 +157,50 @@ TEST(Confini, AVowelTooShortIsImplausibleAndMarksItsBoundaries) {
     EXPECT_FALSE(sospetti[3]);
 }
 
+// An island of frames, each stretch `ms` frames at `db` dB, periodic or not.
+struct Tratto {
+    std::size_t ms;
+    double db;
+    bool periodi;
+};
+std::vector<segmentazione::Indizi> isola_di(std::initializer_list<Tratto> tratti) {
+    std::vector<segmentazione::Indizi> f;
+    for (const Tratto& t : tratti) {
+        for (std::size_t k = 0; k < t.ms; ++k) {
+            segmentazione::Indizi i;
+            i.energia = t.db;
+            i.periodo = t.periodi ? 0.9 : 0.2;
+            f.push_back(i);
+        }
+    }
+    return f;
+}
+
+// An island holds a whole word when a consonant parts two vowels in it;
+// after a fricative V2 may be breathy, its periods too irregular to count.
+TEST(Parole, AnIslandHoldsAWholeWordWhenAConsonantPartsTwoVowels) {
+    struct Caso {
+        const char* cosa;
+        std::vector<segmentazione::Indizi> f;
+        bool intera;
+    };
+    const Caso casi[] = {
+        {"V1, a fricative, V2", isola_di({{80, 80, true}, {60, 70, false}, {80, 75, true}}), true},
+        {"V1, a fricative, a breathy V2 whose periods come and go",
+         isola_di({{80, 80, true}, {60, 70, false}, {10, 66, true}, {40, 65, false}}), true},
+        {"V1, a dip, V2", isola_di({{80, 80, true}, {20, 60, true}, {80, 75, true}}), true},
+        {"V1 fading into a fricative", isola_di({{80, 80, true}, {60, 70, false}}), false},
+        {"V1 with 20 ms of noise in it",
+         isola_di({{80, 80, true}, {20, 70, false}, {80, 78, true}}), false},
+        {"V1, a dip, a weak voice", isola_di({{80, 80, true}, {20, 60, true}, {80, 58, false}}),
+         false},
+    };
+    for (const Caso& caso : casi) {
+        EXPECT_EQ(segmentazione::parola_intera(caso.f, {0, caso.f.size(), 1.0}), caso.intera)
+            << caso.cosa;
+    }
+}
+
 // A vowel's formant band, 100 frames at 50 dB, with `buca` frames from
 // frame 40 at 50 - `giu` dB; `risale` false leaves the band down to the end.
 std::vector<segmentazione::Indizi> vocale_con_buca(std::size_t buca, double giu, bool risale) {
