@@ -213,7 +213,9 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
         }
     }
     // C/V1 beyond what Italian gives a singleton or a geminate by a wide
-    // margin, or a consonant that fills most of the word.
+    // margin, or a consonant that fills most of the word: its edges are
+    // wrong, or a vowel was taken from another sound (a cough's voice after
+    // the word), so every boundary is in doubt.
     const double rapporto =
         static_cast<double>(durate[1]) / static_cast<double>(std::max<std::size_t>(durate[0], 1));
     const double massimo = tipo.geminata ? 6.0 : 3.5;
@@ -228,8 +230,8 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
     if (static_cast<double>(durate[1]) >
         (tipo.geminata ? 0.7 : 0.6) * static_cast<double>(parola)) {
         nota("C " + std::to_string(100 * durate[1] / parola) +
-                 "% della parola: troppo per una consonante; controlla V1/C e C/V2",
-             {1, 2});
+                 "% della parola: troppo per una consonante; controlla tutti i confini",
+             {0, 1, 2, 3});
     }
     // A vowel has no silence in it: another sound has been joined to it.
     for (std::size_t k : {std::size_t{0}, std::size_t{2}}) {
@@ -328,15 +330,10 @@ std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const 
     return std::nullopt;
 }
 
-platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
-                                                        std::vector<Indizi>& f,
-                                                        const Parola& parola,
-                                                        const corpus::Tipo& tipo) {
+platform::Result<ParolaSegmentata> nel_nucleo(const Campioni& campioni, std::vector<Indizi>& f,
+                                              const Parola& parola, const corpus::Tipo& tipo,
+                                              const Nucleo& nucleo) {
     using Risultato = platform::Result<ParolaSegmentata>;
-    const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
-    const std::size_t a = std::min(f.size(), parola.fine + 60);
-    periodicita_in(campioni, f, da, a);
-    const Nucleo nucleo = nucleo_di(f, parola, tipo, da, a);
     bande_in(campioni, f, nucleo.prima, nucleo.dopo);
     const Estremi e = estremi(f, nucleo);
     if (e.fine < e.inizio + 60) {
@@ -367,6 +364,28 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     for (std::size_t k = 0; k < 4; ++k) {
         risultato.confini[k] =
             Confine{secondi(static_cast<double>(p.t[k])), secondi(p.incertezza[k]), sospetti[k]};
+    }
+    return risultato;
+}
+
+platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
+                                                        std::vector<Indizi>& f,
+                                                        const Parola& parola,
+                                                        const corpus::Tipo& tipo) {
+    const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
+    const std::size_t a = std::min(f.size(), parola.fine + 60);
+    periodicita_in(campioni, f, da, a);
+    const Nucleo nucleo = nucleo_di(f, parola, tipo, da, a, true);
+    platform::Result<ParolaSegmentata> risultato = nel_nucleo(campioni, f, parola, tipo, nucleo);
+    // A vowel taken from a cough's voice after the word leaves the word
+    // implausible for its type: the strongest island alone, when it makes
+    // a plausible word, is the word.
+    if (risultato && !risultato->note.empty() && nucleo.compagna_dopo_un_rumore) {
+        platform::Result<ParolaSegmentata> sola =
+            nel_nucleo(campioni, f, parola, tipo, nucleo_di(f, parola, tipo, da, a, false));
+        if (sola && sola->note.empty()) {
+            return sola;
+        }
     }
     return risultato;
 }

@@ -102,9 +102,10 @@ std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f,
 
 // What makes a word's segmentation unlikely for its type, each with the
 // boundaries it involves marked in `sospetti`: a segment under 30 ms, a
-// consonant out of proportion to V1 or to the word, a silence of 20 ms in a
-// vowel, a consonant in a vowel (every boundary), a sound of voice left out
-// beside the word, a V2 more than 20 dB weaker than V1.
+// consonant out of proportion to V1, or over most of the word (every
+// boundary), a silence of 20 ms in a vowel, a consonant in a vowel (every
+// boundary), a sound of voice left out beside the word, a V2 more than 20
+// dB weaker than V1.
 std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
                                       const Posti& p, const Nucleo& nucleo, double voce,
                                       std::array<bool, 4>& sospetti);
@@ -129,7 +130,17 @@ std::optional<Suono> suono_della_consonante(const std::vector<Indizi>& f, const 
 std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const Posti& p,
                                             const corpus::Tipo& tipo);
 
-// The boundaries of the word `parola` of type `tipo`.
+// The boundaries of the word of type `tipo` within the core `nucleo` of the
+// stretch `parola`.
+platform::Result<ParolaSegmentata> nel_nucleo(const Campioni& campioni, std::vector<Indizi>& f,
+                                              const Parola& parola, const corpus::Tipo& tipo,
+                                              const Nucleo& nucleo);
+
+// The boundaries of the word `parola` of type `tipo`. A word whose core
+// joins to its strongest island one whose voice follows a loud noise, and
+// that is then implausible, is segmented again on the strongest island
+// alone, and that is kept when it is plausible: the other island was a
+// cough after the word.
 platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
                                                         std::vector<Indizi>& f,
                                                         const Parola& parola,

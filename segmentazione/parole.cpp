@@ -155,7 +155,7 @@ bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
 }
 
 Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
-                 std::size_t da, std::size_t a) {
+                 std::size_t da, std::size_t a, bool due_isole) {
     constexpr std::size_t silenzio = 20;
     const double voce = livello_voce(parola);
     double massimo = -std::numeric_limits<double>::infinity();
@@ -197,7 +197,8 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
         // Of one candidate on each side, the stronger.
         std::optional<std::size_t> sinistra;
         std::optional<std::size_t> destra;
-        for (std::size_t k = 0; k < isole.size() && !parola_intera(f, isole[forte]); ++k) {
+        for (std::size_t k = 0; due_isole && k < isole.size() && !parola_intera(f, isole[forte]);
+             ++k) {
             std::optional<std::size_t>& lato = k < forte ? sinistra : destra;
             if (k != forte && compagna(k) && (!lato || isole[k].energia > isole[*lato].energia)) {
                 lato = k;
@@ -205,6 +206,10 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
         }
         if (sinistra && destra) {
             (isole[*sinistra].energia >= isole[*destra].energia ? destra : sinistra).reset();
+        }
+        if (destra) {
+            n.compagna_dopo_un_rumore =
+                voce_dopo_un_rumore(f, isole[*destra], massimo, isole[*destra - 1].fine);
         }
         const std::size_t primo = sinistra.value_or(forte);
         const std::size_t ultimo = destra.value_or(forte);

@@ -70,7 +70,8 @@ struct Estremi {
 // - A nasal, a lateral or a trill is voiced: it joins no island more than
 //   200 ms away, nor one with 30 ms of loud noise in it or beside it (a
 //   cough's burst); no word is joined to an island that holds a whole
-//   word by itself.
+//   word by itself. With `due_isole` false the word is the strongest
+//   island alone.
 // - The core runs from the first to the last frame of those islands (of
 //   the whole stretch, where there is no island) within 20 dB of the peak.
 // The word is its core and what joins that core with no silence between:
@@ -87,6 +88,9 @@ struct Nucleo {
     // to it.
     std::optional<std::size_t> escluso_prima;
     std::optional<std::size_t> escluso_dopo;
+    // The word joins to the strongest island a second one whose voice
+    // comes after a loud noise: a consonant's, or a cough's after the word.
+    bool compagna_dopo_un_rumore = false;
 };
 
 struct Isola {
@@ -128,7 +132,7 @@ bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, doubl
 bool parola_intera(const std::vector<Indizi>& f, const Isola& isola);
 
 Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
-                 std::size_t da, std::size_t a);
+                 std::size_t da, std::size_t a, bool due_isole);
 
 // A word's ends between the silences of its core `n`. V1 begins at the
 // first period loud enough to be voice. V2 ends at its last such period,

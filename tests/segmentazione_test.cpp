@@ -142,8 +142,8 @@ TEST(Adattamento, TheInnerBoundariesLieWhereTheFeaturesStep) {
 
 TEST(Confini, AVowelTooShortIsImplausibleAndMarksItsBoundaries) {
     std::vector<segmentazione::Indizi> f(400);
-    for (segmentazione::Indizi& i : f) {
-        i.energia = 70.0;
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        f[t].energia = t >= 116 && t < 200 ? 30.0 : 70.0;  // a silent closure
     }
     const segmentazione::Posti p{{100, 116, 200, 330}, {}};  // V1 16 ms
     const segmentazione::Nucleo nucleo{};
@@ -199,6 +199,63 @@ TEST(Parole, AnIslandHoldsAWholeWordWhenAConsonantPartsTwoVowels) {
         EXPECT_EQ(segmentazione::parola_intera(caso.f, {0, caso.f.size(), 1.0}), caso.intera)
             << caso.cosa;
     }
+}
+
+// A synthetic recording at 10 kHz, built stretch by stretch: silence,
+// voice (harmonics of `f0` up to `fino_a` Hz, the higher ones weaker) or
+// noise, each `ms` long at amplitude `ampiezza`, on a faint background.
+struct Pezzo {
+    enum Tipo { silenzio, voce, rumore } tipo;
+    double ms;
+    double ampiezza;
+    double f0 = 120.0;
+    double fino_a = 3000.0;
+};
+std::vector<std::int16_t> registrazione(std::initializer_list<Pezzo> pezzi) {
+    std::vector<std::int16_t> x;
+    unsigned seme = 11;
+    double fase = 0.0;
+    for (const Pezzo& p : pezzi) {
+        const auto n = static_cast<std::size_t>(p.ms * hz / 1000.0);
+        for (std::size_t k = 0; k < n; ++k) {
+            seme = seme * 1103515245u + 12345u;
+            const double caso = static_cast<double>((seme >> 8) % 2001) / 1000.0 - 1.0;
+            double v = 0.0;
+            if (p.tipo == Pezzo::voce) {
+                fase += 2.0 * std::numbers::pi * p.f0 / hz;
+                for (int h = 1; h * p.f0 < p.fino_a; ++h) {
+                    v += std::sin(h * fase) / h;
+                }
+                v *= 0.5;
+            } else if (p.tipo == Pezzo::rumore) {
+                v = caso;
+            }
+            x.push_back(static_cast<std::int16_t>(std::lround(p.ampiezza * v + 3.0 * caso)));
+        }
+    }
+    return x;
+}
+
+// A cough 300 ms after "ada" whose voice bar keeps the voice going, so that
+// the word is one island that does not look whole: taking the cough's voice
+// for V2 leaves a C over most of the word, and the word alone is the word.
+TEST(Segmentazione, ACoughAfterAWordOfOneIslandIsNotItsV2) {
+    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::voce, 100, 8000},
+                                                       {Pezzo::voce, 60, 3000, 120, 400},
+                                                       {Pezzo::voce, 100, 4000},
+                                                       {Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::rumore, 80, 6000},
+                                                       {Pezzo::voce, 60, 3000, 200},
+                                                       {Pezzo::silenzio, 300, 0}});
+    const platform::Result<segmentazione::ParolaSegmentata> parola =
+        segmentazione::segmenta(x, *corpus::analizza_tipo("ada"));
+    ASSERT_TRUE(parola) << parola.reason();
+    const double vero[] = {0.300, 0.400, 0.460, 0.560};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(parola->confini[k].tempo, vero[k], 0.015) << "boundary " << k;
+    }
+    EXPECT_THAT(parola->note, ElementsAre());
 }
 
 // A vowel's formant band, 100 frames at 50 dB, with `buca` frames from
