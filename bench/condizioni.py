@@ -5,8 +5,9 @@ and synthesis lacks.
   condizioni.py SET OUTPUT CONDITION...
       reads SET (NAME.wav, NAME.TextGrid, riferimento.csv) and writes, for
       each CONDITION, the copy OUTPUT/PREFIXCONDITION, where PREFIX is
-      empty for the set sviluppo and SET's name and "_" for any other
-      (riserva_tosse: held-out copies stay held out, in sets of their own).
+      empty when SET is sviluppo and otherwise SET's name and "_"
+      (riserva_tosse: held-out copies stay held out, in sets of their own;
+      femminile_tosse).
       The reference is the clean word's: where a condition moves the word
       in time (silenzio) the TextGrid and the CSV are moved with it. Each copy has
       condizione.csv, one row per file saying what was added and where.

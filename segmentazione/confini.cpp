@@ -191,6 +191,43 @@ std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f,
     return std::nullopt;
 }
 
+std::optional<std::size_t> silenzio_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
+                                                 std::size_t a, double voce) {
+    constexpr std::size_t per_almeno = 20;
+    for (std::size_t t = da, quiete = 0; t < a; ++t) {
+        quiete = f[t].energia < voce ? quiete + 1 : 0;
+        if (quiete == per_almeno) {
+            return t + 1 - per_almeno;
+        }
+    }
+    return std::nullopt;
+}
+
+bool rapporto_fuori_misura(const corpus::Tipo& tipo, const Posti& p) {
+    const double rapporto = static_cast<double>(p.t[2] - p.t[1]) /
+                            static_cast<double>(std::max<std::size_t>(p.t[1] - p.t[0], 1));
+    return rapporto > (tipo.geminata ? 6.0 : 3.5) || rapporto < 0.15;
+}
+
+bool consonante_troppo_lunga(const corpus::Tipo& tipo, const Posti& p) {
+    return static_cast<double>(p.t[2] - p.t[1]) >
+           (tipo.geminata ? 0.7 : 0.6) * static_cast<double>(p.t[3] - p.t[0]);
+}
+
+bool altro_suono_preso(const std::vector<Indizi>& f, const corpus::Tipo& tipo, const Posti& p,
+                       double voce) {
+    if (rapporto_fuori_misura(tipo, p) || consonante_troppo_lunga(tipo, p)) {
+        return true;
+    }
+    for (const std::size_t k : {std::size_t{0}, std::size_t{2}}) {
+        if (silenzio_nella_vocale(f, p.t[k], p.t[k + 1], voce) ||
+            consonante_nella_vocale(f, p.t[k], p.t[k + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus::Tipo& tipo,
                                       const Posti& p, const Nucleo& nucleo, double voce,
                                       std::array<bool, 4>& sospetti) {
@@ -213,38 +250,33 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
         }
     }
     // C/V1 beyond what Italian gives a singleton or a geminate by a wide
-    // margin, or a consonant that fills most of the word: its edges are
-    // wrong, or a vowel was taken from another sound (a cough's voice after
-    // the word), so every boundary is in doubt.
-    const double rapporto =
-        static_cast<double>(durate[1]) / static_cast<double>(std::max<std::size_t>(durate[0], 1));
-    const double massimo = tipo.geminata ? 6.0 : 3.5;
-    if (rapporto > massimo || rapporto < 0.15) {
+    // margin: V1's edges are in doubt, and C's.
+    if (rapporto_fuori_misura(tipo, p)) {
         char testo[160];
         std::snprintf(testo, sizeof testo,
-                      "C/V1 %.1f: fuori da cio' che '%s' ammette; controlla V1", rapporto,
+                      "C/V1 %.1f: fuori da cio' che '%s' ammette; controlla V1",
+                      static_cast<double>(durate[1]) /
+                          static_cast<double>(std::max<std::size_t>(durate[0], 1)),
                       tipo.nome.c_str());
         nota(testo, {0, 1, 2});
     }
-    const std::size_t parola = p.t[3] - p.t[0];
-    if (static_cast<double>(durate[1]) >
-        (tipo.geminata ? 0.7 : 0.6) * static_cast<double>(parola)) {
-        nota("C " + std::to_string(100 * durate[1] / parola) +
+    // A consonant that fills most of the word: its edges are wrong, or a
+    // vowel was taken from another sound (a cough's voice after the word),
+    // so every boundary is in doubt.
+    if (consonante_troppo_lunga(tipo, p)) {
+        nota("C " + std::to_string(100 * durate[1] / (p.t[3] - p.t[0])) +
                  "% della parola: troppo per una consonante; controlla tutti i confini",
              {0, 1, 2, 3});
     }
     // A vowel has no silence in it: another sound has been joined to it.
     for (std::size_t k : {std::size_t{0}, std::size_t{2}}) {
-        for (std::size_t t = p.t[k], quiete = 0; t < p.t[k + 1]; ++t) {
-            quiete = f[t].energia < voce ? quiete + 1 : 0;
-            if (quiete == 20) {
-                char testo[160];
-                std::snprintf(testo, sizeof testo,
-                              "%s ha un silenzio a %.2f s: vi si e' unito un altro suono; %s",
-                              nomi[k], secondi(static_cast<double>(t + 1 - quiete)), dove[k]);
-                nota(testo, {k, k + 1});
-                break;
-            }
+        if (const std::optional<std::size_t> dove_s =
+                silenzio_nella_vocale(f, p.t[k], p.t[k + 1], voce)) {
+            char testo[160];
+            std::snprintf(testo, sizeof testo,
+                          "%s ha un silenzio a %.2f s: vi si e' unito un altro suono; %s", nomi[k],
+                          secondi(static_cast<double>(*dove_s)), dove[k]);
+            nota(testo, {k, k + 1});
         }
     }
     // A consonant in a vowel: the word's segments are not where its sounds
@@ -330,10 +362,21 @@ std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const 
     return std::nullopt;
 }
 
-platform::Result<ParolaSegmentata> nel_nucleo(const Campioni& campioni, std::vector<Indizi>& f,
-                                              const Parola& parola, const corpus::Tipo& tipo,
-                                              const Nucleo& nucleo) {
-    using Risultato = platform::Result<ParolaSegmentata>;
+namespace {
+
+// A word segmented within a core, and whether it looks as if another sound
+// was taken into it.
+struct Lettura {
+    ParolaSegmentata parola;
+    bool altro_suono = false;
+};
+
+// The boundaries of the word of type `tipo` within the core `nucleo` of the
+// stretch `parola`.
+platform::Result<Lettura> nel_nucleo(const Campioni& campioni, std::vector<Indizi>& f,
+                                     const Parola& parola, const corpus::Tipo& tipo,
+                                     const Nucleo& nucleo) {
+    using Risultato = platform::Result<Lettura>;
     bande_in(campioni, f, nucleo.prima, nucleo.dopo);
     const Estremi e = estremi(f, nucleo);
     if (e.fine < e.inizio + 60) {
@@ -352,7 +395,8 @@ platform::Result<ParolaSegmentata> nel_nucleo(const Campioni& campioni, std::vec
         p.incertezza[k] = std::max(p.incertezza[k], std::abs(static_cast<double>(seconde[k]) -
                                                              static_cast<double>(p.t[k])));
     }
-    ParolaSegmentata risultato;
+    Lettura lettura{{}, altro_suono_preso(f, tipo, p, livello_voce(parola))};
+    ParolaSegmentata& risultato = lettura.parola;
     std::array<bool, 4> sospetti{};
     risultato.note = implausibile(f, tipo, p, nucleo, livello_voce(parola), sospetti);
     if (const std::optional<std::string> altro = non_come_il_tipo(f, p, tipo)) {
@@ -365,29 +409,37 @@ platform::Result<ParolaSegmentata> nel_nucleo(const Campioni& campioni, std::vec
         risultato.confini[k] =
             Confine{secondi(static_cast<double>(p.t[k])), secondi(p.incertezza[k]), sospetti[k]};
     }
-    return risultato;
+    return lettura;
 }
+
+}  // namespace
 
 platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
                                                         std::vector<Indizi>& f,
                                                         const Parola& parola,
                                                         const corpus::Tipo& tipo) {
+    using Risultato = platform::Result<ParolaSegmentata>;
     const std::size_t da = parola.inizio > 60 ? parola.inizio - 60 : 0;
     const std::size_t a = std::min(f.size(), parola.fine + 60);
     periodicita_in(campioni, f, da, a);
     const Nucleo nucleo = nucleo_di(f, parola, tipo, da, a, true);
-    platform::Result<ParolaSegmentata> risultato = nel_nucleo(campioni, f, parola, tipo, nucleo);
-    // A vowel taken from a cough's voice after the word leaves the word
-    // implausible for its type: the strongest island alone, when it makes
-    // a plausible word, is the word.
-    if (risultato && !risultato->note.empty() && nucleo.compagna_dopo_un_rumore) {
-        platform::Result<ParolaSegmentata> sola =
-            nel_nucleo(campioni, f, parola, tipo, nucleo_di(f, parola, tipo, da, a, false));
-        if (sola && sola->note.empty()) {
-            return sola;
+    const platform::Result<Lettura> lettura = nel_nucleo(campioni, f, parola, tipo, nucleo);
+    if (!lettura) {
+        return Risultato::failure(lettura.reason());
+    }
+    // A vowel taken from a cough's voice after the word leaves C out of
+    // proportion, or a silence or a consonant in a vowel: the strongest
+    // island alone, when it makes a word with nothing unlikely in it but
+    // the sound left out beside it, is the word.
+    if (lettura->altro_suono && nucleo.compagna_dopo_un_rumore) {
+        const Nucleo solo = nucleo_di(f, parola, tipo, da, a, false);
+        const platform::Result<Lettura> sola = nel_nucleo(campioni, f, parola, tipo, solo);
+        const std::size_t accanto = (solo.escluso_prima ? 1 : 0) + (solo.escluso_dopo ? 1 : 0);
+        if (sola && sola->parola.note.size() == accanto) {
+            return sola->parola;
         }
     }
-    return risultato;
+    return lettura->parola;
 }
 
 }  // namespace segmentazione

@@ -100,6 +100,23 @@ constexpr std::size_t segmento_plausibile = 30;
 std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
                                                    std::size_t a);
 
+// C/V1 beyond what Italian gives a singleton or a geminate by a wide
+// margin: over 3.5 (6 for a geminate), or under 0.15.
+bool rapporto_fuori_misura(const corpus::Tipo& tipo, const Posti& p);
+
+// C over 60 % of the word (70 % for a geminate).
+bool consonante_troppo_lunga(const corpus::Tipo& tipo, const Posti& p);
+
+// Where 20 ms in a row under the voice's level `voce` begin in frames
+// [da, a) of a vowel: a vowel has no silence in it.
+std::optional<std::size_t> silenzio_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
+                                                 std::size_t a, double voce);
+
+// Whether the word looks as if another sound was taken into it: C out of
+// proportion, or a silence or a consonant in a vowel.
+bool altro_suono_preso(const std::vector<Indizi>& f, const corpus::Tipo& tipo, const Posti& p,
+                       double voce);
+
 // What makes a word's segmentation unlikely for its type, each with the
 // boundaries it involves marked in `sospetti`: a segment under 30 ms, a
 // consonant out of proportion to V1, or over most of the word (every
@@ -130,17 +147,12 @@ std::optional<Suono> suono_della_consonante(const std::vector<Indizi>& f, const 
 std::optional<std::string> non_come_il_tipo(const std::vector<Indizi>& f, const Posti& p,
                                             const corpus::Tipo& tipo);
 
-// The boundaries of the word of type `tipo` within the core `nucleo` of the
-// stretch `parola`.
-platform::Result<ParolaSegmentata> nel_nucleo(const Campioni& campioni, std::vector<Indizi>& f,
-                                              const Parola& parola, const corpus::Tipo& tipo,
-                                              const Nucleo& nucleo);
-
 // The boundaries of the word `parola` of type `tipo`. A word whose core
 // joins to its strongest island one whose voice follows a loud noise, and
-// that is then implausible, is segmented again on the strongest island
-// alone, and that is kept when it is plausible: the other island was a
-// cough after the word.
+// that then looks as if another sound was taken into it, is segmented again
+// on the strongest island alone, and that is kept when nothing in it is
+// unlikely but the sound left out beside it: the other island was a cough
+// after the word.
 platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni,
                                                         std::vector<Indizi>& f,
                                                         const Parola& parola,

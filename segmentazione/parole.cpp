@@ -97,23 +97,26 @@ bool rumorosa(const std::vector<Indizi>& f, const Isola& isola, double massimo) 
                          [&](const Indizi& i) { return rumore_forte(i, massimo); }) >= 30;
 }
 
-bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, double massimo,
-                         std::size_t da) {
-    // Three periodic frames in a row: a noise's onset can look periodic
-    // for a frame.
+std::optional<std::size_t> voce_da(const std::vector<Indizi>& f, std::size_t da, std::size_t a) {
     constexpr std::size_t di_fila = 3;
-    std::size_t voce = isola.inizio;
-    for (std::size_t n = 0; n < di_fila && voce + n < isola.fine;) {
-        if (periodico(f[voce + n])) {
-            ++n;
-        } else {
-            voce += n + 1;
-            n = 0;
+    for (std::size_t t = da, n = 0; t < a; ++t) {
+        n = periodico(f[t]) ? n + 1 : 0;
+        if (n == di_fila) {
+            return t + 1 - di_fila;
         }
     }
-    const std::size_t inizio = std::max(da, voce > 150 ? voce - 150 : 0);
-    return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(std::min(inizio, voce)),
-                         f.begin() + static_cast<std::ptrdiff_t>(voce),
+    return std::nullopt;
+}
+
+bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, double massimo,
+                         std::size_t da) {
+    const std::optional<std::size_t> voce = voce_da(f, isola.inizio, isola.fine);
+    if (!voce) {
+        return false;  // no voice to come after anything
+    }
+    const std::size_t inizio = std::max(da, *voce > 150 ? *voce - 150 : 0);
+    return std::count_if(f.begin() + static_cast<std::ptrdiff_t>(inizio),
+                         f.begin() + static_cast<std::ptrdiff_t>(*voce),
                          [&](const Indizi& i) { return rumore_forte(i, massimo); }) >= 20;
 }
 
@@ -143,9 +146,12 @@ bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
                 ++fine;
             }
             // After a stretch without periods V2 may be breathy, its
-            // periods too irregular to count: there any loud frame does.
+            // periods too irregular to count: there any loud frame does,
+            // with some periods among them (not noise after one periodic
+            // frame in it).
             if (fine - t >= minimo && forti(isola.inizio, t, 10.0, true) >= 25 &&
-                forti(fine, isola.fine, 20.0, in_una_caduta) >= 25) {
+                forti(fine, isola.fine, 20.0, in_una_caduta) >= 25 &&
+                forti(fine, isola.fine, 20.0, true) >= 5) {
                 return true;
             }
             t = fine;
@@ -155,7 +161,7 @@ bool parola_intera(const std::vector<Indizi>& f, const Isola& isola) {
 }
 
 Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
-                 std::size_t da, std::size_t a, bool due_isole) {
+                 std::size_t da, std::size_t a, bool con_compagna) {
     constexpr std::size_t silenzio = 20;
     const double voce = livello_voce(parola);
     double massimo = -std::numeric_limits<double>::infinity();
@@ -197,8 +203,8 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
         // Of one candidate on each side, the stronger.
         std::optional<std::size_t> sinistra;
         std::optional<std::size_t> destra;
-        for (std::size_t k = 0; due_isole && k < isole.size() && !parola_intera(f, isole[forte]);
-             ++k) {
+        const bool cerca = con_compagna && !parola_intera(f, isole[forte]);
+        for (std::size_t k = 0; cerca && k < isole.size(); ++k) {
             std::optional<std::size_t>& lato = k < forte ? sinistra : destra;
             if (k != forte && compagna(k) && (!lato || isole[k].energia > isole[*lato].energia)) {
                 lato = k;

@@ -70,8 +70,10 @@ struct Estremi {
 // - A nasal, a lateral or a trill is voiced: it joins no island more than
 //   200 ms away, nor one with 30 ms of loud noise in it or beside it (a
 //   cough's burst); no word is joined to an island that holds a whole
-//   word by itself. With `due_isole` false the word is the strongest
+//   word by itself. With `con_compagna` false the word is the strongest
 //   island alone.
+// - An island before the strongest whose voice follows 20 ms of loud noise
+//   is never V1: a cough's voice after its burst.
 // - The core runs from the first to the last frame of those islands (of
 //   the whole stretch, where there is no island) within 20 dB of the peak.
 // The word is its core and what joins that core with no silence between:
@@ -115,24 +117,29 @@ bool rumore_forte(const Indizi& i, double massimo);
 // nasal, a lateral or a trill.
 bool rumorosa(const std::vector<Indizi>& f, const Isola& isola, double massimo);
 
-// True when 20 ms of loud noise come before the island's voice (its first
-// three periodic frames in a row), within the 150 ms before it and after
-// `da`, the end of the island before it: a cough's voice after its burst.
-// A word begins with its vowel, so such an island is never its V1. (Before
-// V2 a consonant's noise is the rule.)
+// Where the voice begins in frames [da, a): the first of three periodic
+// frames in a row (a noise's onset can look periodic for a frame).
+std::optional<std::size_t> voce_da(const std::vector<Indizi>& f, std::size_t da, std::size_t a);
+
+// True when 20 ms of loud noise come before the island's voice, within the
+// 150 ms before it and from `da` on (the end of the island before it, at
+// most the island's start): a cough's voice after its burst. An island
+// without a voice has none. A word begins with its vowel, so such an island
+// is never its V1. (Before V2 a consonant's noise is the rule.)
 bool voce_dopo_un_rumore(const std::vector<Indizi>& f, const Isola& isola, double massimo,
                          std::size_t da);
 
 // True when the island already holds a whole word: a dip 15 dB under its
 // peak for 15 ms or more, or 30 ms without periods, with 25 ms of vowel on
 // either side (periodic and within 10 dB of the peak before it; within 20
-// dB after it, periodic after a dip). A consonant that keeps the voice going (a voiced stop or
-// fricative, a weak f) or that is loud (a voiceless fricative) leaves one
-// island for the whole word.
+// dB after it, periodic after a dip, and with 5 periodic frames among them
+// after the stretch without periods). A consonant that keeps the
+// voice going (a voiced stop or fricative, a weak f) or that is loud (a voiceless fricative) leaves
+// one island for the whole word.
 bool parola_intera(const std::vector<Indizi>& f, const Isola& isola);
 
 Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
-                 std::size_t da, std::size_t a, bool due_isole);
+                 std::size_t da, std::size_t a, bool con_compagna);
 
 // A word's ends between the silences of its core `n`. V1 begins at the
 // first period loud enough to be voice. V2 ends at its last such period,

@@ -142,19 +142,32 @@ TEST(Adattamento, TheInnerBoundariesLieWhereTheFeaturesStep) {
 
 TEST(Confini, AVowelTooShortIsImplausibleAndMarksItsBoundaries) {
     std::vector<segmentazione::Indizi> f(400);
-    for (std::size_t t = 0; t < f.size(); ++t) {
-        f[t].energia = t >= 116 && t < 200 ? 30.0 : 70.0;  // a silent closure
+    for (segmentazione::Indizi& i : f) {
+        i.energia = 70.0;
     }
-    const segmentazione::Posti p{{100, 116, 200, 330}, {}};  // V1 16 ms
+    const segmentazione::Posti p{{100, 116, 160, 330}, {}};  // V1 16 ms, C/V1 2.75
     const segmentazione::Nucleo nucleo{};
     std::array<bool, 4> sospetti{};
     const std::vector<std::string> note =
         segmentazione::implausibile(f, *corpus::analizza_tipo("apa"), p, nucleo, 30.0, sospetti);
-    EXPECT_THAT(note, ::testing::Contains(
-                          HasSubstr("V1 16 ms: troppo breve per una vocale; controlla l'inizio")));
-    EXPECT_TRUE(sospetti[0]);
-    EXPECT_TRUE(sospetti[1]);
-    EXPECT_FALSE(sospetti[3]);
+    EXPECT_THAT(note, ElementsAre("V1 16 ms: troppo breve per una vocale; controlla l'inizio"));
+    EXPECT_THAT(sospetti, ElementsAre(true, true, false, false));
+}
+
+// A consonant over most of the word: a vowel may have been taken from
+// another sound, and every boundary gets a point, V2's end too.
+TEST(Confini, AConsonantOverMostOfTheWordMarksEveryBoundary) {
+    std::vector<segmentazione::Indizi> f(400);
+    for (segmentazione::Indizi& i : f) {
+        i.energia = 70.0;
+    }
+    const segmentazione::Posti p{{100, 160, 330, 380}, {}};  // C 170 of 280 ms, C/V1 2.8
+    std::array<bool, 4> sospetti{};
+    EXPECT_THAT(segmentazione::implausibile(f, *corpus::analizza_tipo("apa"), p,
+                                            segmentazione::Nucleo{}, 30.0, sospetti),
+                ElementsAre("C 60% della parola: troppo per una consonante; controlla tutti i "
+                            "confini"));
+    EXPECT_THAT(sospetti, ElementsAre(true, true, true, true));
 }
 
 // An island of frames, each stretch `ms` frames at `db` dB, periodic or not.
@@ -192,8 +205,10 @@ TEST(Parole, AnIslandHoldsAWholeWordWhenAConsonantPartsTwoVowels) {
         {"V1 fading into a fricative", isola_di({{80, 80, true}, {60, 70, false}}), false},
         {"V1 with 20 ms of noise in it",
          isola_di({{80, 80, true}, {20, 70, false}, {80, 78, true}}), false},
-        {"V1, a dip, a weak voice", isola_di({{80, 80, true}, {20, 60, true}, {80, 58, false}}),
-         false},
+        {"V1, a dip, a voice without periods",
+         isola_di({{80, 80, true}, {20, 60, true}, {28, 75, false}}), false},
+        {"V1, a fricative, one periodic frame, more noise",
+         isola_di({{80, 80, true}, {40, 70, false}, {1, 70, true}, {40, 70, false}}), false},
     };
     for (const Caso& caso : casi) {
         EXPECT_EQ(segmentazione::parola_intera(caso.f, {0, caso.f.size(), 1.0}), caso.intera)
@@ -256,6 +271,39 @@ TEST(Segmentazione, ACoughAfterAWordOfOneIslandIsNotItsV2) {
         EXPECT_NEAR(parola->confini[k].tempo, vero[k], 0.015) << "boundary " << k;
     }
     EXPECT_THAT(parola->note, ElementsAre());
+}
+
+// An island's voice comes after a noise when 20 ms of loud frames without
+// periods lie in the 150 ms before its first three periodic frames, from
+// the end of the island before it on.
+TEST(Parole, AVoiceAfterALoudNoiseIsACoughsNotAVowel) {
+    struct Caso {
+        const char* cosa;
+        std::vector<segmentazione::Indizi> f;
+        std::size_t isola;  // where the island begins
+        std::size_t da;
+        bool dopo_un_rumore;
+    };
+    const Caso casi[] = {
+        {"silence, then a vowel", isola_di({{100, 20, false}, {80, 80, true}}), 100, 0, false},
+        {"a burst, then a voice", isola_di({{100, 20, false}, {40, 78, false}, {80, 75, true}}),
+         100, 0, true},
+        {"19 ms of noise", isola_di({{100, 20, false}, {19, 78, false}, {80, 75, true}}), 100, 0,
+         false},
+        {"a periodic frame at the burst's onset",
+         isola_di({{100, 20, false}, {1, 78, true}, {40, 78, false}, {80, 75, true}}), 100, 0,
+         true},
+        {"the noise before the island before it",
+         isola_di({{100, 20, false}, {40, 78, false}, {80, 75, true}}), 140, 140, false},
+        {"no voice at all", isola_di({{100, 20, false}, {40, 78, false}, {80, 75, false}}), 100, 0,
+         false},
+    };
+    for (const Caso& caso : casi) {
+        const segmentazione::Isola isola{caso.isola, caso.f.size(), 1.0};
+        EXPECT_EQ(segmentazione::voce_dopo_un_rumore(caso.f, isola, 80.0, caso.da),
+                  caso.dopo_un_rumore)
+            << caso.cosa;
+    }
 }
 
 // A vowel's formant band, 100 frames at 50 dB, with `buca` frames from
