@@ -203,9 +203,13 @@ std::optional<std::size_t> silenzio_nella_vocale(const std::vector<Indizi>& f, s
     return std::nullopt;
 }
 
+double rapporto_c_v1(const Posti& p) {
+    return static_cast<double>(p.t[2] - p.t[1]) /
+           static_cast<double>(std::max<std::size_t>(p.t[1] - p.t[0], 1));
+}
+
 bool rapporto_fuori_misura(const corpus::Tipo& tipo, const Posti& p) {
-    const double rapporto = static_cast<double>(p.t[2] - p.t[1]) /
-                            static_cast<double>(std::max<std::size_t>(p.t[1] - p.t[0], 1));
+    const double rapporto = rapporto_c_v1(p);
     return rapporto > (tipo.geminata ? 6.0 : 3.5) || rapporto < 0.15;
 }
 
@@ -254,9 +258,7 @@ std::vector<std::string> implausibile(const std::vector<Indizi>& f, const corpus
     if (rapporto_fuori_misura(tipo, p)) {
         char testo[160];
         std::snprintf(testo, sizeof testo,
-                      "C/V1 %.1f: fuori da cio' che '%s' ammette; controlla V1",
-                      static_cast<double>(durate[1]) /
-                          static_cast<double>(std::max<std::size_t>(durate[0], 1)),
+                      "C/V1 %.1f: fuori da cio' che '%s' ammette; controlla V1", rapporto_c_v1(p),
                       tipo.nome.c_str());
         nota(testo, {0, 1, 2});
     }

@@ -100,6 +100,9 @@ constexpr std::size_t segmento_plausibile = 30;
 std::optional<std::size_t> consonante_nella_vocale(const std::vector<Indizi>& f, std::size_t da,
                                                    std::size_t a);
 
+// C's duration over V1's.
+double rapporto_c_v1(const Posti& p);
+
 // C/V1 beyond what Italian gives a singleton or a geminate by a wide
 // margin: over 3.5 (6 for a geminate), or under 0.15.
 bool rapporto_fuori_misura(const corpus::Tipo& tipo, const Posti& p);
