@@ -578,8 +578,8 @@ EsitoDelPiano esegui_piano(const Opzioni& opzioni, const platform::Directory& us
     }
     if (!tratti.empty()) {
         const platform::Status letto = suono::estrai(
-            piano.registrazione.suono, opzioni.canale, opzioni.mp3, tratti,
-            [&](std::size_t i, suono::Estratto&& estratto) {
+            piano.registrazione.suono, opzioni.canale, opzioni.mp3, suono::Precisione::corpus,
+            tratti, [&](std::size_t i, suono::Estratto&& estratto) {
                 const PronunciaCollocata& p = piano.pronunce[da_fare[i]];
                 if (platform::interrupted()) {
                     stati[da_fare[i]] = RigaDelRapporto::Stato::saltata;

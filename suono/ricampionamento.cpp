@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "suono/suono.hpp"
 
@@ -18,11 +19,13 @@ namespace {
 // The frames the resampler gives at most per call, a quarter of them.
 constexpr std::size_t blocco_di_uscita = 8192;
 
-// A resampler from `da` to `a` Hz, one channel of doubles, very high
-// quality; null, with the reason in `errore`, when soxr cannot make it.
-Ricampionatore nuovo_ricampionatore(double da, double a, platform::Status& errore) {
+// A resampler from `da` to `a` Hz, one channel of doubles, of soxr's
+// quality `ricetta`; null, with the reason in `errore`, when soxr cannot
+// make it.
+Ricampionatore nuovo_ricampionatore(double da, double a, unsigned long ricetta,
+                                    platform::Status& errore) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
-    const soxr_quality_spec_t qualita = soxr_quality_spec(SOXR_VHQ, 0);
+    const soxr_quality_spec_t qualita = soxr_quality_spec(ricetta, 0);
     soxr_error_t e = nullptr;
     Ricampionatore r(soxr_create(da, a, 1, &e, &io, &qualita, nullptr));
     if (e != nullptr) {
@@ -34,9 +37,9 @@ Ricampionatore nuovo_ricampionatore(double da, double a, platform::Status& error
 
 }  // namespace
 
-soxr* ricampionatore_verso_corpus(int frequenza, platform::Status& errore) {
-    thread_local std::map<int, Ricampionatore> pronti;
-    Ricampionatore& r = pronti[frequenza];
+soxr* ricampionatore_verso_corpus(int frequenza, Precisione precisione, platform::Status& errore) {
+    thread_local std::map<std::pair<int, Precisione>, Ricampionatore> pronti;
+    Ricampionatore& r = pronti[{frequenza, precisione}];
     if (r) {
         if (const soxr_error_t e = soxr_clear(r.get()); e != nullptr) {
             errore = platform::Status::failure(std::string("ricampionamento impossibile: ") + e);
@@ -44,7 +47,8 @@ soxr* ricampionatore_verso_corpus(int frequenza, platform::Status& errore) {
         }
         return r.get();
     }
-    r = nuovo_ricampionatore(frequenza, frequenza_corpus, errore);
+    r = nuovo_ricampionatore(frequenza, frequenza_corpus,
+                             precisione == Precisione::corpus ? SOXR_VHQ : SOXR_HQ, errore);
     return r.get();
 }
 
@@ -77,7 +81,7 @@ platform::Status ricampiona_blocco(soxr* r, std::span<const double> ingresso, bo
 
 platform::Status Ricampionamento::apri(double da, double a) {
     platform::Status errore = platform::done();
-    soxr_ = nuovo_ricampionatore(da, a, errore);
+    soxr_ = nuovo_ricampionatore(da, a, SOXR_VHQ, errore);
     return errore;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/result.hpp"
+#include "suono/suono.hpp"
 
 struct soxr;  // libsoxr's resampler
 
@@ -19,10 +20,10 @@ struct CancellaSoxr {
 };
 using Ricampionatore = std::unique_ptr<soxr, CancellaSoxr>;
 
-// A resampler to 10 kHz from `frequenza`, made once per thread and rate and
-// cleared for every new file; null, with the reason in `errore`, when soxr
-// cannot make it.
-soxr* ricampionatore_verso_corpus(int frequenza, platform::Status& errore);
+// A resampler to 10 kHz from `frequenza` at `precisione`, made once per
+// thread, rate and precision and cleared for every new file; null, with the
+// reason in `errore`, when soxr cannot make it.
+soxr* ricampionatore_verso_corpus(int frequenza, Precisione precisione, platform::Status& errore);
 
 // Passes `ingresso` through the resampler `r` and every sample it gives to
 // `prendi`, by way of `uscita`, which is kept from call to call; with

@@ -327,7 +327,7 @@ platform::Result<std::vector<double>> energie_dei_canali(const std::string& perc
 }  // namespace
 
 platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
-                        const std::vector<Tratto>& tratti,
+                        Precisione precisione, const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna) {
     platform::Result<Aperto> aperto = apri(percorso, mp3);
     if (!aperto) {
@@ -367,7 +367,7 @@ platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
     platform::Status errore = platform::done();
     soxr* ricampiona = nullptr;
     if (sf.samplerate != frequenza_corpus) {
-        ricampiona = ricampionatore_verso_corpus(sf.samplerate, errore);
+        ricampiona = ricampionatore_verso_corpus(sf.samplerate, precisione, errore);
         if (ricampiona == nullptr) {
             return errore;
         }

@@ -95,6 +95,13 @@ struct Estratto {
     Canali canali;  // the file's, the same for every stretch
 };
 
+// How finely a recording is brought to 10 kHz: `corpus` for the samples the
+// corpus keeps, at soxr's very high quality (28 bits); `analisi` for samples
+// only analysed and never kept, at its high quality (20 bits), which costs
+// less. Both pass the same band, 0 to 4.56 kHz; in it their gains differ by
+// 0.02 dB at most.
+enum class Precisione { corpus, analisi };
+
 // Reads the file once, from start to end, and hands each stretch of
 // `tratti` (sorted by start, within the file's campioni_corpus samples) to
 // `consegna` with its index, in order, as soon as it and every stretch
@@ -103,13 +110,13 @@ struct Estratto {
 // average of the channels, or channel `canale` (1 to the number of channels) when it is not 0;
 // a channel of digital silence throughout is left out of the average (the file is read through
 // once more to tell, and the stretches say which channels were taken);
-// resampled to 10 kHz unless it is at 10 kHz already; scaled so that full scale is ±32768, rounded
-// to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is so copied sample
-// for sample. A file of floating-point samples is first read through for NaN and infinities, and
-// refused, with their count and before any stretch is handed over, when it holds any. Gives why the
-// file could not be read, if it could not.
+// resampled to 10 kHz at `precisione` unless it is at 10 kHz already; scaled so that full scale is
+// ±32768, rounded to the nearest integer and clipped. A 16-bit file at 10 kHz with one channel is
+// so copied sample for sample. A file of floating-point samples is first read through for NaN and
+// infinities, and refused, with their count and before any stretch is handed over, when it holds
+// any. Gives why the file could not be read, if it could not.
 platform::Status estrai(const std::string& percorso, int canale, TempoMp3 mp3,
-                        const std::vector<Tratto>& tratti,
+                        Precisione precisione, const std::vector<Tratto>& tratti,
                         const std::function<void(std::size_t, Estratto&&)>& consegna);
 
 // The bytes of a 10 kHz, one-channel, 16-bit PCM WAV file holding

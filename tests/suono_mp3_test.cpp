@@ -69,7 +69,8 @@ std::vector<std::int16_t> segnale(const std::string& percorso, TempoMp3 tempo) {
     EXPECT_TRUE(info) << info.reason();
     std::vector<std::int16_t> campioni;
     const platform::Status letto =
-        suono::estrai(percorso, 0, tempo, {Tratto{0, info ? suono::campioni_corpus(*info) : 0}},
+        suono::estrai(percorso, 0, tempo, suono::Precisione::corpus,
+                      {Tratto{0, info ? suono::campioni_corpus(*info) : 0}},
                       [&](std::size_t, Estratto&& e) { campioni = std::move(e.campioni); });
     EXPECT_TRUE(letto) << letto.reason();
     return campioni;

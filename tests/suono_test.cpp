@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
 
 #include "pronuncia/etichette.hpp"
@@ -26,12 +28,13 @@ using test_support::PrintTo;
 using test_support::TempDir;
 
 // The whole signal of a file, as one stretch.
-Estratto tutto(const std::string& percorso, int canale = 0) {
+Estratto tutto(const std::string& percorso, int canale = 0,
+               suono::Precisione precisione = suono::Precisione::corpus) {
     const auto info = suono::leggi_info(percorso, suono::TempoMp3::rifiuta);
     EXPECT_TRUE(info) << info.reason();
     Estratto risultato;
     const platform::Status letto =
-        suono::estrai(percorso, canale, suono::TempoMp3::rifiuta,
+        suono::estrai(percorso, canale, suono::TempoMp3::rifiuta, precisione,
                       {Tratto{0, info ? suono::campioni_corpus(*info) : 0}},
                       [&](std::size_t, Estratto&& e) { risultato = std::move(e); });
     EXPECT_TRUE(letto) << letto.reason();
@@ -59,7 +62,8 @@ struct CasoFrequenza {
 class Ricampionamento : public ::testing::TestWithParam<CasoFrequenza> {};
 
 // A tone of amplitude 0.25 at bin 32 (1250 Hz) reads 20·log10(8192/10) =
-// 58.27 dB there after the import, whatever the rate, channels and format.
+// 58.27 dB there after the import, whatever the rate, channels and format,
+// and so it does in the samples segmenta analyses, resampled more cheaply.
 TEST_P(Ricampionamento, KeepsAToneAtItsLevelAndFrequency) {
     const CasoFrequenza& caso = GetParam();
     TempDir dir;
@@ -67,12 +71,15 @@ TEST_P(Ricampionamento, KeepsAToneAtItsLevelAndFrequency) {
         test_support::tone(caso.frequenza, caso.canali, 32 * 39.0625, 0.25, 0.5);
     tono.format = caso.formato;
     test_support::write_sound("t.snd", tono);
-    const Estratto letto = tutto("t.snd");
-    ASSERT_EQ(letto.campioni.size(), 5000u);
-    const std::array<std::uint8_t, 128> fetta = pronuncia::fetta_spettro(letto.campioni, 2000);
-    const auto picco = std::max_element(fetta.begin(), fetta.end());
-    EXPECT_EQ(picco - fetta.begin(), 32);
-    EXPECT_NEAR(*picco * 0.375, 20.0 * std::log10(8192.0 / 10.0), 0.4);
+    for (const suono::Precisione precisione :
+         {suono::Precisione::corpus, suono::Precisione::analisi}) {
+        const Estratto letto = tutto("t.snd", 0, precisione);
+        ASSERT_EQ(letto.campioni.size(), 5000u);
+        const std::array<std::uint8_t, 128> fetta = pronuncia::fetta_spettro(letto.campioni, 2000);
+        const auto picco = std::max_element(fetta.begin(), fetta.end());
+        EXPECT_EQ(picco - fetta.begin(), 32);
+        EXPECT_NEAR(*picco * 0.375, 20.0 * std::log10(8192.0 / 10.0), 0.4);
+    }
 }
 
 // clang-format off
@@ -109,7 +116,8 @@ TEST(Suono, ChannelsAreAveragedOrOneIsTaken) {
     EXPECT_EQ(tutto("s.wav", 1).campioni.at(10), 16384);
     EXPECT_EQ(tutto("s.wav", 2).campioni.at(10), -8192);
     const platform::Status letto =
-        suono::estrai("s.wav", 3, suono::TempoMp3::rifiuta, {}, [](std::size_t, Estratto&&) {});
+        suono::estrai("s.wav", 3, suono::TempoMp3::rifiuta, suono::Precisione::corpus, {},
+                      [](std::size_t, Estratto&&) {});
     EXPECT_EQ(letto.reason(), "il file ha 2 canali, non c'e' il canale 3");
 }
 
@@ -168,8 +176,8 @@ TEST(Suono, AFileWithNonFiniteSamplesIsRefusedWithTheirCount) {
         test_support::write_sound("n.wav", rotto);
         std::size_t consegnati = 0;
         const platform::Status letto =
-            suono::estrai("n.wav", 0, suono::TempoMp3::rifiuta, {Tratto{0, 100}},
-                          [&](std::size_t, Estratto&&) { ++consegnati; });
+            suono::estrai("n.wav", 0, suono::TempoMp3::rifiuta, suono::Precisione::corpus,
+                          {Tratto{0, 100}}, [&](std::size_t, Estratto&&) { ++consegnati; });
         EXPECT_EQ(letto.reason(),
                   "il file ha 5 campioni che non sono numeri finiti (NaN o infiniti): nessun "
                   "campione ne sa il valore, e la registrazione non si usa (ne' per importarla ne' "
@@ -187,8 +195,8 @@ TEST(Suono, StretchesAreTheWholeSignalsSamplesHandedOverInOrder) {
     const std::vector<Tratto> tratti = {{0, 10}, {100, 3000}, {2500, 2600}, {9990, 10000}};
     std::vector<std::size_t> ordine;
     std::vector<Estratto> estratti(tratti.size());
-    ASSERT_TRUE(suono::estrai("t.wav", 0, suono::TempoMp3::rifiuta, tratti,
-                              [&](std::size_t k, Estratto&& e) {
+    ASSERT_TRUE(suono::estrai("t.wav", 0, suono::TempoMp3::rifiuta, suono::Precisione::corpus,
+                              tratti, [&](std::size_t k, Estratto&& e) {
                                   ordine.push_back(k);
                                   estratti[k] = std::move(e);
                               }));
@@ -208,8 +216,8 @@ TEST(Suono, AFileThatIsNoSoundIsReported) {
     EXPECT_TRUE(suono::leggi_info("x.wav", suono::TempoMp3::rifiuta)
                     .reason()
                     .starts_with("file sonoro non leggibile: "));
-    EXPECT_FALSE(
-        suono::estrai("x.wav", 0, suono::TempoMp3::rifiuta, {}, [](std::size_t, Estratto&&) {}));
+    EXPECT_FALSE(suono::estrai("x.wav", 0, suono::TempoMp3::rifiuta, suono::Precisione::corpus, {},
+                               [](std::size_t, Estratto&&) {}));
     EXPECT_FALSE(suono::leggi_info("missing.wav", suono::TempoMp3::rifiuta));
 }
 

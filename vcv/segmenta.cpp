@@ -247,12 +247,12 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
     }
     std::vector<std::int16_t> campioni;
     suono::Canali canali;
-    const platform::Status letto = suono::estrai(suono, opzioni.canale, opzioni.mp3,
-                                                 {suono::Tratto{0, suono::campioni_corpus(*info)}},
-                                                 [&](std::size_t, suono::Estratto&& e) {
-                                                     campioni = std::move(e.campioni);
-                                                     canali = e.canali;
-                                                 });
+    const platform::Status letto = suono::estrai(
+        suono, opzioni.canale, opzioni.mp3, suono::Precisione::analisi,
+        {suono::Tratto{0, suono::campioni_corpus(*info)}}, [&](std::size_t, suono::Estratto&& e) {
+            campioni = std::move(e.campioni);
+            canali = e.canali;
+        });
     if (!letto) {
         return rifiutata(letto.reason());
     }
