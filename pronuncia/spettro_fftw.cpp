@@ -84,11 +84,13 @@ Fft& trasforma(std::span<const std::int16_t> campioni, std::size_t inizio) {
     thread_local Fft fft;
     const std::array<double, finestra>& w = hann();
     double* x = fft.ingresso();
-    for (std::size_t n = 0; n < finestra; ++n) {
-        const double campione =
-            inizio + n < campioni.size() ? static_cast<double>(campioni[inizio + n]) : 0.0;
-        x[n] = w[n] * campione;
+    // Past the recording's end the window holds zeros.
+    const std::size_t presenti =
+        inizio < campioni.size() ? std::min(finestra, campioni.size() - inizio) : 0;
+    for (std::size_t n = 0; n < presenti; ++n) {
+        x[n] = w[n] * static_cast<double>(campioni[inizio + n]);
     }
+    std::fill(x + presenti, x + finestra, 0.0);
     fft.esegui();
     return fft;
 }

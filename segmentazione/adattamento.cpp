@@ -9,6 +9,7 @@
 
 #include "corpus/segmenti.hpp"
 #include "pronuncia/spettro_fftw.hpp"
+#include "segmentazione/processori.hpp"
 
 namespace segmentazione {
 
@@ -45,6 +46,66 @@ double costo(const Somme& s, std::size_t n, std::size_t t1, std::size_t t2) {
     return costo_tratto(s, 0, t1) + costo_tratto(s, t1, t2) + costo_tratto(s, t2, n);
 }
 
+namespace {
+
+// What the search for the consonant reads, at every `salto`-th frame from
+// frame 0, feature by feature, so that a row of it reads each in a line:
+// the features' sums and sums of squares before the frame, the vowels'
+// errors with the consonant starting or ending there, and 1 / length of a
+// consonant of so many steps.
+struct Griglia {
+    std::array<std::vector<double>, 5> somme;
+    std::array<std::vector<double>, 5> quadrati;
+    std::vector<double> primo;
+    std::vector<double> ultimo;
+    std::vector<double> inversi;
+};
+
+Griglia griglia(const Somme& s, const std::vector<double>& primo, const std::vector<double>& ultimo,
+                const std::vector<double>& inversi, std::size_t salto) {
+    Griglia g;
+    for (std::size_t t = 0; t < primo.size(); t += salto) {
+        for (std::size_t d = 0; d < 5; ++d) {
+            g.somme[d].push_back(s.somma_prima(t, d));
+            g.quadrati[d].push_back(s.quadrati_prima(t, d));
+        }
+        g.primo.push_back(primo[t]);
+        g.ultimo.push_back(ultimo[t]);
+        g.inversi.push_back(inversi[t]);
+    }
+    return g;
+}
+
+// costi[k]: the error of the fit with the consonant from step m1 of `g` to
+// step m2 = da + k, for k < quanti: costo's, added in the same order, so
+// the same to the bit. Several k at a time.
+VCV_PER_OGNI_PROCESSORE void costi_della_riga(const Griglia& g, std::size_t m1, std::size_t da,
+                                              std::size_t quanti, double* __restrict costi) {
+    std::array<const double*, 5> somme{};
+    std::array<const double*, 5> quadrati{};
+    std::array<double, 5> somme1{};
+    std::array<double, 5> quadrati1{};
+    for (std::size_t d = 0; d < 5; ++d) {
+        somme[d] = g.somme[d].data() + da;
+        quadrati[d] = g.quadrati[d].data() + da;
+        somme1[d] = g.somme[d][m1];
+        quadrati1[d] = g.quadrati[d][m1];
+    }
+    const double* inversi = g.inversi.data() + (da - m1);
+    const double* ultimo = g.ultimo.data() + da;
+    const double primo = g.primo[m1];
+    for (std::size_t k = 0; k < quanti; ++k) {
+        double totale = 0.0;
+        for (std::size_t d = 0; d < 5; ++d) {
+            const double nel_tratto = somme[d][k] - somme1[d];
+            totale += (quadrati[d][k] - quadrati1[d]) - nel_tratto * nel_tratto * inversi[k];
+        }
+        costi[k] = primo + totale + ultimo[k];
+    }
+}
+
+}  // namespace
+
 Interni interni(const std::vector<std::array<double, 5>>& x) {
     const Somme s(x);
     const std::size_t n = x.size();
@@ -68,17 +129,24 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     for (std::size_t k = 1; k <= n; ++k) {
         inversi[k] = 1.0 / static_cast<double>(k);
     }
+    std::vector<double> costi(n + 1);
     const auto cerca = [&](std::size_t da1, std::size_t a1, std::size_t da2, std::size_t a2,
                            std::size_t salto) {
+        const Griglia g = griglia(s, primo, ultimo, inversi, salto);
         for (std::size_t t1 = std::max(da1, minimo); t1 <= a1 && t1 + 2 * minimo <= n;
              t1 += salto) {
-            for (std::size_t t2 = std::max(da2, t1 + minimo); t2 <= a2 && t2 + minimo <= n;
-                 t2 += salto) {
-                const double c = primo[t1] + s.costo(t1, t2, inversi[t2 - t1]) + ultimo[t2];
-                if (c < meno_caro) {
-                    meno_caro = c;
+            const std::size_t t2 = std::max(da2, t1 + minimo);
+            const std::size_t fino = std::min(a2, n - minimo);
+            if (t2 > fino) {
+                continue;
+            }
+            const std::size_t quanti = (fino - t2) / salto + 1;
+            costi_della_riga(g, t1 / salto, t2 / salto, quanti, costi.data());
+            for (std::size_t k = 0; k < quanti; ++k) {
+                if (costi[k] < meno_caro) {
+                    meno_caro = costi[k];
                     migliori.t1 = t1;
-                    migliori.t2 = t2;
+                    migliori.t2 = t2 + k * salto;
                 }
             }
         }

@@ -37,6 +37,9 @@ class Somme {
     }
     // Sum and sum of squares of frames [da, a).
     std::array<double, 5> somma(std::size_t da, std::size_t a) const { return meno(s_, da, a); }
+    // The same of the frames before frame t, feature d.
+    double somma_prima(std::size_t t, std::size_t d) const { return s_[t][d]; }
+    double quadrati_prima(std::size_t t, std::size_t d) const { return q_[t][d]; }
     std::array<double, 5> quadrati(std::size_t da, std::size_t a) const { return meno(q_, da, a); }
     // The squared error of fitting frames [da, a) with their mean, given
     // 1 / (a - da).

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <numbers>
 
 #include "corpus/segmenti.hpp"
 #include "pronuncia/spettro_fftw.hpp"
+#include "segmentazione/processori.hpp"
 
 namespace segmentazione {
 
@@ -20,63 +22,87 @@ constexpr std::size_t lag_min = 25;
 
 constexpr std::size_t lag_max = 200;
 
-using PerRitardo = std::array<double, lag_max - lag_min + 1>;
+constexpr std::size_t ritardi = lag_max - lag_min + 1;
 
-// The wider vector units too, where the processor has them: a copy of the
-// function for each, picked when the program is loaded. ThreadSanitizer
-// cannot run what picks it, so its builds have the plain one, and so do
-// processors other than x86-64, which have no such copies.
-#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
-#define VCV_PER_OGNI_PROCESSORE
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VCV_PER_OGNI_PROCESSORE
-#endif
-#endif
+// Four lags' sums in one register: the sums of a block of lags stay in
+// registers across the samples, which the compiler does not see by itself.
+typedef double Quattro __attribute__((vector_size(4 * sizeof(double))));
 
-#ifndef VCV_PER_OGNI_PROCESSORE
-#define VCV_PER_OGNI_PROCESSORE __attribute__((target_clones("avx2", "default")))
-#endif
+constexpr std::size_t lag_per_blocco = 16;
 
-// xy[l] += a * b[l] for every lag l: the first window of the periodicity.
-VCV_PER_OGNI_PROCESSORE void somma_prodotti(PerRitardo& xy, double a, const double* b) {
-    for (std::size_t l = 0; l < xy.size(); ++l) {
-        xy[l] += a * b[l];
-    }
-}
+static_assert(ritardi % lag_per_blocco == 0);
 
-// The window moved on by one frame: for every lag l, the products of the
-// `passo` samples from `entra` with those l on added, and those of the
-// samples from `esce` taken away. The lags in the outer loop keep each sum
-// in a register across the frame's samples; every sum is of products of
-// 16-bit samples, whole numbers far under 2^53, so any order of the
-// additions gives the same sums to the bit.
-VCV_PER_OGNI_PROCESSORE void scorri_prodotti(PerRitardo& xy, const double* entra,
-                                             const double* esce) {
-    for (std::size_t l = 0; l < xy.size(); ++l) {
-        double somma = xy[l];
-        for (std::size_t j = 0; j < passo; ++j) {
-            somma += entra[j] * entra[j + lag_min + l] - esce[j] * esce[j + lag_min + l];
+// The window of the periodicity: `n` samples, `n / passo` frames and
+// `n % passo` samples long.
+constexpr std::size_t finestra_periodo = 196;
+
+// For the lags from lag_min + l0, a block of them: the running sums of
+// y[k] y[k + lag] from k = 0, at every frame's start 10 m (`all_inizio`,
+// for the `frame` frames) and at the end of its window, 10 m + n
+// (`alla_fine`), a row of the block's lags for each frame. Every sum is of
+// products of 16-bit samples, whole numbers far under 2^53: any order of
+// the additions gives the same sums to the bit, and the difference of two
+// of them is the window's.
+VCV_PER_OGNI_PROCESSORE void somme_correnti(const double* y, std::size_t frame, std::size_t l0,
+                                            double* all_inizio, double* alla_fine) {
+    constexpr std::size_t salti = finestra_periodo / passo;
+    constexpr std::size_t resto = finestra_periodo % passo;
+    constexpr std::size_t quattro = lag_per_blocco / 4;
+    Quattro somma[quattro] = {};
+    const auto aggiungi = [&](std::size_t k) {
+        const double* lontani = y + k + lag_min + l0;
+        for (std::size_t q = 0; q < quattro; ++q) {
+            Quattro v;
+            std::memcpy(&v, lontani + 4 * q, sizeof v);
+            somma[q] += y[k] * v;
         }
-        xy[l] = somma;
+    };
+    const auto copia = [&](double* in) { std::memcpy(in, somma, sizeof somma); };
+    for (std::size_t m = 0; m < frame + salti; ++m) {
+        if (m < frame) {
+            copia(all_inizio + m * lag_per_blocco);
+        }
+        for (std::size_t j = 0; j < resto; ++j) {
+            aggiungi(m * passo + j);
+        }
+        if (m >= salti) {
+            copia(alla_fine + (m - salti) * lag_per_blocco);
+        }
+        for (std::size_t j = resto; j < passo && m + 1 < frame + salti; ++j) {
+            aggiungi(m * passo + j);
+        }
     }
 }
 
-// The best lag's squared correlation: the largest xy[l]^2 / (xx yy[l])
-// where both are positive, else 0. The lags are taken several at a time:
-// the ratios are never negative nor NaN, so their maximum is the same in
-// any order.
-VCV_PER_OGNI_PROCESSORE double quadrato_migliore(const PerRitardo& xy, double xx,
+// The best squared correlation of a block of lags, or `finora` if that is
+// larger: the largest xy[l]^2 / (xx yy[l]) where both are positive, xy[l]
+// being the window's products with itself lag l on, alla_fine[l] -
+// all_inizio[l]. The lags are taken several at a time, and the blocks in
+// any order: the ratios are never negative nor NaN, so their maximum is the
+// same in any order.
+VCV_PER_OGNI_PROCESSORE double quadrato_migliore(double finora, const double* all_inizio,
+                                                 const double* alla_fine, double xx,
                                                  const double* yy) {
-    double quadrato = 0.0;
+    double quadrato = finora;
 #pragma omp simd reduction(max : quadrato)
-    for (std::size_t l = 0; l < xy.size(); ++l) {
+    for (std::size_t l = 0; l < lag_per_blocco; ++l) {
+        const double xy = alla_fine[l] - all_inizio[l];
         const double prodotto = xx * yy[l];
-        const bool valido = (xy[l] > 0.0) & (prodotto > 0.0);
-        const double r = (valido ? xy[l] * xy[l] : 0.0) / (valido ? prodotto : 1.0);
+        const bool valido = (xy > 0.0) & (prodotto > 0.0);
+        const double r = (valido ? xy * xy : 0.0) / (valido ? prodotto : 1.0);
         quadrato = quadrato > r ? quadrato : r;
     }
     return quadrato;
+}
+
+// y[n]: filtrati[n] times `guadagno`, rounded to the nearest whole number
+// and clipped to 16 bits, for every n.
+VCV_PER_OGNI_PROCESSORE void in_campioni(const std::vector<double>& filtrati, double guadagno,
+                                         std::int16_t* y) {
+    for (std::size_t n = 0; n < filtrati.size(); ++n) {
+        y[n] = static_cast<std::int16_t>(
+            std::clamp(std::round(guadagno * filtrati[n]), -32768.0, 32767.0));
+    }
 }
 
 }  // namespace
@@ -108,6 +134,7 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
     const std::vector<std::int16_t>& x = segnale.campioni;
     constexpr std::size_t meta = 198;
     constexpr std::size_t n = 2 * meta - lag_max;
+    static_assert(n == finestra_periodo);
     std::vector<double> migliore(a - da, 0.0);
     // The frames whose window fits: centre t * passo + passo / 2 at least
     // `meta`, and the window and its farthest lag within the recording.
@@ -119,33 +146,38 @@ std::vector<double> periodicita(const Campioni& segnale, std::size_t da, std::si
     while (ultimo < a && ultimo * passo + passo / 2 + meta + lag_max <= x.size()) {
         ++ultimo;
     }
-    if (primo >= ultimo) {
-        return migliore;
-    }
     const auto inizio = [&](std::size_t t) { return t * passo + passo / 2 - meta; };
-    // y: the samples the windows and their lags reach, from inizio(primo).
-    const std::size_t base = inizio(primo);
-    const std::vector<double> y(
-        x.begin() + static_cast<std::ptrdiff_t>(base),
-        x.begin() + static_cast<std::ptrdiff_t>(inizio(ultimo - 1) + n + lag_max));
-    // finestre[k - base]: the energy of the n samples from k.
-    std::vector<double> finestre(y.size() - n + 1);
-    for (std::size_t k = 0; k < finestre.size(); ++k) {
-        finestre[k] = segnale.energia(base + k, base + k + n);
-    }
-    // xy[lag - lag_min]: the products of the window with itself `lag` on.
-    PerRitardo xy{};
-    for (std::size_t t = primo; t < ultimo; ++t) {
-        const std::size_t s = inizio(t);
-        if (t == primo) {
-            for (std::size_t k = s - base; k < s - base + n; ++k) {
-                somma_prodotti(xy, y[k], y.data() + k + lag_min);
-            }
-        } else {
-            scorri_prodotti(xy, y.data() + (s - passo + n - base), y.data() + (s - passo - base));
+    // A stretch of frames at a time, so that the running sums stay small,
+    // and a block of lags at a time, so that their sums stay in the cache.
+    constexpr std::size_t frame_per_tratto = 256;
+    std::vector<double> all_inizio(frame_per_tratto * lag_per_blocco);
+    std::vector<double> alla_fine(frame_per_tratto * lag_per_blocco);
+    std::vector<double> quadrati(frame_per_tratto);
+    for (std::size_t t0 = primo; t0 < ultimo; t0 += frame_per_tratto) {
+        const std::size_t frame = std::min(frame_per_tratto, ultimo - t0);
+        // y: the samples the windows and their lags reach, from inizio(t0).
+        const std::size_t base = inizio(t0);
+        const std::vector<double> y(
+            x.begin() + static_cast<std::ptrdiff_t>(base),
+            x.begin() + static_cast<std::ptrdiff_t>(inizio(t0 + frame - 1) + n + lag_max));
+        // finestre[k]: the energy of the n samples from base + k.
+        std::vector<double> finestre(y.size() - n + 1);
+        for (std::size_t k = 0; k < finestre.size(); ++k) {
+            finestre[k] = segnale.energia(base + k, base + k + n);
         }
-        migliore[t - da] = std::sqrt(quadrato_migliore(xy, segnale.energia(s, s + n),
-                                                       finestre.data() + (s - base) + lag_min));
+        std::fill(quadrati.begin(), quadrati.end(), 0.0);
+        for (std::size_t l0 = 0; l0 < ritardi; l0 += lag_per_blocco) {
+            somme_correnti(y.data(), frame, l0, all_inizio.data(), alla_fine.data());
+            for (std::size_t m = 0; m < frame; ++m) {
+                const std::size_t s = m * passo;
+                quadrati[m] = quadrato_migliore(quadrati[m], all_inizio.data() + m * lag_per_blocco,
+                                                alla_fine.data() + m * lag_per_blocco, finestre[s],
+                                                finestre.data() + s + lag_min + l0);
+            }
+        }
+        for (std::size_t m = 0; m < frame; ++m) {
+            migliore[t0 + m - da] = std::sqrt(quadrati[m]);
+        }
     }
     return migliore;
 }
@@ -231,6 +263,7 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
     const double a2 = (1.0 - alfa) / a0;
     std::vector<double> filtrati(x.size());
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    double picco = 0.0;
     // The first sample is taken as the level before the recording, so that
     // an offset does not ring at the start.
     if (!x.empty()) {
@@ -244,18 +277,12 @@ std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x) {
         y2 = y1;
         y1 = u;
         filtrati[n] = u;
-    }
-    double picco = 0.0;
-    for (const double u : filtrati) {
         picco = std::max(picco, std::abs(u));
     }
     constexpr double pieno = 30000.0;
     const double guadagno = picco > 0.0 && picco < pieno / 2.0 ? pieno / picco : 1.0;
     std::vector<std::int16_t> y(x.size());
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        y[n] = static_cast<std::int16_t>(
-            std::clamp(std::round(guadagno * filtrati[n]), -32768.0, 32767.0));
-    }
+    in_campioni(filtrati, guadagno, y.data());
     return y;
 }
 

@@ -82,6 +82,27 @@ TEST(Indizi, ThePeriodicityMovedOnFrameByFrameIsTheOneOfEachWindowAlone) {
     }
     EXPECT_GT(tutti[300], 0.9);
     EXPECT_LT(tutti[560], 0.5);
+    // And it is the best normalised correlation of the 19.6 ms window from
+    // 19.8 ms before the frame's centre with itself 2.5 to 20 ms on, here
+    // worked out directly: on frames on either side of where the run is
+    // cut in stretches (the first frame that fits is 20, a stretch 256
+    // frames), and on the last that fits.
+    for (const std::size_t t : {20u, 275u, 276u, 300u, 532u, 559u}) {
+        const std::size_t s = t * segmentazione::passo + segmentazione::passo / 2 - 198;
+        double atteso = 0.0;
+        for (std::size_t lag = 25; lag <= 200; ++lag) {
+            double xy = 0.0, xx = 0.0, yy = 0.0;
+            for (std::size_t k = s; k < s + 196; ++k) {
+                xy += static_cast<double>(x[k]) * static_cast<double>(x[k + lag]);
+                xx += static_cast<double>(x[k]) * static_cast<double>(x[k]);
+                yy += static_cast<double>(x[k + lag]) * static_cast<double>(x[k + lag]);
+            }
+            if (xy > 0.0) {
+                atteso = std::max(atteso, xy / std::sqrt(xx * yy));
+            }
+        }
+        EXPECT_NEAR(tutti[t], atteso, 1e-12) << "frame " << t;
+    }
 }
 
 TEST(Indizi, TheHumUnderTheRecordingGoesAndTheVoiceStays) {
