@@ -135,14 +135,14 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 }
 
 std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
-                                         const corpus::Tipo& tipo, const Posti& p,
+                                         const Estremi& e, const corpus::Tipo& tipo, const Posti& p,
                                          const Interni& adattati) {
     const std::size_t inizio = p.t[0];
     const std::size_t fine = p.t[3];
     const double picco2 = massimo_di(f, &Indizi::media, p.t[2], fine);
     std::array<std::size_t, 4> s{
         gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
-        inizio + adattati.t2, fine};
+        inizio + adattati.t2, e.fine_dei_periodi > p.t[2] ? e.fine_dei_periodi : fine};
     if (tipo.modo == corpus::Modo::fricativa) {
         s[1] = inizio + adattati.t1;
         s[2] = p.t[2];
@@ -392,7 +392,7 @@ platform::Result<Lettura> nel_nucleo(const Campioni& campioni, std::vector<Indiz
     p.t[2] = std::clamp(p.t[2], p.t[1] + 5, p.t[3] - 5);
     // Where a second estimate lies farther from a boundary than its own
     // error says, the distance is its error.
-    const std::array<std::size_t, 4> seconde = seconde_stime(f, nucleo, tipo, p, adattati);
+    const std::array<std::size_t, 4> seconde = seconde_stime(f, nucleo, e, tipo, p, adattati);
     for (std::size_t k = 0; k < 4; ++k) {
         p.incertezza[k] = std::max(p.incertezza[k], std::abs(static_cast<double>(seconde[k]) -
                                                              static_cast<double>(p.t[k])));

@@ -64,8 +64,11 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 
 // A second estimate of each boundary, by cues or a method the first did
 // not use:
-// - V1 begins where the energy rises most steeply, within 30 ms; V2's end
-//   has none (its own error stands).
+// - V1 begins where the energy rises most steeply, within 30 ms. V2 ends
+//   past its last period with the vowel's formants (`fine_dei_periodi` of
+//   `estremi`): a loud tail without periods, or weak pulses after a gap,
+//   end V2 later than its periods do. Where V2 has no such period after
+//   C/V2, its own error stands.
 // - A stop's or the affricate's V1/C is where the band above 1 kHz
 //   (1000-5000 Hz, from the same spectra as the formant band) falls most
 //   steeply: the closure takes it away with the formants, while the whole
@@ -82,7 +85,7 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 //   closures: the fit takes the closures and the voice between them for
 //   segments of their own, and disagrees where the boundary is right.
 std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
-                                         const corpus::Tipo& tipo, const Posti& p,
+                                         const Estremi& e, const corpus::Tipo& tipo, const Posti& p,
                                          const Interni& adattati);
 
 // The shortest segment a careful segmentation gives, in frames (ms).

@@ -266,8 +266,9 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
     const std::size_t tratto = std::min<std::size_t>(80, (ultimo_forte - primo_forte) / 2 + 1);
     const double soglia1 =
         massimo_di(f, &Indizi::media, primo_forte, primo_forte + tratto) - inizio_vocale_db;
-    const double soglia2 =
-        massimo_di(f, &Indizi::media, ultimo_forte + 1 - tratto, ultimo_forte + 1) - fine_vocale_db;
+    const double formanti2 =
+        massimo_di(f, &Indizi::media, ultimo_forte + 1 - tratto, ultimo_forte + 1);
+    const double soglia2 = formanti2 - fine_vocale_db;
     // Each vowel is followed outwards from the core for as long as its
     // frames hold, across gaps of under 20 ms: a voiced sound beyond a
     // longer gap is not the vowel.
@@ -302,6 +303,12 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
     };
     e.incertezza_inizio = salita(f, e.inizio, 15);
     e.incertezza_fine = std::max(meta_di(e.fine, periodi_fino), salita(f, e.fine, 15));
+    for (std::size_t t = e.fine; t > e.inizio; --t) {
+        if (periodico(f[t - 1]) && f[t - 1].media >= formanti2 - periodi_vocale_db) {
+            e.fine_dei_periodi = t;
+            break;
+        }
+    }
     return e;
 }
 

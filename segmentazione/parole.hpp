@@ -48,12 +48,15 @@ constexpr std::size_t pausa_nella_parola = 350;
 double livello_voce(const Parola& parola);
 
 // The first and last frames of a word (the last one past it), and how
-// unsure each is, in frames.
+// unsure each is, in frames; and where V2 ends by its periods alone: past
+// its last periodic frame with the vowel's formants (within
+// periodi_vocale_db of its peak), 0 when it has none.
 struct Estremi {
     std::size_t inizio = 0;
     std::size_t fine = 0;
     double incertezza_inizio = 0.0;
     double incertezza_fine = 0.0;
+    std::size_t fine_dei_periodi = 0;
 };
 
 // A word's loud core and the silences either side of it, within frames
@@ -155,6 +158,12 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
 constexpr double inizio_vocale_db = 25.0;
 
 constexpr double fine_vocale_db = 15.0;
+
+// How far under V2's peak its formant band may be at a period of its own,
+// in dB: the end by periods alone, a second estimate of V2's end, lets the
+// vowel fade further than the end itself, so as not to part from it at a
+// vowel that only grows quieter.
+constexpr double periodi_vocale_db = 20.0;
 
 Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n);
 

@@ -294,6 +294,25 @@ TEST(Segmentazione, ACoughAfterAWordOfOneIslandIsNotItsV2) {
     EXPECT_THAT(parola->note, ElementsAre());
 }
 
+// V2 ending in 40 ms of loud noise without periods (a breathy release):
+// the loud core runs to the noise's end, V2's periods end 40 ms before it,
+// and V2's end is as unsure as the two are apart, whichever is taken.
+TEST(Segmentazione, AV2EndingInALoudTailWithoutPeriodsHasAnUnsureEnd) {
+    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::voce, 100, 8000},
+                                                       {Pezzo::rumore, 80, 3000},
+                                                       {Pezzo::voce, 100, 6000},
+                                                       {Pezzo::rumore, 40, 3000},
+                                                       {Pezzo::silenzio, 300, 0}});
+    const platform::Result<segmentazione::ParolaSegmentata> parola =
+        segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
+    ASSERT_TRUE(parola) << parola.reason();
+    const segmentazione::Confine& fine = parola->confini[3];
+    EXPECT_GE(fine.tempo, 0.575);
+    EXPECT_LE(fine.tempo, 0.625);
+    EXPECT_GT(fine.incertezza, 0.020) << "V2 ends at " << fine.tempo << " s";
+}
+
 // An island's voice comes after a noise when 20 ms of loud frames without
 // periods lie in the 150 ms before its first three periodic frames, from
 // the end of the island before it on.
@@ -384,7 +403,7 @@ TEST(Confini, AStopsSecondV1CIsWhereTheBandAboveAKilohertzFallsNotTheLaggingEner
     nucleo.dopo = 400;
     const segmentazione::Interni fit{100, 180, 2.0, 2.0};
     const std::array<std::size_t, 4> seconde =
-        segmentazione::seconde_stime(f, nucleo, *corpus::analizza_tipo("apa"), p, fit);
+        segmentazione::seconde_stime(f, nucleo, {}, *corpus::analizza_tipo("apa"), p, fit);
     EXPECT_NEAR(static_cast<double>(seconde[1]), 200.0, 3.0);
 }
 
