@@ -36,13 +36,6 @@ static_assert(ritardi % lag_per_blocco == 0);
 // `n % passo` samples long.
 constexpr std::size_t finestra_periodo = 196;
 
-// How much more energy one of a window and its lag may have than the other
-// (12 dB) for their correlation to count: a period repeats at about the
-// same level, while a silence beside a sound (a closure and its release, a
-// word's edge) correlates with anything shaped like its first few
-// milliseconds.
-constexpr double rapporto_energie_periodo = 16.0;
-
 // For the lags from lag_min + l0, a block of them: the running sums of
 // y[k] y[k + lag] from k = 0, at every frame's start 10 m (`all_inizio`,
 // for the `frame` frames) and at the end of its window, 10 m + n
@@ -82,10 +75,9 @@ VCV_PER_OGNI_PROCESSORE void somme_correnti(const double* y, std::size_t frame, 
 }
 
 // The best squared correlation of a block of lags, or `finora` if that is
-// larger: the largest xy[l]^2 / (xx yy[l]) where both are positive and
-// neither xx nor yy[l] is more than rapporto_energie_periodo times the
-// other, xy[l] being the window's products with itself lag l on,
-// alla_fine[l] - all_inizio[l]. The lags are taken several at a time, and the blocks in
+// larger: the largest xy[l]^2 / (xx yy[l]) where both are positive, xy[l]
+// being the window's products with itself lag l on, alla_fine[l] -
+// all_inizio[l]. The lags are taken several at a time, and the blocks in
 // any order: the ratios are never negative nor NaN, so their maximum is the
 // same in any order.
 VCV_PER_OGNI_PROCESSORE double quadrato_migliore(double finora, const double* all_inizio,
@@ -96,9 +88,7 @@ VCV_PER_OGNI_PROCESSORE double quadrato_migliore(double finora, const double* al
     for (std::size_t l = 0; l < lag_per_blocco; ++l) {
         const double xy = alla_fine[l] - all_inizio[l];
         const double prodotto = xx * yy[l];
-        const bool valido = (xy > 0.0) & (prodotto > 0.0) &
-                            (rapporto_energie_periodo * xx >= yy[l]) &
-                            (rapporto_energie_periodo * yy[l] >= xx);
+        const bool valido = (xy > 0.0) & (prodotto > 0.0);
         const double r = (valido ? xy * xy : 0.0) / (valido ? prodotto : 1.0);
         quadrato = quadrato > r ? quadrato : r;
     }

@@ -70,10 +70,8 @@ double banda(const std::array<double, pronuncia::byte_fetta>& potenze, std::size
              std::size_t a);
 
 // How periodic the 40 ms around each frame of [da, a) are: the highest
-// normalised autocorrelation at a lag of 2.5 to 20 ms (400 to 50 Hz)
-// between a window and its lag within 12 dB of each other in energy (a
-// closure's silence beside its release is shaped like anything smooth, but
-// does not repeat), 0 where the 40 ms do not fit in the recording. The sums of products are
+// normalised autocorrelation at a lag of 2.5 to 20 ms (400 to 50 Hz), 0
+// where the 40 ms do not fit in the recording. The sums of products are
 // kept running from frame to frame, so each frame costs the samples that
 // enter and leave its window rather than the whole window. Samples and
 // products are whole numbers well within a double's exact range, so the

@@ -83,13 +83,11 @@ TEST(Indizi, ThePeriodicityMovedOnFrameByFrameIsTheOneOfEachWindowAlone) {
     EXPECT_GT(tutti[300], 0.9);
     EXPECT_LT(tutti[560], 0.5);
     // And it is the best normalised correlation of the 19.6 ms window from
-    // 19.8 ms before the frame's centre with itself 2.5 to 20 ms on, of
-    // the lags within 12 dB of the window, here worked out directly: on
-    // frames on either side of where the run is cut in stretches (the
-    // first frame that fits is 20, a stretch 256 frames), on the last that
-    // fits, and where the voice begins and ends (frames 80-100 and 480-500),
-    // where some lags are more than 12 dB louder or quieter than the window.
-    for (const std::size_t t : {20u, 84u, 90u, 96u, 275u, 276u, 300u, 486u, 494u, 532u, 559u}) {
+    // 19.8 ms before the frame's centre with itself 2.5 to 20 ms on, here
+    // worked out directly: on frames on either side of where the run is
+    // cut in stretches (the first frame that fits is 20, a stretch 256
+    // frames), and on the last that fits.
+    for (const std::size_t t : {20u, 275u, 276u, 300u, 532u, 559u}) {
         const std::size_t s = t * segmentazione::passo + segmentazione::passo / 2 - 198;
         double atteso = 0.0;
         for (std::size_t lag = 25; lag <= 200; ++lag) {
@@ -99,37 +97,11 @@ TEST(Indizi, ThePeriodicityMovedOnFrameByFrameIsTheOneOfEachWindowAlone) {
                 xx += static_cast<double>(x[k]) * static_cast<double>(x[k]);
                 yy += static_cast<double>(x[k + lag]) * static_cast<double>(x[k + lag]);
             }
-            if (xy > 0.0 && 16.0 * xx >= yy && 16.0 * yy >= xx) {
+            if (xy > 0.0) {
                 atteso = std::max(atteso, xy / std::sqrt(xx * yy));
             }
         }
         EXPECT_NEAR(tutti[t], atteso, 1e-12) << "frame " << t;
-    }
-}
-
-TEST(Indizi, AReleaseAfterAClosureIsNoPeriod) {
-    // A closure's faint background, then a release: one smooth lobe of 8 ms
-    // from 150 ms, as loud as a vowel, and the background again. A window
-    // that ends as the lobe begins holds little but the background and the
-    // lobe's first samples, which its lags repeat at a level 20 dB and more
-    // above it: shaped alike, but nothing repeats. (Within the lobe, a
-    // smooth sound correlates with itself a few samples on: that, this
-    // measure cannot tell from a period.)
-    std::vector<std::int16_t> x;
-    unsigned seme = 5;
-    for (std::size_t k = 0; k < 3000; ++k) {
-        seme = seme * 1103515245u + 12345u;
-        const double lobo =
-            k >= 1500 && k < 1580
-                ? -20000.0 * std::sin(std::numbers::pi * static_cast<double>(k - 1500) / 80.0)
-                : 0.0;
-        x.push_back(static_cast<std::int16_t>(
-            std::lround(lobo + static_cast<double>((seme >> 16) % 41) - 20.0)));
-    }
-    const segmentazione::Campioni c(x);
-    const std::vector<double> p = segmentazione::periodicita(c, 0, x.size() / segmentazione::passo);
-    for (std::size_t t = 130; t < 152; ++t) {
-        EXPECT_LT(p[t], 0.5) << "frame " << t;
     }
 }
 
