@@ -101,7 +101,7 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
                 if (periodico(f[t]) && f[t].energia > parola.picco - 20.0 &&
                     f[t].media > formanti - 15.0) {
                     t2 = t;
-                    p.incertezza[2] = salita(f, t2, 15);
+                    p.incertezza[2] = incertezza_minima;
                     break;
                 }
             }
@@ -148,7 +148,7 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
         s[2] = p.t[2];
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
-        s[1] = gradino(f, &Indizi::acuta, false, p.t[1], 15, inizio + 5, p.t[2]);
+        s[1] = p.t[1];
         std::size_t dove2 = fine - 1;
         for (std::size_t t = fine; t > p.t[2]; --t) {
             dove2 = f[t - 1].media >= picco2 ? t - 1 : dove2;

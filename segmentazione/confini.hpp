@@ -57,8 +57,11 @@ std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
 //   does it abruptly at both edges.
 // - A trill: its closures are dips of the whole energy; C runs from the
 //   first one's fall to the last one's rise.
-// Each is as sure as the step it sits on is steep. V1 and C keep 5 frames
-// each at least.
+// Each is as sure as the step it sits on is steep, but for a stop's C/V2:
+// the energy is already up with the burst or the voice bar when V2's first
+// period comes, so its step there is gradual whether that is the right
+// period or not, and C/V2's doubt comes from its second estimate alone.
+// V1 and C keep 5 frames each at least.
 void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
                           const corpus::Tipo& tipo, Posti& p);
 
@@ -69,13 +72,12 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 //   `estremi`): a loud tail without periods, or weak pulses after a gap,
 //   end V2 later than its periods do. Where V2 has no such period after
 //   C/V2, its own error stands.
-// - A stop's or the affricate's V1/C is where the band above 1 kHz
-//   (1000-5000 Hz, from the same spectra as the formant band) falls most
-//   steeply: the closure takes it away with the formants, while the whole
-//   energy lags where a voice bar or a low voice's harmonics go on into
-//   the closure. (The same band's energy from the samples, sharper in
-//   time, did no better.) C/V2 is where the vowels' formant band
-//   (500-2500 Hz) last rises from 15 dB under V2's.
+// - A stop's or the affricate's V1/C has none: a closure takes the
+//   formants away at once. (The steepest fall of the band above 1 kHz
+//   parted from it by more than 10 ms only where the formants' fall was
+//   right, most often in /u/, whose formants lie under 1 kHz.) C/V2 is where
+//   the vowels' formant band (500-2500 Hz) last rises from 15 dB under
+//   V2's.
 // - A fricative's V1/C is the fit's. Its C/V2 has none: the fit puts it
 //   where the noise and V2's formants meet, and the formant band's steepest
 //   rise near it parted from it where it was right, never alone where it

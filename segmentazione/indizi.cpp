@@ -302,7 +302,7 @@ double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio,
     for (std::size_t u = da; u < a; ++u) {
         intermedi += f[u].*indizio > quinto && f[u].*indizio < quattro_quinti;
     }
-    return std::max(2.0, static_cast<double>(intermedi) / 2.0);
+    return std::max(incertezza_minima, static_cast<double>(intermedi) / 2.0);
 }
 
 double massimo_di(const std::vector<Indizi>& f, double Indizi::*indizio, std::size_t da,

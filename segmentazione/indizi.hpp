@@ -108,10 +108,14 @@ bool periodico(const Indizi& i);
 // keep their range above the spectra's floor, as a loud one's do.
 std::vector<std::int16_t> sopra_il_ronzio(std::span<const std::int16_t> x);
 
+// The least error of a boundary, in frames: the cues' frames are 1 ms
+// apart and each is smoothed over several milliseconds.
+constexpr double incertezza_minima = 2.0;
+
 // How unsure a boundary on a step of the energy (or of another cue) at `t`
 // is, in frames: half
 // the frames the step takes to go from a fifth to four fifths of its height
-// within `raggio` frames either side, at least 2.
+// within `raggio` frames either side, at least incertezza_minima.
 double salita(const std::vector<Indizi>& f, std::size_t t, std::size_t raggio,
               double Indizi::*indizio = &Indizi::energia);
 

@@ -299,7 +299,8 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
         ++e.fine;
     }
     const auto meta_di = [](std::size_t x, std::size_t y) {
-        return std::max(2.0, std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
+        return std::max(incertezza_minima,
+                        std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
     };
     e.incertezza_inizio = salita(f, e.inizio, 15);
     e.incertezza_fine = std::max(meta_di(e.fine, periodi_fino), salita(f, e.fine, 15));

@@ -313,6 +313,30 @@ TEST(Segmentazione, AV2EndingInALoudTailWithoutPeriodsHasAnUnsureEnd) {
     EXPECT_GT(fine.incertezza, 0.020) << "V2 ends at " << fine.tempo << " s";
 }
 
+// "ada" whose V2 rises out of the voice bar over 30 ms: the energy's step
+// at V2's first loud period is gradual, as after any voice bar or burst,
+// and says nothing of whether that is the right period. It is right here,
+// and gets no point.
+TEST(Segmentazione, AVoicedStopsV2RisingOutOfItsVoiceBarIsSureOfItsFirstPeriod) {
+    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::voce, 100, 8000},
+                                                       {Pezzo::voce, 60, 3000, 120, 400},
+                                                       {Pezzo::voce, 6, 2000},
+                                                       {Pezzo::voce, 6, 3000},
+                                                       {Pezzo::voce, 6, 4000},
+                                                       {Pezzo::voce, 6, 5500},
+                                                       {Pezzo::voce, 6, 7000},
+                                                       {Pezzo::voce, 70, 8000},
+                                                       {Pezzo::silenzio, 300, 0}});
+    const platform::Result<segmentazione::ParolaSegmentata> parola =
+        segmentazione::segmenta(x, *corpus::analizza_tipo("ada"));
+    ASSERT_TRUE(parola) << parola.reason();
+    const segmentazione::Confine& c_v2 = parola->confini[2];
+    EXPECT_NEAR(c_v2.tempo, 0.460, 0.010);
+    EXPECT_LE(c_v2.incertezza, 0.010);
+    EXPECT_FALSE(c_v2.implausibile);
+}
+
 // An island's voice comes after a noise when 20 ms of loud frames without
 // periods lie in the 150 ms before its first three periodic frames, from
 // the end of the island before it on.
@@ -384,27 +408,6 @@ TEST(Confini, AConsonantInsideAVowelIsFoundAndAFadeIsNot) {
     EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 40, sale.size()), std::nullopt);
     sale[39].media = 35.0;
     EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 39, sale.size()), std::nullopt);
-}
-
-TEST(Confini, AStopsSecondV1CIsWhereTheBandAboveAKilohertzFallsNotTheLaggingEnergy) {
-    // apa: V1 [100, 200), the closure [200, 280), V2 [280, 380). At the
-    // closure the bands above 500 Hz fall at once, while the whole energy
-    // stays up 15 ms longer on a voice bar.
-    std::vector<segmentazione::Indizi> f(420);
-    for (std::size_t t = 0; t < f.size(); ++t) {
-        const bool vocale = (t >= 100 && t < 200) || (t >= 280 && t < 380);
-        f[t].energia = vocale || (t >= 200 && t < 215) ? 70.0 : 40.0;
-        f[t].media = vocale ? 50.0 : 20.0;
-        f[t].acuta = vocale ? 45.0 : 15.0;
-    }
-    const segmentazione::Posti p{{100, 200, 280, 380}, {}};
-    segmentazione::Nucleo nucleo;
-    nucleo.prima = 80;
-    nucleo.dopo = 400;
-    const segmentazione::Interni fit{100, 180, 2.0, 2.0};
-    const std::array<std::size_t, 4> seconde =
-        segmentazione::seconde_stime(f, nucleo, {}, *corpus::analizza_tipo("apa"), p, fit);
-    EXPECT_NEAR(static_cast<double>(seconde[1]), 200.0, 3.0);
 }
 
 TEST(Confini, AConsonantInsideV2MarksEveryBoundary) {
