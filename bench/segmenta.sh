@@ -8,7 +8,9 @@
 # share of boundaries over 20 ms off that carry a dubbi point and the share
 # of all boundaries that do, and the share of segments (V1, C, V2) found
 # shorter than 30 ms with how many of those carry no dubbi point (at either
-# of their boundaries or inside them); last, on the first corpus, the time of
+# of their boundaries or inside them); then how the clean sets' points
+# cover the far-off boundaries at other --dubbio thresholds; last, on the
+# first corpus, the time of
 # segmenting the development set beside the time of vcv importa of the same
 # recordings with their reference TextGrids, one at a time and with a job per
 # processor, and the instructions each takes (callgrind). The held-out set
@@ -46,9 +48,10 @@ make_work
 # The goals' figures, over the boundaries the reference places by the
 # conventions (those riferimento.csv marks "apart" are left out): the share
 # within 10 and 20 ms, the word's start and end within 20 ms, and how the
-# dubbi points cover the boundaries more than 20 ms off.
+# dubbi points cover the boundaries more than 20 ms off; their row goes to
+# the table named fourth (default the one of every set).
 punteggio() {
-    /usr/bin/python3 - "$1" "$2" "$work/tabella.md" "$3" <<'PY'
+    /usr/bin/python3 - "$1" "$2" "${4:-$work/tabella.md}" "$3" <<'PY'
 import csv, os, re, sys
 def leggi(p):
     b = open(p, "rb").read()
@@ -142,6 +145,27 @@ echo "== the figures above as one table (Markdown)"
 echo "| set | boundaries | within 10 ms | within 20 ms | word's ends within 20 ms | over 20 ms off with a dubbi point | all with a point | under 30 ms without a point |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 cat "$work/tabella.md"
+
+# What --dubbio trades: on the clean sets, the far-off boundaries marked
+# and the share of all boundaries with a point, at other thresholds than
+# the default 10 ms (the boundaries themselves do not move).
+: >"$work/dubbio.md"
+for dati in "${corpora[@]}"; do
+    corpus=$(basename "$dati")
+    for insieme in riserva sviluppo femminile; do
+        [ -d "$work/$corpus/$insieme" ] || continue
+        for dubbio in 5 7 15 20; do
+            "$bin/vcv" segmenta --dubbio "$dubbio" -o "$work/$corpus/dubbio_${insieme}_$dubbio" \
+                "$work/$corpus/$insieme" >/dev/null 2>&1 || true
+            punteggio "$dati/$insieme" "$work/$corpus/dubbio_${insieme}_$dubbio" \
+                "$corpus $insieme, --dubbio $dubbio" "$work/dubbio.md" >/dev/null
+        done
+    done
+done
+echo "== --dubbio against the points, on the clean sets (the default 10 ms in the table above)"
+echo "| set | boundaries | within 10 ms | within 20 ms | word's ends within 20 ms | over 20 ms off with a dubbi point | all with a point | under 30 ms without a point |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+cat "$work/dubbio.md"
 
 dati=${corpora[0]}
 
