@@ -144,7 +144,7 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
         gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
         inizio + adattati.t2, e.fine_dei_periodi > p.t[2] ? e.fine_dei_periodi : fine};
     if (tipo.modo == corpus::Modo::fricativa) {
-        s[1] = p.t[1];
+        s[1] = inizio + adattati.t1;
         s[2] = p.t[2];
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {

@@ -78,10 +78,7 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 //   right, most often in /u/, whose formants lie under 1 kHz.) C/V2 is where
 //   the vowels' formant band (500-2500 Hz) last rises from 15 dB under
 //   V2's.
-// - A fricative's V1/C has none: the fit's, where V1 and the noise meet,
-//   parted from it by more than 10 ms almost only where it was right (on
-//   the development data 3 times in 111 it was not, all at a voiced
-//   fricative's voice bar). Its C/V2 has none either: the fit puts it
+// - A fricative's V1/C is the fit's. Its C/V2 has none: the fit puts it
 //   where the noise and V2's formants meet, and the formant band's steepest
 //   rise near it parted from it where it was right, never alone where it
 //   erred.
