@@ -60,7 +60,7 @@ std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
 // Each is as sure as the step it sits on is steep, but for a stop's C/V2:
 // the energy is already up with the burst or the voice bar when V2's first
 // period comes, so its step there is gradual whether that is the right
-// period or not, and C/V2's doubt comes from its second estimate alone.
+// period or not, and C/V2's error is its distance to its second estimate.
 // V1 and C keep 5 frames each at least.
 void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
                           const corpus::Tipo& tipo, Posti& p);
@@ -75,7 +75,7 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 // - A stop's or the affricate's V1/C has none: a closure takes the
 //   formants away at once. (The steepest fall of the band above 1 kHz
 //   parted from it by more than 10 ms only where the formants' fall was
-//   right, most often in /u/, whose formants lie under 1 kHz.) C/V2 is where
+//   right, half the time in /u/, whose formants lie under 1 kHz.) C/V2 is where
 //   the vowels' formant band (500-2500 Hz) last rises from 15 dB under
 //   V2's.
 // - A fricative's V1/C is the fit's. Its C/V2 has none: the fit puts it
