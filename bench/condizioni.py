@@ -23,6 +23,8 @@ Conditions:
   tosse            a cough: a noise burst then a short voiced part, likewise
   prevoce          a weak low-frequency periodic murmur for 30-80 ms right
                    before V1 (not V1: the reference does not move)
+  prevoce_forte    the same murmur 15-22 dB under the word's peak, as loud
+                   as a vowel's onset
   coda_soffiata    aspiration noise for 60-200 ms after V2's end (not V2)
   coda_cricchiata  the last 30-60 ms of V2 made creaky: its periods pulse
                    irregularly at a low rate and their amplitude jitters;
@@ -51,7 +53,7 @@ import soundfile as sf
 from scipy.signal import butter, fftconvolve, lfilter, resample_poly, sosfiltfilt
 
 CONDITIONS = ["stanza", "stanza_25", "clic", "schiocco", "respiro", "tosse", "prevoce",
-              "coda_soffiata", "coda_cricchiata", "livello_40", "livello_50", "riverbero",
+              "prevoce_forte", "coda_soffiata", "coda_cricchiata", "livello_40", "livello_50", "riverbero",
               "telefono", "mp3_64", "silenzio"]
 BOUNDARIES = ["v1_inizio", "v1_c", "c_v2", "v2_fine"]
 
@@ -160,9 +162,9 @@ def place_event(x, rate, ref, event, rng):
 
 # ---- One condition on one file ---------------------------------------------
 
-def pre_voicing(x, rate, ref, rng):
+def pre_voicing(x, rate, ref, rng, under_db=(25, 35)):
     """A murmur of 30-80 ms ending at V1's start: a 90-140 Hz pulse train
-    under 300 Hz, 25-35 dB under the word's peak."""
+    under 300 Hz, 25-35 dB (or `under_db`) under the word's peak."""
     n = int(rng.uniform(0.03, 0.08) * rate)
     t = np.arange(n) / rate
     f0 = rng.uniform(90, 140)
@@ -170,7 +172,7 @@ def pre_voicing(x, rate, ref, rng):
     y = sosfiltfilt(butter(2, 300, fs=rate, output="sos"), y) * np.hanning(2 * n)[:n] ** 0.5
     end = int(ref[0] * rate)
     out = x.copy()
-    out[end - n:end] += y / np.abs(y).max() * np.abs(x).max() * db(-rng.uniform(25, 35))
+    out[end - n:end] += y / np.abs(y).max() * np.abs(x).max() * db(-rng.uniform(*under_db))
     return out, (ref[0] - n / rate, ref[0])
 
 
@@ -267,8 +269,8 @@ def apply(condition, x, rate, ref, name, work):
         make, level = EVENTS[condition]
         y, (a, b) = place_event(x, rate, ref, make(rate, rng) * peak * db(level), rng)
         return below_clipping(y), rate, 0.0, f"{a:.4f}-{b:.4f} s"
-    if condition == "prevoce":
-        y, (a, b) = pre_voicing(x, rate, ref, rng)
+    if condition in ("prevoce", "prevoce_forte"):
+        y, (a, b) = pre_voicing(x, rate, ref, rng, (25, 35) if condition == "prevoce" else (15, 22))
         return below_clipping(y), rate, 0.0, f"{a:.4f}-{b:.4f} s"
     if condition == "coda_soffiata":
         y, (a, b) = breathy_tail(x, rate, ref, rng)

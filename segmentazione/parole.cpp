@@ -256,6 +256,15 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
     return n;
 }
 
+std::size_t inizio_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, std::size_t a,
+                                  double soglia) {
+    std::size_t t = da;
+    while (t < a && !(periodico(f[t]) && f[t].media >= soglia)) {
+        ++t;
+    }
+    return t < a && t - da >= sfocatura_dell_inizio ? t : da;
+}
+
 Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
     const std::size_t primo_forte = n.primo_forte;
     const std::size_t ultimo_forte = n.ultimo_forte;
@@ -274,8 +283,8 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
     // longer gap is not the vowel.
     constexpr std::size_t lacuna = 20;
     Estremi e;
-    e.inizio = primo_forte;
-    for (std::size_t t = primo_forte; t > prima && e.inizio - t < lacuna; --t) {
+    e.inizio = inizio_con_i_formanti(f, primo_forte, ultimo_forte, soglia1);
+    for (std::size_t t = e.inizio; t > prima && e.inizio - t < lacuna; --t) {
         if (periodico(f[t - 1]) && f[t - 1].media >= soglia1) {
             e.inizio = t - 1;
         }

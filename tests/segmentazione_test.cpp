@@ -313,6 +313,25 @@ TEST(Segmentazione, AV2EndingInALoudTailWithoutPeriodsHasAnUnsureEnd) {
     EXPECT_GT(fine.incertezza, 0.020) << "V2 ends at " << fine.tempo << " s";
 }
 
+// A murmur of 60 ms under 300 Hz before "afa", 7 dB under the vowel: as
+// loud as a vowel and as periodic, but without its formants, so V1 begins
+// where they do.
+TEST(Segmentazione, APreVoicingAsLoudAsTheVowelIsNotV1) {
+    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::voce, 60, 4000, 120, 300},
+                                                       {Pezzo::voce, 100, 8000},
+                                                       {Pezzo::rumore, 80, 3000},
+                                                       {Pezzo::voce, 100, 6000},
+                                                       {Pezzo::silenzio, 300, 0}});
+    const platform::Result<segmentazione::ParolaSegmentata> parola =
+        segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
+    ASSERT_TRUE(parola) << parola.reason();
+    const double vero[] = {0.360, 0.460, 0.540, 0.640};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(parola->confini[k].tempo, vero[k], 0.010) << "boundary " << k;
+    }
+}
+
 // "ada" whose V2 rises out of the voice bar over 30 ms: the energy's step
 // at V2's first loud period is gradual, as after any voice bar or burst,
 // and says nothing of whether that is the right period. It is right here,
