@@ -25,6 +25,8 @@ Conditions:
                    before V1 (not V1: the reference does not move)
   prevoce_forte    the same murmur 15-22 dB under the word's peak, as loud
                    as a vowel's onset
+  mormorio_dopo    that loud murmur for 30-80 ms right after V2, fading out
+                   (a hum after the word: not V2)
   coda_soffiata    aspiration noise for 60-200 ms after V2's end (not V2)
   coda_cricchiata  the last 30-60 ms of V2 made creaky: its periods pulse
                    irregularly at a low rate and their amplitude jitters;
@@ -53,7 +55,7 @@ import soundfile as sf
 from scipy.signal import butter, fftconvolve, lfilter, resample_poly, sosfiltfilt
 
 CONDITIONS = ["stanza", "stanza_25", "clic", "schiocco", "respiro", "tosse", "prevoce",
-              "prevoce_forte", "coda_soffiata", "coda_cricchiata", "livello_40", "livello_50", "riverbero",
+              "prevoce_forte", "mormorio_dopo", "coda_soffiata", "coda_cricchiata", "livello_40", "livello_50", "riverbero",
               "telefono", "mp3_64", "silenzio"]
 BOUNDARIES = ["v1_inizio", "v1_c", "c_v2", "v2_fine"]
 
@@ -162,18 +164,36 @@ def place_event(x, rate, ref, event, rng):
 
 # ---- One condition on one file ---------------------------------------------
 
-def pre_voicing(x, rate, ref, rng, under_db=(25, 35)):
-    """A murmur of 30-80 ms ending at V1's start: a 90-140 Hz pulse train
-    under 300 Hz, 25-35 dB (or `under_db`) under the word's peak."""
-    n = int(rng.uniform(0.03, 0.08) * rate)
+def murmur(n, rate, rng, envelope):
+    """n samples of a 90-140 Hz pulse train under 300 Hz times `envelope`,
+    at a peak of 1."""
     t = np.arange(n) / rate
     f0 = rng.uniform(90, 140)
     y = sum(np.sin(2 * np.pi * f0 * h * t) / h ** 1.5 for h in range(1, 6))
-    y = sosfiltfilt(butter(2, 300, fs=rate, output="sos"), y) * np.hanning(2 * n)[:n] ** 0.5
+    y = sosfiltfilt(butter(2, 300, fs=rate, output="sos"), y) * envelope
+    return y / np.abs(y).max()
+
+
+def pre_voicing(x, rate, ref, rng, under_db=(25, 35)):
+    """A murmur of 30-80 ms ending at V1's start, fading in, 25-35 dB (or
+    `under_db`) under the word's peak."""
+    n = int(rng.uniform(0.03, 0.08) * rate)
+    y = murmur(n, rate, rng, np.hanning(2 * n)[:n] ** 0.5)
     end = int(ref[0] * rate)
     out = x.copy()
-    out[end - n:end] += y / np.abs(y).max() * np.abs(x).max() * db(-rng.uniform(*under_db))
+    out[end - n:end] += y * np.abs(x).max() * db(-rng.uniform(*under_db))
     return out, (ref[0] - n / rate, ref[0])
+
+
+def post_voicing(x, rate, ref, rng):
+    """A murmur of 30-80 ms from V2's end, fading out, 15-22 dB under the
+    word's peak."""
+    n = int(rng.uniform(0.03, 0.08) * rate)
+    y = murmur(n, rate, rng, np.hanning(2 * n)[n:] ** 0.5)
+    start = int(ref[3] * rate)
+    out = np.concatenate([x, np.zeros(max(0, start + n - len(x)))])
+    out[start:start + n] += y * np.abs(x).max() * db(-rng.uniform(15, 22))
+    return out, (ref[3], ref[3] + n / rate)
 
 
 def breathy_tail(x, rate, ref, rng):
@@ -271,6 +291,9 @@ def apply(condition, x, rate, ref, name, work):
         return below_clipping(y), rate, 0.0, f"{a:.4f}-{b:.4f} s"
     if condition in ("prevoce", "prevoce_forte"):
         y, (a, b) = pre_voicing(x, rate, ref, rng, (25, 35) if condition == "prevoce" else (15, 22))
+        return below_clipping(y), rate, 0.0, f"{a:.4f}-{b:.4f} s"
+    if condition == "mormorio_dopo":
+        y, (a, b) = post_voicing(x, rate, ref, rng)
         return below_clipping(y), rate, 0.0, f"{a:.4f}-{b:.4f} s"
     if condition == "coda_soffiata":
         y, (a, b) = breathy_tail(x, rate, ref, rng)

@@ -122,7 +122,7 @@ PY
 # woman's (femminile, and femminile_tosse with a cough); a set a corpus
 # lacks is skipped.
 copie=(rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 rumore_parlato_20 dc ronzio
-    stanza stanza_25 clic schiocco respiro tosse prevoce prevoce_forte coda_soffiata coda_cricchiata
+    stanza stanza_25 clic schiocco respiro tosse prevoce prevoce_forte mormorio_dopo coda_soffiata coda_cricchiata
     livello_40 livello_50 riverbero telefono mp3_64 silenzio femminile femminile_tosse)
 [ ${#insiemi[@]} -gt 0 ] || insiemi=(riserva "${copie[@]/#/riserva_}" sviluppo "${copie[@]}")
 for dati in "${corpora[@]}"; do
