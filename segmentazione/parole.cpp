@@ -256,36 +256,13 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
     return n;
 }
 
-namespace {
-
-// From the end `da` of a loud core towards `verso`, past the frames that are
-// not the vowel's (`della_vocale` false) when there are sfocatura_dei_formanti
-// of them or more and a frame of the vowel's follows before `verso`; else
-// `da`.
-template <typename Predicato>
-std::size_t oltre_la_voce_senza_formanti(std::size_t da, std::size_t verso,
-                                         const Predicato& della_vocale) {
-    const bool avanti = verso > da;
-    std::size_t t = da;
-    while (t != verso && !della_vocale(t)) {
-        t = avanti ? t + 1 : t - 1;
-    }
-    const std::size_t senza = avanti ? t - da : da - t;
-    return t != verso && senza >= sfocatura_dei_formanti ? t : da;
-}
-
-}  // namespace
-
 std::size_t inizio_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, std::size_t a,
                                   double soglia) {
-    return oltre_la_voce_senza_formanti(
-        da, a, [&](std::size_t t) { return periodico(f[t]) && f[t].media >= soglia; });
-}
-
-std::size_t fine_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, std::size_t inizio,
-                                double soglia) {
-    return oltre_la_voce_senza_formanti(da, inizio,
-                                        [&](std::size_t t) { return f[t].media >= soglia; });
+    std::size_t t = da;
+    while (t < a && !(periodico(f[t]) && f[t].media >= soglia)) {
+        ++t;
+    }
+    return t < a && t - da >= sfocatura_dell_inizio ? t : da;
 }
 
 Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
@@ -312,9 +289,8 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
             e.inizio = t - 1;
         }
     }
-    const std::size_t ultimo = fine_con_i_formanti(f, ultimo_forte, e.inizio, soglia2);
-    e.fine = ultimo + 1;
-    for (std::size_t t = ultimo + 1; t < dopo && t - e.fine < lacuna; ++t) {
+    e.fine = ultimo_forte + 1;
+    for (std::size_t t = ultimo_forte + 1; t < dopo && t - e.fine < lacuna; ++t) {
         if (periodico(f[t]) && f[t].media >= soglia2) {
             e.fine = t + 1;
         }

@@ -144,31 +144,23 @@ bool parola_intera(const std::vector<Indizi>& f, const Isola& isola);
 Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpus::Tipo& tipo,
                  std::size_t da, std::size_t a, bool con_compagna);
 
-// How many frames at an end of a word's loud core may lack the vowel's
-// formants and still be the vowel: the spectra's window blurs a vowel's
-// edges over a few milliseconds.
-constexpr std::size_t sfocatura_dei_formanti = 5;
+// How many frames at the start of a word's loud core may lack the
+// vowel's formants and still be V1: the spectra's window blurs a vowel's
+// onset over a few milliseconds.
+constexpr std::size_t sfocatura_dell_inizio = 5;
 
-// Where V1 begins in a loud core that begins at `da`: at `da`, or, when the
-// frames from `da` on lack periods or a formant band of `soglia` dB for
-// sfocatura_dei_formanti frames or more, at the first before `a` that has
-// both (at `da` when none has). A voice without the vowel's formants
+// Where V1 begins in a loud core that begins at `da`: at `da`, or, when
+// the frames from `da` on lack periods or a formant band of `soglia` dB
+// for sfocatura_dell_inizio frames or more, at the first before `a` that
+// has both (at `da` when none has). A voice without the vowel's formants
 // (pre-voicing, a murmur under 300 Hz) can be as loud as the vowel, but is
 // not V1.
 std::size_t inizio_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, std::size_t a,
                                   double soglia);
 
-// Where V2's last frame is in a loud core whose last frame is `da`: the
-// same, backwards towards `inizio`, by the formant band alone: V2 may end
-// in a creaky voice whose periods the periodicity measure misses, but not
-// in a voice or a noise without its formants (a hum, a murmur, a breath).
-std::size_t fine_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, std::size_t inizio,
-                                double soglia);
-
 // A word's ends between the silences of its core `n`. V1 begins at the
 // first period loud enough to be voice, and with the vowel's formants
-// (`inizio_con_i_formanti`). V2 ends at its last such period (after
-// `fine_con_i_formanti`),
+// (`inizio_con_i_formanti`). V2 ends at its last such period,
 // and then runs on while its level stays within 15 dB and its spectrum
 // keeps the vowel's balance: a creaky or very low voice at the end of a
 // word has periods the periodicity measure misses. Each end is as unsure as

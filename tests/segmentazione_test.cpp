@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -316,38 +315,20 @@ TEST(Segmentazione, AV2EndingInALoudTailWithoutPeriodsHasAnUnsureEnd) {
 
 // A murmur of 60 ms under 300 Hz before "afa", 7 dB under the vowel: as
 // loud as a vowel and as periodic, but without its formants, so V1 begins
-// where they do. After it, the same: V2 ends with its formants.
-TEST(Segmentazione, AVoiceWithoutFormantsBesideTheVowelIsNotTheVowel) {
-    // After V2 the murmur fades out over its last 20 ms: a step to silence
-    // would splatter into the formant band where V2 might end.
-    const Pezzo mormorio{Pezzo::voce, 60, 4000, 120, 300};
-    const Pezzo piu_breve{Pezzo::voce, 40, 4000, 120, 300};
-    const Pezzo meta{Pezzo::voce, 10, 2000, 120, 300};
-    const Pezzo poco{Pezzo::voce, 10, 800, 120, 300};
-    const Pezzo a{Pezzo::voce, 100, 8000};
-    const Pezzo f{Pezzo::rumore, 80, 3000};
-    const Pezzo silenzio{Pezzo::silenzio, 300, 0};
-    struct Caso {
-        const char* cosa;
-        std::vector<std::int16_t> x;
-        std::array<double, 4> vero;
-    };
-    const Caso casi[] = {
-        {"prima",
-         registrazione({silenzio, mormorio, a, f, a, silenzio}),
-         {0.360, 0.460, 0.540, 0.640}},
-        {"dopo",
-         registrazione({silenzio, a, f, a, piu_breve, meta, poco, silenzio}),
-         {0.300, 0.400, 0.480, 0.580}},
-    };
-    for (const Caso& caso : casi) {
-        const platform::Result<segmentazione::ParolaSegmentata> parola =
-            segmentazione::segmenta(caso.x, *corpus::analizza_tipo("afa"));
-        ASSERT_TRUE(parola) << caso.cosa << ": " << parola.reason();
-        for (std::size_t k = 0; k < 4; ++k) {
-            EXPECT_NEAR(parola->confini[k].tempo, caso.vero[k], 0.010)
-                << caso.cosa << ", boundary " << k;
-        }
+// where they do.
+TEST(Segmentazione, APreVoicingAsLoudAsTheVowelIsNotV1) {
+    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::voce, 60, 4000, 120, 300},
+                                                       {Pezzo::voce, 100, 8000},
+                                                       {Pezzo::rumore, 80, 3000},
+                                                       {Pezzo::voce, 100, 6000},
+                                                       {Pezzo::silenzio, 300, 0}});
+    const platform::Result<segmentazione::ParolaSegmentata> parola =
+        segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
+    ASSERT_TRUE(parola) << parola.reason();
+    const double vero[] = {0.360, 0.460, 0.540, 0.640};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(parola->confini[k].tempo, vero[k], 0.010) << "boundary " << k;
     }
 }
 
