@@ -26,19 +26,35 @@ std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio
     return t1;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
-    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine) {
-    // The energy over 11 ms: a low voice's single periods do not dip.
+namespace {
+
+// The cue over the 11 ms around each frame of [inizio, fine), within it:
+// the mean of its powers, in dB. A low voice's single periods do not dip.
+std::vector<double> su_11_ms(const std::vector<Indizi>& f, double Indizi::*indizio,
+                             std::size_t inizio, std::size_t fine) {
     std::vector<double> e(fine - inizio);
     for (std::size_t t = inizio; t < fine; ++t) {
         const std::size_t da = std::max(inizio, t > 5 ? t - 5 : 0);
         const std::size_t a = std::min(fine, t + 6);
         double somma = 0.0;
         for (std::size_t u = da; u < a; ++u) {
-            somma += std::pow(10.0, f[u].energia / 10.0);
+            somma += std::pow(10.0, f[u].*indizio / 10.0);
         }
         e[t - inizio] = 10.0 * std::log10(somma / static_cast<double>(a - da));
     }
+    return e;
+}
+
+// How much `e` rises over the `meta` frames either side of `u`, within it.
+double pendenza(const std::vector<double>& e, std::size_t u, std::size_t meta) {
+    return e[std::min(u + meta, e.size() - 1)] - e[u - std::min(u, meta)];
+}
+
+}  // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
+    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine) {
+    const std::vector<double> e = su_11_ms(f, &Indizi::energia, inizio, fine);
     const std::size_t n = e.size();
     const std::size_t quinto = n / 5;
     const auto livello = [&](std::size_t da, std::size_t a) {
@@ -72,14 +88,48 @@ std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
         ++t2;
     }
     // V2 begins within it where the energy rises most steeply.
-    const auto pendenza = [&](std::size_t u) {
-        return e[std::min(u + 2, n - 1)] - e[u >= 2 ? u - 2 : 0];
-    };
     std::size_t risalita = t2;
     for (std::size_t u = piu_profonda; u <= t2; ++u) {
-        risalita = pendenza(u) > pendenza(risalita) ? u : risalita;
+        risalita = pendenza(e, u, 2) > pendenza(e, risalita, 2) ? u : risalita;
     }
     t2 = risalita;
+    return std::pair(inizio + t1, inizio + t2);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> murmure_del_sonorante(
+    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine) {
+    const std::size_t n = fine > inizio ? fine - inizio : 0;
+    const std::size_t quinto = n / 5;
+    if (quinto == 0) {
+        return std::nullopt;
+    }
+    const std::vector<double> e = su_11_ms(f, &Indizi::acuta, inizio, fine);
+    const auto fondo = std::min_element(e.begin() + static_cast<std::ptrdiff_t>(quinto),
+                                        e.end() - static_cast<std::ptrdiff_t>(quinto));
+    const double v1 = *std::max_element(e.begin(), fondo);
+    const double v2 = *std::max_element(fondo, e.end());
+    if (std::min(v1, v2) - *fondo < 10.0) {
+        return std::nullopt;
+    }
+    // The stretch 3 dB under each vowel's peak, and in it the steepest
+    // fall and the steepest rise either side of the dip.
+    const auto m = static_cast<std::size_t>(fondo - e.begin());
+    std::size_t da = m;
+    while (da > 0 && e[da - 1] < v1 - 3.0) {
+        --da;
+    }
+    std::size_t a = m;
+    while (a + 1 < n && e[a + 1] < v2 - 3.0) {
+        ++a;
+    }
+    std::size_t t1 = m;
+    for (std::size_t u = da; u < m; ++u) {
+        t1 = pendenza(e, u, 3) < pendenza(e, t1, 3) ? u : t1;
+    }
+    std::size_t t2 = m;
+    for (std::size_t u = m; u <= a; ++u) {
+        t2 = pendenza(e, u, 3) > pendenza(e, t2, 3) ? u : t2;
+    }
     return std::pair(inizio + t1, inizio + t2);
 }
 
@@ -114,6 +164,15 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
         case corpus::Modo::nasale:
         case corpus::Modo::laterale:
             indizio = &Indizi::acuta;
+            // Where the fit's C all but misses the murmur (by 10 ms or
+            // more), the fit has taken a change within a vowel for the
+            // consonant: the steps are sought at the murmur's edges.
+            if (const std::optional<std::pair<std::size_t, std::size_t>> c =
+                    murmure_del_sonorante(f, inizio, fine);
+                c && (c->first + 10 >= t2 || c->second < t1 + 10)) {
+                t1 = c->first;
+                t2 = c->second;
+            }
             break;
         case corpus::Modo::vibrante:
             if (const std::optional<std::pair<std::size_t, std::size_t>> c =

@@ -45,6 +45,15 @@ std::size_t caduta_dei_formanti(const std::vector<Indizi>& f, std::size_t inizio
 std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
     const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine);
 
+// A nasal's or a lateral's murmur in the word [inizio, fine): the deepest
+// dip of the band above 1 kHz (over 11 ms) within the word's middle (a
+// fifth of it from each end), 10 dB or more under each vowel's peak; it
+// runs from the band's steepest fall to its steepest rise within the
+// stretch around the dip that stays 3 dB under each vowel's peak. Nothing
+// when there is no such dip.
+std::optional<std::pair<std::size_t, std::size_t>> murmure_del_sonorante(
+    const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine);
+
 // The consonant's landmarks, from the fit's stretch [t1, t2) of the word
 // [inizio, fine): each manner has its own.
 // - A stop or the affricate: the closure is where V1's formants fall; the
@@ -54,7 +63,8 @@ std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
 // - A fricative: V1/C where V1's formants fall, as at a closure; C/V2 the
 //   fit's, where its noise and V2's formants meet.
 // - A nasal or a lateral takes away most of what lies above 1 kHz, and
-//   does it abruptly at both edges.
+//   does it abruptly at both edges: the steps of that band nearest the
+//   fit's boundaries, or the murmur's edges where the fit missed it.
 // - A trill: its closures are dips of the whole energy; C runs from the
 //   first one's fall to the last one's rise.
 // Each is as sure as the step it sits on is steep, but for a stop's C/V2:

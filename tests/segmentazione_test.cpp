@@ -429,6 +429,49 @@ TEST(Confini, AConsonantInsideAVowelIsFoundAndAFadeIsNot) {
     EXPECT_EQ(segmentazione::consonante_nella_vocale(sale, 39, sale.size()), std::nullopt);
 }
 
+// A lateral's frames: V1 [100, 200) and V2 [260, 340) with the band above
+// 1 kHz at 40 and 38 dB, the murmur [210, 250) `giu` dB under V2's, 10 ms
+// ramps between.
+std::vector<segmentazione::Indizi> vocale_laterale_vocale(double giu) {
+    std::vector<segmentazione::Indizi> f(400);
+    for (std::size_t t = 0; t < f.size(); ++t) {
+        const double x = static_cast<double>(t);
+        f[t].energia = 70.0;
+        f[t].media = 45.0;
+        f[t].acuta = t < 200   ? 40.0
+                     : t < 210 ? 40.0 - (40.0 - (38.0 - giu)) * (x - 200.0) / 10.0
+                     : t < 250 ? 38.0 - giu
+                     : t < 260 ? 38.0 - giu + giu * (x - 250.0) / 10.0
+                               : 38.0;
+    }
+    return f;
+}
+
+// A nasal's or a lateral's boundaries are the edges of its murmur, where the
+// band above 1 kHz falls and rises, even when the fit has put C in a
+// vowel; a band that dips less than 10 dB holds no murmur.
+TEST(Confini, ALateralsBoundariesAreItsMurmursEdgesWhereverTheFitPutC) {
+    const std::vector<segmentazione::Indizi> f = vocale_laterale_vocale(16.0);
+    const std::optional<std::pair<std::size_t, std::size_t>> murmure =
+        segmentazione::murmure_del_sonorante(f, 100, 340);
+    ASSERT_TRUE(murmure.has_value());
+    EXPECT_NEAR(static_cast<double>(murmure->first), 205.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(murmure->second), 255.0, 3.0);
+    EXPECT_EQ(segmentazione::murmure_del_sonorante(vocale_laterale_vocale(8.0), 100, 340),
+              std::nullopt);
+    const struct {
+        const char* cosa;
+        std::size_t t1, t2;
+    } fit[] = {{"the fit's C in V1", 140, 170}, {"the fit's C on the murmur", 210, 250}};
+    for (const auto& caso : fit) {
+        segmentazione::Posti p{{100, caso.t1, caso.t2, 340}, {}};
+        segmentazione::punti_di_riferimento(f, segmentazione::Parola{},
+                                            *corpus::analizza_tipo("ala"), p);
+        EXPECT_NEAR(static_cast<double>(p.t[1]), 205.0, 3.0) << caso.cosa;
+        EXPECT_NEAR(static_cast<double>(p.t[2]), 255.0, 3.0) << caso.cosa;
+    }
+}
+
 TEST(Confini, AConsonantInsideV2MarksEveryBoundary) {
     std::vector<segmentazione::Indizi> f(400);
     for (segmentazione::Indizi& i : f) {
