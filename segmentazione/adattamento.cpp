@@ -109,14 +109,13 @@ VCV_PER_OGNI_PROCESSORE void costi_della_riga(const Griglia& g, std::size_t m1, 
 Interni interni(const std::vector<std::array<double, 5>>& x) {
     const Somme s(x);
     const std::size_t n = x.size();
-    constexpr std::size_t minimo = 15;  // ms: the shortest segment
     Interni migliori;
     double meno_caro = std::numeric_limits<double>::infinity();
     // The vowels' errors for every end of V1 and start of V2, so that the
     // search over both computes only the consonant's.
     std::vector<double> primo(n + 1);
     std::vector<double> ultimo(n + 1);
-    for (std::size_t t = minimo; t + minimo <= n; ++t) {
+    for (std::size_t t = segmento_minimo; t + segmento_minimo <= n; ++t) {
         primo[t] = costo_tratto(s, 0, t);
         ultimo[t] = costo_tratto(s, t, n);
     }
@@ -133,10 +132,10 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     const auto cerca = [&](std::size_t da1, std::size_t a1, std::size_t da2, std::size_t a2,
                            std::size_t salto) {
         const Griglia g = griglia(s, primo, ultimo, inversi, salto);
-        for (std::size_t t1 = std::max(da1, minimo); t1 <= a1 && t1 + 2 * minimo <= n;
-             t1 += salto) {
-            const std::size_t t2 = std::max(da2, t1 + minimo);
-            const std::size_t fino = std::min(a2, n - minimo);
+        for (std::size_t t1 = std::max(da1, segmento_minimo);
+             t1 <= a1 && t1 + 2 * segmento_minimo <= n; t1 += salto) {
+            const std::size_t t2 = std::max(da2, t1 + segmento_minimo);
+            const std::size_t fino = std::min(a2, n - segmento_minimo);
             if (t2 > fino) {
                 continue;
             }
@@ -151,7 +150,7 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
             }
         }
     };
-    cerca(minimo, n, minimo, n, passo_grossolano);
+    cerca(segmento_minimo, n, segmento_minimo, n, passo_grossolano);
     const Interni grossolani = migliori;
     cerca(grossolani.t1 - std::min(grossolani.t1, passo_grossolano),
           grossolani.t1 + passo_grossolano, grossolani.t2 - passo_grossolano,
@@ -159,10 +158,10 @@ Interni interni(const std::vector<std::array<double, 5>>& x) {
     const double residuo = meno_caro / static_cast<double>(n);  // per frame, over the features
     const auto larghezza = [&](bool primo) {
         std::size_t quanti = 0;
-        for (std::size_t t = minimo; t + minimo <= n; ++t) {
+        for (std::size_t t = segmento_minimo; t + segmento_minimo <= n; ++t) {
             const std::size_t t1 = primo ? t : migliori.t1;
             const std::size_t t2 = primo ? migliori.t2 : t;
-            if (t1 + minimo <= t2 && costo(s, n, t1, t2) <= meno_caro + 4 * residuo) {
+            if (t1 + segmento_minimo <= t2 && costo(s, n, t1, t2) <= meno_caro + 4 * residuo) {
                 ++quanti;
             }
         }

@@ -81,8 +81,12 @@ struct Interni {
     double incertezza2 = 0.0;
 };
 
+// The shortest segment the fit gives, in frames (ms).
+constexpr std::size_t segmento_minimo = 15;
+
 // The consonant's stretch that fits best, and how sharply: the frames either
 // side over which the cost stays within a few frames' residual of its least.
+// Each segment lasts segmento_minimo frames at least.
 Interni interni(const std::vector<std::array<double, 5>>& x);
 
 }  // namespace segmentazione

@@ -130,6 +130,10 @@ std::optional<std::pair<std::size_t, std::size_t>> murmure_del_sonorante(
     for (std::size_t u = m; u <= a; ++u) {
         t2 = pendenza(e, u, 3) > pendenza(e, t2, 3) ? u : t2;
     }
+    // Each vowel keeps as much as the fit gives a segment at least.
+    if (t1 < segmento_minimo || t2 + segmento_minimo > n) {
+        return std::nullopt;
+    }
     return std::pair(inizio + t1, inizio + t2);
 }
 

@@ -50,7 +50,8 @@ std::optional<std::pair<std::size_t, std::size_t>> chiusure_della_vibrante(
 // fifth of it from each end), 10 dB or more under each vowel's peak; it
 // runs from the band's steepest fall to its steepest rise within the
 // stretch around the dip that stays 3 dB under each vowel's peak. Nothing
-// when there is no such dip.
+// when there is no such dip, or when it leaves either vowel less than 15
+// ms.
 std::optional<std::pair<std::size_t, std::size_t>> murmure_del_sonorante(
     const std::vector<Indizi>& f, std::size_t inizio, std::size_t fine);
 

@@ -449,7 +449,8 @@ std::vector<segmentazione::Indizi> vocale_laterale_vocale(double giu) {
 
 // A nasal's or a lateral's boundaries are the edges of its murmur, where the
 // band above 1 kHz falls and rises, even when the fit has put C in a
-// vowel; a band that dips less than 10 dB holds no murmur.
+// vowel; a band that dips less than 10 dB holds no murmur, nor one that
+// leaves a vowel too short.
 TEST(Confini, ALateralsBoundariesAreItsMurmursEdgesWhereverTheFitPutC) {
     const std::vector<segmentazione::Indizi> f = vocale_laterale_vocale(16.0);
     const std::optional<std::pair<std::size_t, std::size_t>> murmure =
@@ -459,6 +460,8 @@ TEST(Confini, ALateralsBoundariesAreItsMurmursEdgesWhereverTheFitPutC) {
     EXPECT_NEAR(static_cast<double>(murmure->second), 255.0, 3.0);
     EXPECT_EQ(segmentazione::murmure_del_sonorante(vocale_laterale_vocale(8.0), 100, 340),
               std::nullopt);
+    // A word that ends as the band rises leaves V2 no room.
+    EXPECT_EQ(segmentazione::murmure_del_sonorante(f, 100, 262), std::nullopt);
     const struct {
         const char* cosa;
         std::size_t t1, t2;
