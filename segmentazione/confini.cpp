@@ -434,16 +434,23 @@ namespace {
 struct Lettura {
     ParolaSegmentata parola;
     bool altro_suono = false;
+    std::size_t accanto = 0;  // of its notes, those of a sound left out beside the word
 };
 
 // The boundaries of the word of type `tipo` within the core `nucleo` of the
 // stretch `parola`.
 platform::Result<Lettura> nel_nucleo(const Campioni& campioni, std::vector<Indizi>& f,
                                      const Parola& parola, const corpus::Tipo& tipo,
-                                     const Nucleo& nucleo) {
+                                     const Nucleo& del_tratto) {
     using Risultato = platform::Result<Lettura>;
-    bande_in(campioni, f, nucleo.prima, nucleo.dopo);
-    const Estremi e = estremi(f, nucleo);
+    bande_in(campioni, f, del_tratto.prima, del_tratto.dopo);
+    const Estremi e = estremi(f, del_tratto);
+    // V2's tail without its formants is a sound left out after the word,
+    // nearer than any island beyond it.
+    Nucleo nucleo = del_tratto;
+    if (e.coda_senza_formanti) {
+        nucleo.escluso_dopo = e.coda_senza_formanti;
+    }
     if (e.fine < e.inizio + 60) {
         return Risultato::failure("la parola dura " + std::to_string(e.fine - e.inizio) +
                                   " ms: troppo poco per tre segmenti");
@@ -460,7 +467,9 @@ platform::Result<Lettura> nel_nucleo(const Campioni& campioni, std::vector<Indiz
         p.incertezza[k] = std::max(p.incertezza[k], std::abs(static_cast<double>(seconde[k]) -
                                                              static_cast<double>(p.t[k])));
     }
-    Lettura lettura{{}, altro_suono_preso(f, tipo, p, livello_voce(parola))};
+    Lettura lettura{{},
+                    altro_suono_preso(f, tipo, p, livello_voce(parola)),
+                    (nucleo.escluso_prima ? 1u : 0u) + (nucleo.escluso_dopo ? 1u : 0u)};
     ParolaSegmentata& risultato = lettura.parola;
     std::array<bool, 4> sospetti{};
     risultato.note = implausibile(f, tipo, p, nucleo, livello_voce(parola), sospetti);
@@ -499,8 +508,7 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     if (lettura->altro_suono && nucleo.compagna_dopo_un_rumore) {
         const Nucleo solo = nucleo_di(f, parola, tipo, da, a, false);
         const platform::Result<Lettura> sola = nel_nucleo(campioni, f, parola, tipo, solo);
-        const std::size_t accanto = (solo.escluso_prima ? 1 : 0) + (solo.escluso_dopo ? 1 : 0);
-        if (sola && sola->parola.note.size() == accanto) {
+        if (sola && sola->parola.note.size() == sola->accanto) {
             return sola->parola;
         }
     }

@@ -289,8 +289,18 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
             e.inizio = t - 1;
         }
     }
+    // The core ends with V2's formants: their last frame lies in the
+    // core's last stretch, where their peak was taken. V2 never ends
+    // before V1 begins.
     e.fine = ultimo_forte + 1;
-    for (std::size_t t = ultimo_forte + 1; t < dopo && t - e.fine < lacuna; ++t) {
+    while (e.fine > e.inizio + 1 && f[e.fine - 1].media < formanti2 - periodi_vocale_db) {
+        --e.fine;
+    }
+    const bool senza_formanti = e.fine <= ultimo_forte;
+    if (ultimo_forte + 1 - e.fine >= lacuna) {
+        e.coda_senza_formanti = e.fine;
+    }
+    for (std::size_t t = e.fine; t < dopo && t - e.fine < lacuna; ++t) {
         if (periodico(f[t]) && f[t].media >= soglia2) {
             e.fine = t + 1;
         }
@@ -312,7 +322,9 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
                         std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
     };
     e.incertezza_inizio = salita(f, e.inizio, 15);
-    e.incertezza_fine = std::max(meta_di(e.fine, periodi_fino), salita(f, e.fine, 15));
+    e.incertezza_fine =
+        std::max(meta_di(e.fine, periodi_fino),
+                 salita(f, e.fine, 15, senza_formanti ? &Indizi::media : &Indizi::energia));
     for (std::size_t t = e.fine; t > e.inizio; --t) {
         if (periodico(f[t - 1]) && f[t - 1].media >= formanti2 - periodi_vocale_db) {
             e.fine_dei_periodi = t;

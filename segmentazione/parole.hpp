@@ -57,6 +57,9 @@ struct Estremi {
     double incertezza_inizio = 0.0;
     double incertezza_fine = 0.0;
     std::size_t fine_dei_periodi = 0;
+    // Where a loud tail of 20 ms or more without V2's formants begins, left
+    // out of V2: a sound that touches the word and may belong to it.
+    std::optional<std::size_t> coda_senza_formanti;
 };
 
 // A word's loud core and the silences either side of it, within frames
@@ -163,9 +166,13 @@ std::size_t inizio_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, 
 // (`inizio_con_i_formanti`). V2 ends at its last such period,
 // and then runs on while its level stays within 15 dB and its spectrum
 // keeps the vowel's balance: a creaky or very low voice at the end of a
-// word has periods the periodicity measure misses. Each end is as unsure as
-// the energy's step there is gradual, or as half of what that run adds (at
-// the start: the gap between the periods and the stretch's energy).
+// word has periods the periodicity measure misses. The core itself ends
+// with V2's formants (within periodi_vocale_db of their peak): a hum after
+// the word, its energy under 500 Hz, can be as loud as the vowel's end but
+// is not V2. Each end is as unsure as the energy's step there is gradual
+// (the formant band's, where a tail without formants was left out), or as
+// half of what that run adds (at the start: the gap between the periods
+// and the stretch's energy).
 // How far under its vowel's peak the formant band is where the vowel
 // begins and ends, in dB: a weak voice before V1 (pre-voicing) or after V2
 // (a fading buzz, an echo, a breathy tail) has periods but not the
@@ -177,7 +184,8 @@ constexpr double fine_vocale_db = 15.0;
 // How far under V2's peak its formant band may be at a period of its own,
 // in dB: the end by periods alone, a second estimate of V2's end, lets the
 // vowel fade further than the end itself, so as not to part from it at a
-// vowel that only grows quieter.
+// vowel that only grows quieter. The word's loud core ends with its last
+// frame this near V2's peak, periodic or not.
 constexpr double periodi_vocale_db = 20.0;
 
 Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n);

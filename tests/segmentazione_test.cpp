@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -20,6 +21,7 @@
 
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -272,6 +274,14 @@ std::vector<std::int16_t> registrazione(std::initializer_list<Pezzo> pezzi) {
     return x;
 }
 
+// Each of the word's four boundaries within `tolleranza` seconds of `vero`.
+void confini_vicini(const segmentazione::ParolaSegmentata& parola,
+                    const std::array<double, 4>& vero, double tolleranza) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(parola.confini[k].tempo, vero[k], tolleranza) << "boundary " << k;
+    }
+}
+
 // A cough 300 ms after "ada" whose voice bar keeps the voice going, so that
 // the word is one island that does not look whole: taking the cough's voice
 // for V2 leaves a C over most of the word, and the word alone is the word.
@@ -287,10 +297,7 @@ TEST(Segmentazione, ACoughAfterAWordOfOneIslandIsNotItsV2) {
     const platform::Result<segmentazione::ParolaSegmentata> parola =
         segmentazione::segmenta(x, *corpus::analizza_tipo("ada"));
     ASSERT_TRUE(parola) << parola.reason();
-    const double vero[] = {0.300, 0.400, 0.460, 0.560};
-    for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_NEAR(parola->confini[k].tempo, vero[k], 0.015) << "boundary " << k;
-    }
+    confini_vicini(*parola, {0.300, 0.400, 0.460, 0.560}, 0.015);
     EXPECT_THAT(parola->note, ElementsAre());
 }
 
@@ -326,10 +333,29 @@ TEST(Segmentazione, APreVoicingAsLoudAsTheVowelIsNotV1) {
     const platform::Result<segmentazione::ParolaSegmentata> parola =
         segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
     ASSERT_TRUE(parola) << parola.reason();
-    const double vero[] = {0.360, 0.460, 0.540, 0.640};
-    for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_NEAR(parola->confini[k].tempo, vero[k], 0.010) << "boundary " << k;
-    }
+    confini_vicini(*parola, {0.360, 0.460, 0.540, 0.640}, 0.010);
+}
+
+// The same murmur after "afa", fading out over 60 ms, a hum as the speaker
+// stops: V2 ends where its formants do, and the hum, which touches the
+// word and may be its part, gets a point at V2's end and a note that says
+// where it begins.
+TEST(Segmentazione, AHumAfterV2AsLoudAsTheVowelIsNotV2ButIsPointedOut) {
+    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
+                                                       {Pezzo::voce, 100, 8000},
+                                                       {Pezzo::rumore, 80, 3000},
+                                                       {Pezzo::voce, 100, 6000},
+                                                       {Pezzo::voce, 20, 4000, 120, 300},
+                                                       {Pezzo::voce, 20, 2500, 120, 300},
+                                                       {Pezzo::voce, 20, 1200, 120, 300},
+                                                       {Pezzo::silenzio, 300, 0}});
+    const platform::Result<segmentazione::ParolaSegmentata> parola =
+        segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
+    ASSERT_TRUE(parola) << parola.reason();
+    confini_vicini(*parola, {0.300, 0.400, 0.480, 0.580}, 0.010);
+    EXPECT_TRUE(parola->confini[3].implausibile);
+    EXPECT_THAT(parola->note,
+                ElementsAre(ContainsRegex("un suono a 0\\.5[89] s, dopo la parola, non e' preso")));
 }
 
 // "ada" whose V2 rises out of the voice bar over 30 ms: the energy's step
