@@ -204,8 +204,10 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
     const std::size_t fine = p.t[3];
     const double picco2 = massimo_di(f, &Indizi::media, p.t[2], fine);
     std::array<std::size_t, 4> s{
-        gradino(f, &Indizi::energia, true, inizio, 30, nucleo.prima, p.t[1]), inizio + adattati.t1,
-        inizio + adattati.t2, e.fine_dei_periodi > p.t[2] ? e.fine_dei_periodi : fine};
+        gradino(f, e.inizio_senza_formanti ? &Indizi::media : &Indizi::energia, true, inizio, 30,
+                nucleo.prima, p.t[1]),
+        inizio + adattati.t1, inizio + adattati.t2,
+        e.fine_dei_periodi > p.t[2] ? e.fine_dei_periodi : fine};
     if (tipo.modo == corpus::Modo::fricativa) {
         s[1] = inizio + adattati.t1;
         s[2] = p.t[2];
@@ -445,9 +447,12 @@ platform::Result<Lettura> nel_nucleo(const Campioni& campioni, std::vector<Indiz
     using Risultato = platform::Result<Lettura>;
     bande_in(campioni, f, del_tratto.prima, del_tratto.dopo);
     const Estremi e = estremi(f, del_tratto);
-    // V2's tail without its formants is a sound left out after the word,
-    // nearer than any island beyond it.
+    // Voice without the vowel's formants before V1 or after V2 is a sound
+    // left out of the word, nearer than any island beyond it.
     Nucleo nucleo = del_tratto;
+    if (e.attacco_senza_formanti) {
+        nucleo.escluso_prima = e.attacco_senza_formanti;
+    }
     if (e.coda_senza_formanti) {
         nucleo.escluso_dopo = e.coda_senza_formanti;
     }

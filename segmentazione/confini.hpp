@@ -78,7 +78,9 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 
 // A second estimate of each boundary, by cues or a method the first did
 // not use:
-// - V1 begins where the energy rises most steeply, within 30 ms. V2 ends
+// - V1 begins where the energy rises most steeply, within 30 ms (the
+//   formant band, where V1 begins past voice without its formants: the
+//   energy rose with that voice). V2 ends
 //   past its last period with the vowel's formants (`fine_dei_periodi` of
 //   `estremi`): a loud tail without periods, or weak pulses after a gap,
 //   end V2 later than its periods do. Where V2 has no such period after

@@ -289,6 +289,10 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
             e.inizio = t - 1;
         }
     }
+    e.inizio_senza_formanti = e.inizio > primo_forte + mezza_finestra;
+    if (e.inizio >= primo_forte + lacuna) {
+        e.attacco_senza_formanti = primo_forte;
+    }
     // The core ends with V2's formants: their last frame lies in the
     // core's last stretch, where their peak was taken. V2 never ends
     // before V1 begins.
@@ -321,7 +325,8 @@ Estremi estremi(const std::vector<Indizi>& f, const Nucleo& n) {
         return std::max(incertezza_minima,
                         std::abs(static_cast<double>(x) - static_cast<double>(y)) / 2.0);
     };
-    e.incertezza_inizio = salita(f, e.inizio, 15);
+    e.incertezza_inizio =
+        salita(f, e.inizio, 15, e.inizio_senza_formanti ? &Indizi::media : &Indizi::energia);
     e.incertezza_fine =
         std::max(meta_di(e.fine, periodi_fino),
                  salita(f, e.fine, 15, senza_formanti ? &Indizi::media : &Indizi::energia));

@@ -15,6 +15,7 @@
 
 #include "corpus/tipi.hpp"
 #include "platform/result.hpp"
+#include "pronuncia/formato.hpp"
 #include "segmentazione/indizi.hpp"
 
 namespace segmentazione {
@@ -57,8 +58,13 @@ struct Estremi {
     double incertezza_inizio = 0.0;
     double incertezza_fine = 0.0;
     std::size_t fine_dei_periodi = 0;
-    // Where a loud tail of 20 ms or more without V2's formants begins, left
-    // out of V2: a sound that touches the word and may belong to it.
+    // V1 begins more than half the spectra's window into the loud core,
+    // past voice without its formants: its step is the formant band's.
+    bool inizio_senza_formanti = false;
+    // Where a loud stretch of 20 ms or more without the vowel's formants
+    // begins, before V1 or after V2, left out of the word: a sound that
+    // touches the word and may belong to it.
+    std::optional<std::size_t> attacco_senza_formanti;
     std::optional<std::size_t> coda_senza_formanti;
 };
 
@@ -152,6 +158,11 @@ Nucleo nucleo_di(const std::vector<Indizi>& f, const Parola& parola, const corpu
 // onset over a few milliseconds.
 constexpr std::size_t sfocatura_dell_inizio = 5;
 
+// Half the spectra's window, in frames: a frame's bands hold what lies up
+// to that far from it, so a vowel's formants can seem to begin that much
+// after its energy does, but no more.
+constexpr std::size_t mezza_finestra = pronuncia::campioni_finestra / 2 / passo;
+
 // Where V1 begins in a loud core that begins at `da`: at `da`, or, when
 // the frames from `da` on lack periods or a formant band of `soglia` dB
 // for sfocatura_dell_inizio frames or more, at the first before `a` that
@@ -170,7 +181,8 @@ std::size_t inizio_con_i_formanti(const std::vector<Indizi>& f, std::size_t da, 
 // with V2's formants (within periodi_vocale_db of their peak): a hum after
 // the word, its energy under 500 Hz, can be as loud as the vowel's end but
 // is not V2. Each end is as unsure as the energy's step there is gradual
-// (the formant band's, where a tail without formants was left out), or as
+// (the formant band's, where voice without formants was left out before
+// V1 over more than mezza_finestra frames, or after V2), or as
 // half of what that run adds (at the start: the gap between the periods
 // and the stretch's energy).
 // How far under its vowel's peak the formant band is where the vowel

@@ -320,20 +320,41 @@ TEST(Segmentazione, AV2EndingInALoudTailWithoutPeriodsHasAnUnsureEnd) {
     EXPECT_GT(fine.incertezza, 0.020) << "V2 ends at " << fine.tempo << " s";
 }
 
-// A murmur of 60 ms under 300 Hz before "afa", 7 dB under the vowel: as
-// loud as a vowel and as periodic, but without its formants, so V1 begins
-// where they do.
-TEST(Segmentazione, APreVoicingAsLoudAsTheVowelIsNotV1) {
-    const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 300, 0},
-                                                       {Pezzo::voce, 60, 4000, 120, 300},
-                                                       {Pezzo::voce, 100, 8000},
-                                                       {Pezzo::rumore, 80, 3000},
-                                                       {Pezzo::voce, 100, 6000},
-                                                       {Pezzo::silenzio, 300, 0}});
-    const platform::Result<segmentazione::ParolaSegmentata> parola =
-        segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
-    ASSERT_TRUE(parola) << parola.reason();
-    confini_vicini(*parola, {0.360, 0.460, 0.540, 0.640}, 0.010);
+// A murmur under 300 Hz before "afa", 7 dB under the vowel: as loud as a
+// vowel and as periodic, but without its formants, so V1 begins where they
+// do. One of 60 ms touches the word and may be its part: V1's start gets a
+// point, and a note says where the murmur begins. One of 16 ms, shorter
+// than a sound of its own, leaves V1's start as sure as its formants'
+// step: the energy's steepest rise, at the murmur's onset, says nothing of
+// V1's.
+TEST(Segmentazione, APreVoicingAsLoudAsTheVowelIsNotV1AndALongOneIsPointedOut) {
+    struct Caso {
+        double ms;
+        bool segnato;
+    };
+    for (const Caso caso : {Caso{60, true}, Caso{22, false}}) {
+        const std::vector<std::int16_t> x = registrazione({{Pezzo::silenzio, 360 - caso.ms, 0},
+                                                           {Pezzo::voce, caso.ms, 4000, 120, 300},
+                                                           {Pezzo::voce, 100, 8000},
+                                                           {Pezzo::rumore, 80, 3000},
+                                                           {Pezzo::voce, 100, 6000},
+                                                           {Pezzo::silenzio, 300, 0}});
+        const platform::Result<segmentazione::ParolaSegmentata> parola =
+            segmentazione::segmenta(x, *corpus::analizza_tipo("afa"));
+        ASSERT_TRUE(parola) << parola.reason();
+        confini_vicini(*parola, {0.360, 0.460, 0.540, 0.640}, 0.010);
+        const segmentazione::Confine& inizio = parola->confini[0];
+        if (caso.segnato) {
+            EXPECT_TRUE(inizio.implausibile);
+            EXPECT_THAT(parola->note,
+                        ElementsAre(ContainsRegex(
+                            "un suono a 0\\.3[01] s, prima della parola, non e' preso")));
+        } else {
+            EXPECT_FALSE(inizio.implausibile);
+            EXPECT_LE(inizio.incertezza, 0.010) << "V1 starts at " << inizio.tempo << " s";
+            EXPECT_THAT(parola->note, ElementsAre());
+        }
+    }
 }
 
 // The same murmur after "afa", fading out over 60 ms, a hum as the speaker
