@@ -323,10 +323,10 @@ TEST(Segmentazione, AV2EndingInALoudTailWithoutPeriodsHasAnUnsureEnd) {
 // A murmur under 300 Hz before "afa", 7 dB under the vowel: as loud as a
 // vowel and as periodic, but without its formants, so V1 begins where they
 // do. One of 60 ms touches the word and may be its part: V1's start gets a
-// point, and a note says where the murmur begins. One of 16 ms, shorter
-// than a sound of its own, leaves V1's start as sure as its formants'
-// step: the energy's steepest rise, at the murmur's onset, says nothing of
-// V1's.
+// point, and a note says where the murmur begins. One of 22 ms, too short
+// to be a sound of its own but longer than the spectra's blur, leaves V1's
+// start as sure as its formants' step: the energy's steepest rise, at the
+// murmur's onset, says nothing of V1's.
 TEST(Segmentazione, APreVoicingAsLoudAsTheVowelIsNotV1AndALongOneIsPointedOut) {
     struct Caso {
         double ms;
