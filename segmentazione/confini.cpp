@@ -209,8 +209,11 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
         inizio + adattati.t1, inizio + adattati.t2,
         e.fine_dei_periodi > p.t[2] ? e.fine_dei_periodi : fine};
     if (tipo.modo == corpus::Modo::fricativa) {
-        s[1] = inizio + adattati.t1;
+        s[1] = std::min(p.t[1], inizio + adattati.t1);
         s[2] = p.t[2];
+    }
+    if (tipo.modo == corpus::Modo::nasale) {
+        s[2] = std::min(p.t[2], inizio + adattati.t2);
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {
         s[1] = p.t[1];

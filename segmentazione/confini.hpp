@@ -91,14 +91,21 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 //   right, half the time in /u/, whose formants lie under 1 kHz.) C/V2 is where
 //   the vowels' formant band (500-2500 Hz) last rises from 15 dB under
 //   V2's.
-// - A fricative's V1/C is the fit's. Its C/V2 has none: the fit puts it
-//   where the noise and V2's formants meet, and the formant band's steepest
-//   rise near it parted from it where it was right, never alone where it
-//   erred.
+// - A fricative's V1/C is the fit's only where the fit puts it earlier
+//   than V1's formants fall. The fit weighs the noise too, which rises
+//   slowly into the fricative: where it lay later by more than 10 ms, the
+//   fall was right (49 times in 49 on development). Where it lies earlier,
+//   the formants may ring on past the vowel, as in a reverberant room. Its
+//   C/V2 has none: the fit puts it where the noise and V2's formants meet,
+//   and the formant band's steepest rise near it parted from it where it
+//   was right, never alone where it erred.
 // - For the sonorants the landmark was sought near the fit's boundary:
-//   the fit is the second estimate, but for a trill's C/V2 found at its
-//   closures: the fit takes the closures and the voice between them for
-//   segments of their own, and disagrees where the boundary is right.
+//   the fit is the second estimate, but for a nasal's C/V2 where the fit
+//   lies later (the vowel after a nasal begins nasalised, and the fit
+//   takes that in; it lay later only where the band's step was right) and
+//   for a trill's C/V2 found at its closures: the fit takes the closures
+//   and the voice between them for segments of their own, and disagrees
+//   where the boundary is right.
 std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
                                          const Estremi& e, const corpus::Tipo& tipo, const Posti& p,
                                          const Interni& adattati);

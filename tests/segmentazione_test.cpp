@@ -522,6 +522,34 @@ TEST(Confini, ALateralsBoundariesAreItsMurmursEdgesWhereverTheFitPutC) {
     }
 }
 
+// The fit is a second estimate of a fricative's V1/C and of a nasal's
+// C/V2 only where it lies earlier than their landmark: later, it has taken
+// in the noise's slow rise or the nasalised start of V2. A lateral's it is
+// either way; a fricative's C/V2 has none.
+TEST(Confini, TheFitDoubtsAFricativesAndANasalsLandmarkOnlyWhenItLiesEarlier) {
+    std::vector<segmentazione::Indizi> f(400);
+    for (segmentazione::Indizi& i : f) {
+        i.energia = 70.0;
+        i.media = 50.0;
+    }
+    const segmentazione::Posti p{{100, 200, 260, 340}, {}};
+    const struct {
+        const char* tipo;
+        int scarto;  // the fit's boundaries against the landmarks, in frames
+        std::size_t v1_c, c_v2;
+    } casi[] = {{"asa", 25, 200, 260},  {"asa", -25, 175, 260}, {"ana", 25, 225, 260},
+                {"ana", -25, 175, 235}, {"ala", 25, 225, 285},  {"ala", -25, 175, 235}};
+    for (const auto& caso : casi) {
+        const segmentazione::Interni adattati{static_cast<std::size_t>(100 + caso.scarto),
+                                              static_cast<std::size_t>(160 + caso.scarto)};
+        const std::array<std::size_t, 4> s =
+            segmentazione::seconde_stime(f, segmentazione::Nucleo{}, segmentazione::Estremi{},
+                                         *corpus::analizza_tipo(caso.tipo), p, adattati);
+        EXPECT_EQ(s[1], caso.v1_c) << caso.tipo << " " << caso.scarto;
+        EXPECT_EQ(s[2], caso.c_v2) << caso.tipo << " " << caso.scarto;
+    }
+}
+
 TEST(Confini, AConsonantInsideV2MarksEveryBoundary) {
     std::vector<segmentazione::Indizi> f(400);
     for (segmentazione::Indizi& i : f) {
