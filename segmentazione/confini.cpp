@@ -213,6 +213,7 @@ std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nuc
         s[2] = p.t[2];
     }
     if (tipo.modo == corpus::Modo::nasale) {
+        s[1] = std::max(p.t[1], inizio + adattati.t1);
         s[2] = std::min(p.t[2], inizio + adattati.t2);
     }
     if (tipo.modo == corpus::Modo::occlusiva || tipo.modo == corpus::Modo::affricata) {

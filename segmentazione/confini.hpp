@@ -100,12 +100,15 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 //   and the formant band's steepest rise near it parted from it where it
 //   was right, never alone where it erred.
 // - For the sonorants the landmark was sought near the fit's boundary:
-//   the fit is the second estimate, but for a nasal's C/V2 where the fit
-//   lies later (the vowel after a nasal begins nasalised, and the fit
-//   takes that in; it lay later only where the band's step was right) and
-//   for a trill's C/V2 found at its closures: the fit takes the closures
-//   and the voice between them for segments of their own, and disagrees
-//   where the boundary is right.
+//   the fit is the second estimate, with two exceptions.
+//   - A nasal's vowels are nasalised where they touch it, and the fit
+//     takes that into C: it counts only where it lies on the murmur's side
+//     of the band's steps, later at V1/C and earlier at C/V2. (On the
+//     vowels' side it lay only where the steps were right: 10 times at
+//     V1/C and 6 at C/V2 on development, never where they erred.)
+//   - A trill's C/V2 found at its closures has none: the fit takes the
+//     closures and the voice between them for segments of their own, and
+//     disagrees where the boundary is right.
 std::array<std::size_t, 4> seconde_stime(const std::vector<Indizi>& f, const Nucleo& nucleo,
                                          const Estremi& e, const corpus::Tipo& tipo, const Posti& p,
                                          const Interni& adattati);

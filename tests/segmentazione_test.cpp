@@ -522,11 +522,12 @@ TEST(Confini, ALateralsBoundariesAreItsMurmursEdgesWhereverTheFitPutC) {
     }
 }
 
-// The fit is a second estimate of a fricative's V1/C and of a nasal's
-// C/V2 only where it lies earlier than their landmark: later, it has taken
-// in the noise's slow rise or the nasalised start of V2. A lateral's it is
-// either way; a fricative's C/V2 has none.
-TEST(Confini, TheFitDoubtsAFricativesAndANasalsLandmarkOnlyWhenItLiesEarlier) {
+// The fit is a second estimate of a fricative's V1/C only where it lies
+// earlier than V1's formants fall (later, it has taken in the noise's slow
+// rise), and of a nasal's boundaries only where it lies inside the murmur
+// (outside, it has taken in the nasalised vowels). A lateral's it is either
+// way; a fricative's C/V2 has none.
+TEST(Confini, TheFitDoubtsAFricativesAndANasalsLandmarksOnlyOnOneSide) {
     std::vector<segmentazione::Indizi> f(400);
     for (segmentazione::Indizi& i : f) {
         i.energia = 70.0;
@@ -538,7 +539,7 @@ TEST(Confini, TheFitDoubtsAFricativesAndANasalsLandmarkOnlyWhenItLiesEarlier) {
         int scarto;  // the fit's boundaries against the landmarks, in frames
         std::size_t v1_c, c_v2;
     } casi[] = {{"asa", 25, 200, 260},  {"asa", -25, 175, 260}, {"ana", 25, 225, 260},
-                {"ana", -25, 175, 235}, {"ala", 25, 225, 285},  {"ala", -25, 175, 235}};
+                {"ana", -25, 200, 235}, {"ala", 25, 225, 285},  {"ala", -25, 175, 235}};
     for (const auto& caso : casi) {
         const segmentazione::Interni adattati{static_cast<std::size_t>(100 + caso.scarto),
                                               static_cast<std::size_t>(160 + caso.scarto)};
