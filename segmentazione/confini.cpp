@@ -510,6 +510,10 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
     if (!lettura) {
         return Risultato::failure(lettura.reason());
     }
+    const auto con_la_caduta = [&](ParolaSegmentata segmentata) {
+        segmentata.caduta_ms = caduta_piu_rapida(f, parola);
+        return segmentata;
+    };
     // A vowel taken from a cough's voice after the word leaves C out of
     // proportion, or a silence or a consonant in a vowel: the strongest
     // island alone, when it makes a word with nothing unlikely in it but
@@ -518,10 +522,10 @@ platform::Result<ParolaSegmentata> confini_della_parola(const Campioni& campioni
         const Nucleo solo = nucleo_di(f, parola, tipo, da, a, false);
         const platform::Result<Lettura> sola = nel_nucleo(campioni, f, parola, tipo, solo);
         if (sola && sola->parola.note.size() == sola->accanto) {
-            return sola->parola;
+            return con_la_caduta(sola->parola);
         }
     }
-    return lettura->parola;
+    return con_la_caduta(lettura->parola);
 }
 
 }  // namespace segmentazione

@@ -33,6 +33,34 @@ platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
     return livelli;
 }
 
+std::optional<std::size_t> caduta_piu_rapida(const std::vector<Indizi>& f, const Parola& parola) {
+    constexpr double caduta_db = 20.0;
+    constexpr double almeno_db = 15.0;
+    constexpr std::size_t entro = 200;
+    std::optional<std::size_t> piu_rapida;
+    for (std::size_t t = parola.inizio; t < parola.fine && t + 1 < f.size(); ++t) {
+        if (f[t].energia < parola.picco - 25.0) {
+            continue;
+        }
+        const std::size_t fino = std::min(f.size(), t + entro);
+        double fondo = f[t + 1].energia;
+        for (std::size_t u = t + 1; u < fino; ++u) {
+            fondo = std::min(fondo, f[u].energia);
+        }
+        const double meta = std::max(f[t].energia - caduta_db, fondo + 3.0);
+        if (f[t].energia - meta < almeno_db) {
+            continue;
+        }
+        for (std::size_t u = t + 1; u < fino; ++u) {
+            if (f[u].energia < meta) {
+                piu_rapida = std::min(piu_rapida.value_or(entro), u - t);
+                break;
+            }
+        }
+    }
+    return piu_rapida;
+}
+
 std::vector<std::pair<Parola, double>> tratti(const std::vector<Indizi>& f, const Parola& livelli,
                                               std::size_t pausa) {
     const double soglia = livelli.fondo + std::max(10.0, 0.3 * (livelli.picco - livelli.fondo));

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,6 +45,12 @@ struct ParolaSegmentata {
     // What the consonant sounds like ("un'occlusiva"), when that cannot be
     // the type's consonant.
     std::optional<std::string> sentito;
+    // How fast the word's sound can end: the fewest milliseconds in which
+    // its energy falls 20 dB (or to near a background less far down). A
+    // room's echo draws out every fall, so the words of one speaker that
+    // all fall slowly were recorded in a room that echoes. Nothing when no
+    // fall of 15 dB or more ends within 200 ms.
+    std::optional<std::size_t> caduta_ms;
 };
 
 // The boundaries of the word of type `tipo` in `campioni` (10 kHz, the

@@ -30,15 +30,21 @@ using test_support::run_vcv;
 using test_support::RunResult;
 using test_support::TempDir;
 
-// The generator's recordings of one type of each manner, their TextGrids
-// (the truth) in verita/ and the sound files alone in suoni/.
-void scrivi_registrazioni() {
+// The generator's recordings of `tipi` (one of each type and speaker),
+// mono at `frequenza` Hz, with their TextGrids (the truth), in verita/.
+void genera_pronunce(const std::string& tipi, const std::string& frequenza) {
     ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "pronunce", "--tipi", "apa,assa,az^a,amma,ala,ara",
-                           "--frequenza", "22050", "--canali", "1", "verita"},
+                          {"--registrazioni", "pronunce", "--tipi", tipi, "--frequenza", frequenza,
+                           "--canali", "1", "verita"},
                           ".", "")
                   .status,
               0);
+}
+
+// The generator's recordings of one type of each manner, their TextGrids
+// (the truth) in verita/ and the sound files alone in suoni/.
+void scrivi_registrazioni() {
+    genera_pronunce("apa,assa,az^a,amma,ala,ara", "22050");
     fs::create_directories("suoni");
     for (const auto& voce : fs::directory_iterator("verita")) {
         if (voce.path().extension() != ".TextGrid" &&
@@ -461,12 +467,7 @@ TEST(Segmenta, AnImplausibleSegmentationIsMarkedAndSaysWhy) {
 // of the loudest 0.5 % of 200 s, which reaches down into the background.
 TEST(Segmenta, OneWordInALongRecordingIsFound) {
     TempDir dir;
-    ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "pronunce", "--tipi", "apa", "--frequenza", "10000",
-                           "--canali", "1", "verita"},
-                          ".", "")
-                  .status,
-              0);
+    genera_pronunce("apa", "10000");
     const test_support::Sound parola = test_support::read_sound("verita/apa1BK.wav");
     test_support::Sound lunga{10000, 1, 0, std::vector<double>(2000000, 0.0)};
     unsigned seme = 7;
@@ -491,12 +492,7 @@ TEST(Segmenta, OneWordInALongRecordingIsFound) {
 // and a line; a true geminate of another speaker does not.
 TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
     TempDir dir;
-    ASSERT_EQ(run_program(MKCORPUS_BIN,
-                          {"--registrazioni", "pronunce", "--tipi", "apa,appa", "--frequenza",
-                           "16000", "--canali", "1", "verita"},
-                          ".", "")
-                  .status,
-              0);
+    genera_pronunce("apa,appa", "16000");
     fs::create_directories("suoni");
     fs::copy_file("verita/apa1BK.wav", "suoni/apa1BK.wav");
     fs::copy_file("verita/apa1BK.wav", "suoni/appa1BK.wav");
@@ -538,6 +534,78 @@ TEST(Segmenta, AGeminateNoLongerThanTheSpeakersSingletonIsMarked) {
         << finita.output;
     EXPECT_EQ(test_support::file_della_cartella("fermata"),
               test_support::file_della_cartella("fuori"));
+}
+
+// A room's echo: the sound convolved with exponentially decaying noise
+// (60 dB down in 0.3 s), the echo 3 dB under the direct sound, at the
+// direct sound's peak.
+test_support::Sound con_eco(const test_support::Sound& asciutto) {
+    const std::size_t lunga = static_cast<std::size_t>(0.3 * asciutto.rate);
+    std::vector<double> risposta = rumore_di(lunga, 11);
+    double energia = 0.0;
+    for (std::size_t k = 0; k < lunga; ++k) {
+        risposta[k] *= std::pow(10.0, -3.0 * static_cast<double>(k) / static_cast<double>(lunga));
+        energia += risposta[k] * risposta[k];
+    }
+    for (double& r : risposta) {
+        r *= std::sqrt(std::pow(10.0, -0.3) / energia);
+    }
+    risposta[0] = 1.0;
+    test_support::Sound eco = asciutto;
+    double picco = 0.0, picco_eco = 0.0;
+    for (std::size_t t = 0; t < eco.frames.size(); ++t) {
+        double somma = 0.0;
+        for (std::size_t k = 0; k < lunga && k <= t; ++k) {
+            somma += risposta[k] * asciutto.frames[t - k];
+        }
+        eco.frames[t] = somma;
+        picco = std::max(picco, std::abs(asciutto.frames[t]));
+        picco_eco = std::max(picco_eco, std::abs(somma));
+    }
+    for (double& x : eco.frames) {
+        x *= picco / picco_eco;
+    }
+    return eco;
+}
+
+// A room that echoes draws out the end of every sound: when a speaker's
+// words all fall slowly (BK's, recorded with an echo), each of them gets
+// points at V1/C, C/V2 and V2's end, whatever --dubbio, and a line; a dry
+// speaker's words (FR's) do not, nor do too few words to tell a room by.
+TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsMarkedWhereTheEchoDrawsSoundsOut) {
+    TempDir dir;
+    genera_pronunce("apa,afa,ama,ala,ata", "10000");
+    fs::create_directories("suoni");
+    const std::vector<std::string> tipi = {"apa", "afa", "ama", "ala", "ata"};
+    for (const std::string& tipo : tipi) {
+        test_support::write_sound("suoni/" + tipo + "1BK.wav",
+                                  con_eco(test_support::read_sound("verita/" + tipo + "1BK.wav")));
+        fs::copy_file("verita/" + tipo + "1FR.wav", "suoni/" + tipo + "1FR.wav");
+    }
+    const RunResult run = run_vcv({"segmenta", "--dubbio", "1000", "-o", "fuori", "suoni"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const std::string& tipo : tipi) {
+        EXPECT_THAT(run.output, HasSubstr("\n" + tipo +
+                                          "1BK\tl'eco della stanza allunga ogni suono (le parole "
+                                          "di BK cadono di 20 dB in "))
+            << run.output;
+        const std::array<double, 4> trovato = confini_di("fuori/" + tipo + "1BK.TextGrid", "VCV");
+        EXPECT_EQ(punti_dubbi("fuori/" + tipo + "1BK.TextGrid"),
+                  (std::vector<double>{trovato[1], trovato[2], trovato[3]}))
+            << tipo;
+        EXPECT_TRUE(punti_dubbi("fuori/" + tipo + "1FR.TextGrid").empty()) << tipo;
+    }
+    EXPECT_THAT(run.output, HasSubstr(" ms al piu' presto, mediana di 5): controlla V1/C, C/V2 e "
+                                      "la fine di ogni parola\n"));
+    EXPECT_THAT(run.output, Not(HasSubstr("FR\tl'eco"))) << run.output;
+    EXPECT_TRUE(run.output.ends_with(
+        "Segmentate 10 registrazioni; 15 confini da rivedere; 0 non segmentate\n"))
+        << run.output;
+    // Four words are too few to tell a room by.
+    fs::remove("suoni/ata1BK.wav");
+    const RunResult poche = run_vcv({"segmenta", "--dubbio", "1000", "-o", "poche", "suoni"});
+    ASSERT_EQ(poche.status, 0) << poche.errors;
+    EXPECT_THAT(poche.output, Not(HasSubstr("l'eco"))) << poche.output;
 }
 
 // The generator's sessions, one recording per speaker with its TextGrid

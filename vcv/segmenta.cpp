@@ -99,7 +99,7 @@ struct Segmentata {
     std::string scritto;                  // the TextGrid as the recording alone gives it
     std::string riga;                     // its report line
     std::size_t dubbi = 0;                // the points of that line
-    std::vector<std::string> geminate;    // the lines of the checks across the run
+    std::vector<std::string> controlli;   // the lines of the checks across the run
     std::size_t aggiunti = 0;             // the points those checks add
 };
 
@@ -299,6 +299,13 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
     return esito;
 }
 
+// The median of `valori`, not empty.
+double mediana_di(std::vector<double> valori) {
+    std::sort(valori.begin(), valori.end());
+    const std::size_t n = valori.size();
+    return n % 2 == 1 ? valori[n / 2] : (valori[n / 2 - 1] + valori[n / 2]) / 2.0;
+}
+
 // The consonant's duration of a word, in ms.
 double durata_c(const segmentazione::ParolaSegmentata& parola) {
     return 1000.0 * (parola.confini[2].tempo - parola.confini[1].tempo);
@@ -308,7 +315,7 @@ double durata_c(const segmentazione::ParolaSegmentata& parola) {
 // singleton of the same consonant (appa1BK against apa1BK, apa2BK, ...,
 // whatever their rates): the gemination contrast would vanish from the
 // data. Its V1/C and C/V2
-// get points whatever --dubbio, and a line says why (in `geminate`, with
+// get points whatever --dubbio, and a line says why (in `controlli`, with
 // the points added in `aggiunti`). The recordings of speakers that hold no
 // singleton, and those whose name gives no speaker, are not compared.
 void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
@@ -322,10 +329,8 @@ void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
         }
     }
     std::map<std::pair<std::string, std::string>, double> mediane;
-    for (auto& [chi, durate] : scempie) {
-        std::sort(durate.begin(), durate.end());
-        const std::size_t n = durate.size();
-        mediane[chi] = n % 2 == 1 ? durate[n / 2] : (durate[n / 2 - 1] + durate[n / 2]) / 2.0;
+    for (const auto& [chi, durate] : scempie) {
+        mediane[chi] = mediana_di(durate);
     }
     for (Segmentata& s : fatte) {
         for (std::size_t k = 0; k < s.parole.size(); ++k) {
@@ -348,8 +353,60 @@ void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
                           s.nome.c_str(), s.sessione ? "\t" : "",
                           s.sessione ? s.tipi[k].nome.c_str() : "", durata_c(s.parole[k]),
                           singola.c_str(), scempie[{s.parlante, singola}].size(), mediana->second);
-            s.geminate.emplace_back(riga);
+            s.controlli.emplace_back(riga);
         }
+    }
+}
+
+// A room that echoes draws out the end of every sound: V1's into C, C's
+// into V2 and V2's into the silence after the word, so that V1/C, C/V2 and
+// V2's end come late or land on the echo. A dry recording's word falls 20
+// dB within a few milliseconds somewhere (a closure, its end), and a
+// slowly fading word does so at its consonant; when the median fastest
+// fall of a speaker's words (or of a session's) takes more than 40 ms,
+// over 5 words or more that stand high enough above their background to
+// tell, every word of theirs gets points at those three boundaries,
+// whatever --dubbio, and a line says why (in `controlli`, the points added
+// in `aggiunti`). Their V1's start, where the sound begins, is not drawn
+// out.
+void stanza_che_riverbera(std::vector<Segmentata>& fatte, double dubbio_s) {
+    constexpr double lenta_ms = 40.0;
+    constexpr std::size_t almeno = 5;
+    std::map<std::string, std::vector<double>> cadute;
+    for (const Segmentata& s : fatte) {
+        for (const segmentazione::ParolaSegmentata& parola : s.parole) {
+            if (parola.caduta_ms) {
+                cadute[s.parlante].push_back(static_cast<double>(*parola.caduta_ms));
+            }
+        }
+    }
+    std::map<std::string, double> lente;  // the speakers whose words all fall slowly
+    for (const auto& [chi, ms] : cadute) {
+        if (ms.size() >= almeno && mediana_di(ms) > lenta_ms) {
+            lente[chi] = mediana_di(ms);
+        }
+    }
+    for (Segmentata& s : fatte) {
+        const auto lenta = lente.find(s.parlante);
+        if (lenta == lente.end()) {
+            continue;
+        }
+        for (segmentazione::ParolaSegmentata& parola : s.parole) {
+            for (const std::size_t j : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+                s.aggiunti += !da_rivedere(parola.confini[j], dubbio_s);
+                parola.confini[j].implausibile = true;
+            }
+        }
+        const std::string di_chi = s.sessione           ? "questa sessione"
+                                   : s.parlante.empty() ? "queste registrazioni senza parlante"
+                                                        : s.parlante;
+        char riga[512];
+        std::snprintf(riga, sizeof riga,
+                      "%s\tl'eco della stanza allunga ogni suono (le parole di %s cadono di 20 dB "
+                      "in %.0f ms al piu' presto, mediana di %zu): controlla V1/C, C/V2 e la fine "
+                      "di ogni parola",
+                      s.nome.c_str(), di_chi.c_str(), lenta->second, cadute[s.parlante].size());
+        s.controlli.emplace_back(riga);
     }
 }
 
@@ -369,7 +426,7 @@ struct Conteggio {
 void concludi(const std::vector<Segmentata>& segmentate, const platform::Directory& uscite,
               double dubbio_s, std::FILE* out, std::FILE* err, Conteggio& conta) {
     for (const Segmentata& s : segmentate) {
-        const std::string testo = s.geminate.empty()
+        const std::string testo = s.controlli.empty()
                                       ? s.scritto
                                       : textgrid::scrivi_textgrid(griglia_di(
                                             s.parole, s.tipi, s.sessione, s.durata, dubbio_s));
@@ -390,11 +447,11 @@ void concludi(const std::vector<Segmentata>& segmentate, const platform::Directo
             ++conta.fatte;
             conta.dubbi += s.dubbi;
         }
-        for (const std::string& riga : s.geminate) {
+        for (const std::string& riga : s.controlli) {
             platform::print_whole_line(out, riga);
         }
         conta.dubbi += s.aggiunti;
-        if (s.presente || !s.geminate.empty()) {
+        if (s.presente || !s.controlli.empty()) {
             if (const platform::Status scritto = platform::write_file(s.uscita, testo); !scritto) {
                 std::fprintf(err, "%s: %s\n", platform::printable(s.uscita).c_str(),
                              scritto.reason().c_str());
@@ -502,6 +559,7 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                                      "comando segmenta le altre e finisce quelle gia' fatte");
     }
     geminate_improbabili(segmentate, opzioni.dubbio_ms / 1000.0);
+    stanza_che_riverbera(segmentate, opzioni.dubbio_ms / 1000.0);
     concludi(segmentate, *uscite, opzioni.dubbio_ms / 1000.0, out, err, conta);
     const std::string uguali =
         conta.uguali > 0 ? std::to_string(conta.uguali) + " gia' presenti, uguali; " : "";
