@@ -33,11 +33,11 @@ struct Parola {
 platform::Result<Parola> livelli_di(const std::vector<Indizi>& f);
 
 // The fewest frames in which the energy falls 20 dB, from a frame of the
-// stretch `parola` within 25 dB of the recording's peak to one at most 200
-// frames later (past the stretch too): or, where the background within
-// those frames is nearer, to 3 dB over it, when that is 15 dB down or
-// more (noise keeps a dry word from falling 20 dB, not from falling fast).
-// Nothing when no frame falls so.
+// stretch `parola` within 25 dB of the recording's peak to one at most 100
+// frames later (past the stretch too): or, where the background around the
+// word is nearer, to 3 dB over it, when that is 15 dB down or more (noise
+// keeps a dry word from falling 20 dB, not from falling fast). Nothing
+// when no frame falls so.
 std::optional<std::size_t> caduta_piu_rapida(const std::vector<Indizi>& f, const Parola& parola);
 
 // The shortest word that three segments fit in, in frames (ms).

@@ -49,7 +49,7 @@ struct ParolaSegmentata {
     // its energy falls 20 dB (or to near a background less far down). A
     // room's echo draws out every fall, so the words of one speaker that
     // all fall slowly were recorded in a room that echoes. Nothing when no
-    // fall of 15 dB or more ends within 200 ms.
+    // fall of 15 dB or more ends within 100 ms.
     std::optional<std::size_t> caduta_ms;
 };
 
