@@ -149,6 +149,31 @@ TEST(Parole, TheBackgroundAndTheWordsLevelAndOneStretchAboveIt) {
     EXPECT_FALSE(segmentazione::livelli_di(muti));
 }
 
+// How fast a word can end: a dry word's energy falls 20 dB at once, into
+// silence, or into a background only 18 dB down; an echo draws the fall out
+// at its decay; a word 10 dB over its background cannot fall enough to
+// tell.
+TEST(Parole, AWordsFastestFallIsItsEndsNotTheBackgroundsNorAnEchosDecay) {
+    const struct {
+        const char* cosa;
+        double fondo;      // dB, after the word
+        double per_frame;  // dB the end falls each frame, down to the background
+        std::optional<std::size_t> caduta;
+    } casi[] = {{"into silence", 20.0, 40.0, 1},
+                {"into a background 18 dB down", 52.0, 40.0, 1},
+                {"with an echo decaying 0.3 dB a frame", 20.0, 0.3, 67},
+                {"10 dB over the background", 60.0, 40.0, std::nullopt}};
+    for (const auto& caso : casi) {
+        std::vector<segmentazione::Indizi> f(600);
+        for (std::size_t t = 0; t < f.size(); ++t) {
+            const double dopo = t < 300 ? 0.0 : static_cast<double>(t - 299) * caso.per_frame;
+            f[t].energia = std::max(caso.fondo, 70.0 - dopo);
+        }
+        const segmentazione::Parola parola{100, 300, caso.fondo, 70.0};
+        EXPECT_EQ(segmentazione::caduta_piu_rapida(f, parola), caso.caduta) << caso.cosa;
+    }
+}
+
 TEST(Adattamento, TheInnerBoundariesLieWhereTheFeaturesStep) {
     // 100 frames of a vowel, 60 of a consonant, 120 of a vowel: the fit's
     // two inner boundaries are the steps, within a frame.
