@@ -94,7 +94,8 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 // - A fricative's V1/C is the fit's only where the fit puts it earlier
 //   than V1's formants fall. The fit weighs the noise too, which rises
 //   slowly into the fricative: where it lay later by more than 10 ms, the
-//   fall was right (49 times in 49 on development). Where it lies earlier,
+//   fall was right (in 8 words of the development voice, 49 times over its
+//   copies). Where it lies earlier,
 //   the formants may ring on past the vowel, as in a reverberant room. Its
 //   C/V2 has none: the fit puts it where the noise and V2's formants meet,
 //   and the formant band's steepest rise near it parted from it where it
@@ -104,8 +105,9 @@ void punti_di_riferimento(const std::vector<Indizi>& f, const Parola& parola,
 //   - A nasal's vowels are nasalised where they touch it, and the fit
 //     takes that into C: it counts only where it lies on the murmur's side
 //     of the band's steps, later at V1/C and earlier at C/V2. (On the
-//     vowels' side it lay only where the steps were right: 10 times at
-//     V1/C and 6 at C/V2 on development, never where they erred.)
+//     vowels' side it lay only where the steps were right, never where
+//     they erred: 10 times at V1/C and 6 at C/V2 over the development
+//     sets and their copies.)
 //   - A trill's C/V2 found at its closures has none: the fit takes the
 //     closures and the voice between them for segments of their own, and
 //     disagrees where the boundary is right.
