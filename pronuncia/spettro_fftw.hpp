@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "pronuncia/formato.hpp"
 
@@ -25,6 +27,20 @@ std::array<double, byte_fetta> potenze_spettro(std::span<const std::int16_t> cam
 // The slice of the window of 256 samples from `inizio`.
 std::array<std::uint8_t, byte_fetta> fetta_spettro(std::span<const std::int16_t> campioni,
                                                    std::size_t inizio);
+
+// `campioni` made again from their spectra, each weighed by
+// `guadagni_di`: windows of 256 samples every 64, Hann-weighted, the first
+// reaching before the start and the last past the end (where the signal
+// counts as 0), so that every sample lies in four. Each window's 129 bins
+// go in order to `guadagni_di(potenze, guadagni)` with their power |X|²,
+// and their gains, all 1 to begin with, are what it leaves in `guadagni`.
+// The weighed windows, weighed by Hann again, are added up and divided at
+// each sample by the sum of the squared weights there, so that gains of 1
+// give the samples back. Rounded, and held within 16 bits.
+std::vector<std::int16_t> rifatto_dagli_spettri(
+    std::span<const std::int16_t> campioni,
+    const std::function<void(std::span<const double> potenze, std::span<double> guadagni)>&
+        guadagni_di);
 
 // The bytes of the spectrum file of `campioni`: for every frame but the last
 // (frames = samples / 128) a 384-byte record whose bytes 128 to 255 are the

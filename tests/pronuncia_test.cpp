@@ -66,6 +66,34 @@ TEST(FileSpettro, HasARecordForEveryFrameButTheLastWithZerosAround) {
     EXPECT_EQ(pronuncia::file_spettro(std::vector<std::int16_t>(255, 1)), "");
 }
 
+// The windows' overlap-add gives back what it was given: gains of 1 the
+// samples themselves (to the rounding, to the last sample of a length that
+// is no multiple of the window's step), a gain of 0.5 on every bin half of
+// them, gains of 0 silence; every sample lies in four windows, handed over
+// in order.
+TEST(RifattoDagliSpettri, GivesTheSamplesBackWeighedByTheGainsOfEveryBin) {
+    std::vector<std::int16_t> campioni = tono(7, 8000.0, 1001);
+    unsigned seme = 3;
+    for (std::int16_t& c : campioni) {
+        seme = seme * 1103515245u + 12345u;
+        c = static_cast<std::int16_t>(c + static_cast<int>((seme >> 16) % 2001) - 1000);
+    }
+    for (const double guadagno : {1.0, 0.5, 0.0}) {
+        std::size_t finestre = 0;
+        const std::vector<std::int16_t> rifatti = pronuncia::rifatto_dagli_spettri(
+            campioni, [&](std::span<const double> potenze, std::span<double> guadagni) {
+                EXPECT_EQ(potenze.size(), 129u);
+                ++finestre;
+                std::fill(guadagni.begin(), guadagni.end(), guadagno);
+            });
+        ASSERT_EQ(rifatti.size(), campioni.size());
+        for (std::size_t k = 0; k < campioni.size(); ++k) {
+            ASSERT_NEAR(rifatti[k], guadagno * campioni[k], 1.0) << guadagno << " " << k;
+        }
+        EXPECT_EQ(finestre, (1001u + 192u + 63u) / 64u);
+    }
+}
+
 TEST(FileEtichetta, TenCrLfLinesWithTheFrameBlockDividedBy128) {
     EXPECT_EQ(pronuncia::file_etichetta(
                   "Frame da a.wav", "Campioni da a.wav",

@@ -1,7 +1,7 @@
 // The parts of the automatic segmentation, each on signals and cues whose
-// answer is known: the cues (indizi), finding the word (parole), the
-// three-segment fit (adattamento) and the plausibility of the boundaries
-// (confini).
+// answer is known: the cues (indizi), finding the word (parole), a room's
+// echo taken out (eco), the three-segment fit (adattamento) and the
+// plausibility of the boundaries (confini).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "corpus/tipi.hpp"
 #include "segmentazione/adattamento.hpp"
 #include "segmentazione/confini.hpp"
+#include "segmentazione/eco.hpp"
 #include "segmentazione/indizi.hpp"
 #include "segmentazione/parole.hpp"
 
@@ -172,6 +173,36 @@ TEST(Parole, AWordsFastestFallIsItsEndsNotTheBackgroundsNorAnEchosDecay) {
         const segmentazione::Parola parola{100, 300, caso.fondo, 70.0};
         EXPECT_EQ(segmentazione::caduta_piu_rapida(f, parola), caso.caduta) << caso.cosa;
     }
+}
+
+// The level in dB of samples da to a.
+double livello_db(const std::vector<std::int16_t>& x, std::size_t da, std::size_t a) {
+    double somma = 1e-9;
+    for (std::size_t k = da; k < a; ++k) {
+        somma += static_cast<double>(x[k]) * static_cast<double>(x[k]);
+    }
+    return 10.0 * std::log10(somma / static_cast<double>(a - da));
+}
+
+// Without the echo's tail, a vowel-like tone that goes on keeps most of its
+// level, its first 20 ms all of it; the tail a room of RT60 0.3 s leaves
+// after it goes, from 12 dB under the tone to more than 40.
+TEST(Eco, ASoundGoingOnStaysAndTheTailAnEchoLeavesAfterItGoes) {
+    const std::size_t suono = 3000;  // 300 ms
+    std::vector<std::int16_t> x(8000, 0);
+    for (std::size_t k = 1000; k < x.size(); ++k) {
+        const double dopo = k < 1000 + suono ? 0.0 : static_cast<double>(k - 1000 - suono);
+        // 60 dB down in 0.3 s, after the sound.
+        const double ampiezza = 8000.0 * std::pow(10.0, -3.0 * dopo / 3000.0);
+        x[k] = static_cast<std::int16_t>(std::lround(
+            ampiezza * std::sin(2 * std::numbers::pi * 230.0 * static_cast<double>(k) / hz)));
+    }
+    const std::vector<std::int16_t> y = segmentazione::senza_coda_dell_eco(x);
+    const double tono = livello_db(x, 2000, 3500);
+    EXPECT_NEAR(livello_db(y, 1000, 1200), livello_db(x, 1000, 1200), 1.0) << "its onset";
+    EXPECT_NEAR(livello_db(y, 2000, 3500), tono, 6.0) << "going on";
+    EXPECT_LT(livello_db(x, 4500, 5000), tono - 12.0) << "the echo's tail, before";
+    EXPECT_LT(livello_db(y, 4500, 5000), tono - 40.0) << "the echo's tail, after";
 }
 
 TEST(Adattamento, TheInnerBoundariesLieWhereTheFeaturesStep) {

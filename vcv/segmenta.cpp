@@ -22,6 +22,7 @@
 #include "platform/report.hpp"
 #include "pronuncia/pronuncia.hpp"
 #include "pronuncia/segnale.hpp"
+#include "segmentazione/eco.hpp"
 #include "segmentazione/segmentazione.hpp"
 #include "textgrid/textgrid.hpp"
 
@@ -86,6 +87,7 @@ std::vector<std::string> un_suono_per_nome(
 // A recording segmented in this run, kept for the checks across the words
 // of one speaker.
 struct Segmentata {
+    std::string suono;     // the sound file
     std::string nome;      // the recording's base name
     std::string uscita;    // its TextGrid
     std::string parlante;  // the speaker of the name, or the recording of a session
@@ -100,7 +102,6 @@ struct Segmentata {
     std::string riga;                     // its report line
     std::size_t dubbi = 0;                // the points of that line
     std::vector<std::string> controlli;   // the lines of the checks across the run
-    std::size_t aggiunti = 0;             // the points those checks add
 };
 
 // A recording segmented (`fatta`, with its report line and doubts), or
@@ -194,6 +195,13 @@ platform::Result<std::vector<segmentazione::ParolaSegmentata>> confini_di(
                : Risultato::failure(una.reason());
 }
 
+// How many of a word's boundaries get a point.
+std::size_t punti_di(const segmentazione::ParolaSegmentata& parola, double dubbio_s) {
+    return static_cast<std::size_t>(
+        std::count_if(parola.confini.begin(), parola.confini.end(),
+                      [&](const auto& confine) { return da_rivedere(confine, dubbio_s); }));
+}
+
 // The report line of one word: its name (and type, in a session), its
 // four boundaries, how many of them to review and why its segmentation is
 // unlikely, when it is.
@@ -205,14 +213,38 @@ std::string riga_di(const std::string& nome, const std::string* tipo,
     std::snprintf(riga, sizeof riga, "%s%s%s\t%.4f\t%.4f\t%.4f\t%.4f s", nome.c_str(),
                   tipo != nullptr ? "\t" : "", tipo != nullptr ? tipo->c_str() : "", c[0].tempo,
                   c[1].tempo, c[2].tempo, c[3].tempo);
-    const auto quanti = static_cast<std::size_t>(std::count_if(
-        c.begin(), c.end(), [&](const auto& confine) { return da_rivedere(confine, dubbio_s); }));
+    const std::size_t quanti = punti_di(parola, dubbio_s);
     dubbi += quanti;
     std::string testo = std::string(riga) + "\t" + std::to_string(quanti) + " da rivedere";
     if (!parola.note.empty()) {
         testo += "\t" + platform::join(parola.note, "; ");
     }
     return testo;
+}
+
+// A sound file's samples as the segmentation reads them (10 kHz, the
+// channels --canale takes), with what the file says of itself.
+struct Letto {
+    // cppcheck-suppress unusedStructMember ; read through platform::Result
+    suono::Info info;
+    std::vector<std::int16_t> campioni;
+    suono::Canali canali;
+};
+
+platform::Result<Letto> leggi_campioni(const OpzioniSegmenta& opzioni, const std::string& suono) {
+    using Risultato = platform::Result<Letto>;
+    const platform::Result<suono::Info> info = suono::leggi_info(suono, opzioni.mp3);
+    if (!info) {
+        return Risultato::failure(info.reason());
+    }
+    Letto letto{*info, {}, {}};
+    const platform::Status estratto = suono::estrai(
+        suono, opzioni.canale, opzioni.mp3, suono::Precisione::analisi,
+        {suono::Tratto{0, suono::campioni_corpus(*info)}}, [&](std::size_t, suono::Estratto&& e) {
+            letto.campioni = std::move(e.campioni);
+            letto.canali = e.canali;
+        });
+    return estratto ? Risultato(std::move(letto)) : Risultato::failure(estratto.reason());
 }
 
 EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
@@ -241,28 +273,19 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
     const std::optional<std::string> presente = !opzioni.sovrascrivi && esistente != nullptr
                                                     ? std::optional(esistente->name)
                                                     : std::nullopt;
-    const platform::Result<suono::Info> info = suono::leggi_info(suono, opzioni.mp3);
-    if (!info) {
-        return rifiutata(info.reason());
-    }
-    std::vector<std::int16_t> campioni;
-    suono::Canali canali;
-    const platform::Status letto = suono::estrai(
-        suono, opzioni.canale, opzioni.mp3, suono::Precisione::analisi,
-        {suono::Tratto{0, suono::campioni_corpus(*info)}}, [&](std::size_t, suono::Estratto&& e) {
-            campioni = std::move(e.campioni);
-            canali = e.canali;
-        });
+    const platform::Result<Letto> letto = leggi_campioni(opzioni, suono);
     if (!letto) {
         return rifiutata(letto.reason());
     }
+    const suono::Info& info = letto->info;
+    const std::vector<std::int16_t>& campioni = letto->campioni;
     const bool sessione = !opzioni.tipi.empty();
-    const double durata = static_cast<double>(info->frame) / info->frequenza;
+    const double durata = static_cast<double>(info.frame) / info.frequenza;
     const auto parole = confini_di(campioni, *tipi, sessione);
     if (!parole) {
         // A file cut short may be why.
         return rifiutata(parole.reason() +
-                         (info->troncato ? "; " + suono::nota_troncato(durata) : ""));
+                         (info.troncato ? "; " + suono::nota_troncato(durata) : ""));
     }
     EsitoDellaRegistrazione esito;
     const std::string testo = textgrid::scrivi_textgrid(
@@ -283,19 +306,18 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
         esito.riga += "\t" + std::to_string(saturati) + " campioni " +
                       std::string(pronuncia::al_fondo_scala) + ": la registrazione e' saturata";
     }
-    if (const std::optional<std::string> nota = suono::nota_canali(canali)) {
+    if (const std::optional<std::string> nota = suono::nota_canali(letto->canali)) {
         esito.riga += "\t" + *nota;
     }
-    if (info->troncato) {
+    if (info.troncato) {
         esito.riga += "\t" + suono::nota_troncato(durata);
     }
     const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
     esito.fatta =
-        Segmentata{nome,       uscita,      sessione ? nome : (parti ? parti->parlante : ""),
-                   sessione,   durata,      *tipi,
-                   *parole,    presente,    testo,
-                   esito.riga, esito.dubbi, {},
-                   0};
+        Segmentata{suono,    nome,   uscita,     sessione ? nome : (parti ? parti->parlante : ""),
+                   sessione, durata, *tipi,      *parole,
+                   presente, testo,  esito.riga, esito.dubbi,
+                   {}};
     return esito;
 }
 
@@ -314,11 +336,10 @@ double durata_c(const segmentazione::ParolaSegmentata& parola) {
 // A geminate whose C is no longer than the median C of the same speaker's
 // singleton of the same consonant (appa1BK against apa1BK, apa2BK, ...,
 // whatever their rates): the gemination contrast would vanish from the
-// data. Its V1/C and C/V2
-// get points whatever --dubbio, and a line says why (in `controlli`, with
-// the points added in `aggiunti`). The recordings of speakers that hold no
-// singleton, and those whose name gives no speaker, are not compared.
-void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
+// data. Its V1/C and C/V2 get points whatever --dubbio, and a line says why
+// (in `controlli`). The recordings of speakers that hold no singleton, and
+// those whose name gives no speaker, are not compared.
+void geminate_improbabili(std::vector<Segmentata>& fatte) {
     // For each speaker and singleton type, the Cs of its words.
     std::map<std::pair<std::string, std::string>, std::vector<double>> scempie;
     for (const Segmentata& s : fatte) {
@@ -341,10 +362,7 @@ void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
                 continue;
             }
             segmentazione::ConfiniTrovati& c = s.parole[k].confini;
-            for (const std::size_t j : {std::size_t{1}, std::size_t{2}}) {
-                s.aggiunti += !da_rivedere(c[j], dubbio_s);
-                c[j].implausibile = true;
-            }
+            c[1].implausibile = c[2].implausibile = true;
             char riga[512];
             std::snprintf(riga, sizeof riga,
                           "%s%s%s\tC %.0f ms, non piu' lunga di quella di %s dello stesso "
@@ -362,14 +380,17 @@ void geminate_improbabili(std::vector<Segmentata>& fatte, double dubbio_s) {
 // into V2 and V2's into the silence after the word, so that V1/C, C/V2 and
 // V2's end come late or land on the echo. A dry recording's word falls 20
 // dB within a few milliseconds somewhere (a closure, its end), and a
-// slowly fading word does so at its consonant; when the median fastest
-// fall of a speaker's words (or of a session's) takes more than 40 ms,
-// over 5 words or more that stand high enough above their background to
-// tell, every word of theirs gets points at those three boundaries,
-// whatever --dubbio, and a line says why (in `controlli`, the points added
-// in `aggiunti`). Their V1's start, where the sound begins, is not drawn
-// out.
-void stanza_che_riverbera(std::vector<Segmentata>& fatte, double dubbio_s) {
+// slowly fading word does so at its consonant; a speaker's words (or a
+// session's) whose median fastest fall takes more than 40 ms, over 5 words
+// or more that stand high enough above their background to tell, were
+// recorded in a room that echoes. For each such speaker, that median and
+// how many words it is of.
+struct Stanza {
+    double mediana_ms = 0.0;
+    std::size_t parole = 0;
+};
+
+std::map<std::string, Stanza> stanze_che_riverberano(const std::vector<Segmentata>& fatte) {
     constexpr double lenta_ms = 40.0;
     constexpr std::size_t almeno = 5;
     std::map<std::string, std::vector<double>> cadute;
@@ -380,34 +401,80 @@ void stanza_che_riverbera(std::vector<Segmentata>& fatte, double dubbio_s) {
             }
         }
     }
-    std::map<std::string, double> lente;  // the speakers whose words all fall slowly
+    std::map<std::string, Stanza> lente;
     for (const auto& [chi, ms] : cadute) {
         if (ms.size() >= almeno && mediana_di(ms) > lenta_ms) {
-            lente[chi] = mediana_di(ms);
+            lente[chi] = Stanza{mediana_di(ms), ms.size()};
         }
     }
+    return lente;
+}
+
+// The recordings of a room that echoes are segmented again, on up to
+// `lavori` threads, from their samples without the echo's tail; where that
+// segments nothing, the first reading stays. Their V1's start, where the
+// sound begins, is not drawn out, but every word of theirs gets points at
+// V1/C, C/V2 and V2's end whatever --dubbio: the tail taken out is the
+// room's guessed, not measured. A line says why, in `controlli`, followed by
+// the lines of the words segmented again. An interruption leaves the
+// recordings not yet done as they were.
+void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte, unsigned lavori) {
+    const std::map<std::string, Stanza> lente = stanze_che_riverberano(fatte);
+    std::vector<Segmentata*> da_rifare;
     for (Segmentata& s : fatte) {
-        const auto lenta = lente.find(s.parlante);
-        if (lenta == lente.end()) {
-            continue;
+        if (lente.contains(s.parlante)) {
+            da_rifare.push_back(&s);
         }
-        for (segmentazione::ParolaSegmentata& parola : s.parole) {
-            for (const std::size_t j : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-                s.aggiunti += !da_rivedere(parola.confini[j], dubbio_s);
-                parola.confini[j].implausibile = true;
-            }
-        }
-        const std::string di_chi = s.sessione           ? "questa sessione"
-                                   : s.parlante.empty() ? "queste registrazioni senza parlante"
-                                                        : s.parlante;
-        char riga[512];
-        std::snprintf(riga, sizeof riga,
-                      "%s\tl'eco della stanza allunga ogni suono (le parole di %s cadono di 20 dB "
-                      "in %.0f ms al piu' presto, mediana di %zu): controlla V1/C, C/V2 e la fine "
-                      "di ogni parola",
-                      s.nome.c_str(), di_chi.c_str(), lenta->second, cadute[s.parlante].size());
-        s.controlli.emplace_back(riga);
     }
+    using Rifatte = std::optional<std::vector<segmentazione::ParolaSegmentata>>;
+    platform::in_order<Rifatte>(
+        da_rifare.size(), lavori,
+        [&](std::size_t k) -> Rifatte {
+            const Segmentata& s = *da_rifare[k];
+            const platform::Result<Letto> letto = platform::interrupted()
+                                                      ? platform::Result<Letto>::failure("")
+                                                      : leggi_campioni(opzioni, s.suono);
+            if (!letto) {
+                return std::nullopt;
+            }
+            const auto parole =
+                confini_di(segmentazione::senza_coda_dell_eco(letto->campioni), s.tipi, s.sessione);
+            return parole ? Rifatte(*parole) : std::nullopt;
+        },
+        [](std::size_t, const std::string&) { return Rifatte{}; },
+        [&](std::size_t k, Rifatte&& rifatte) {
+            Segmentata& s = *da_rifare[k];
+            if (platform::interrupted()) {
+                return;
+            }
+            if (rifatte) {
+                s.parole = std::move(*rifatte);
+            }
+            for (segmentazione::ParolaSegmentata& parola : s.parole) {
+                for (const std::size_t j : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+                    parola.confini[j].implausibile = true;
+                }
+            }
+            const std::string di_chi = s.sessione           ? "questa sessione"
+                                       : s.parlante.empty() ? "queste registrazioni senza parlante"
+                                                            : s.parlante;
+            const Stanza& stanza = lente.at(s.parlante);
+            char riga[512];
+            std::snprintf(riga, sizeof riga,
+                          "%s\tl'eco della stanza allunga ogni suono (le parole di %s cadono di 20 "
+                          "dB in %.0f ms al piu' presto, mediana di %zu): %s; controlla V1/C, C/V2 "
+                          "e la fine di ogni parola",
+                          s.nome.c_str(), di_chi.c_str(), stanza.mediana_ms, stanza.parole,
+                          rifatte ? "segmentata di nuovo senza la coda dell'eco"
+                                  : "senza la coda dell'eco non si segmenta, restano i confini "
+                                    "con l'eco");
+            s.controlli.emplace_back(riga);
+            for (std::size_t w = 0; rifatte && w < s.parole.size(); ++w) {
+                std::size_t contati = 0;
+                s.controlli.push_back(riga_di(s.nome, s.sessione ? &s.tipi[w].nome : nullptr,
+                                              s.parole[w], opzioni.dubbio_ms / 1000.0, contati));
+            }
+        });
 }
 
 // What the run makes of the recordings it segmented, once its checks are
@@ -450,7 +517,11 @@ void concludi(const std::vector<Segmentata>& segmentate, const platform::Directo
         for (const std::string& riga : s.controlli) {
             platform::print_whole_line(out, riga);
         }
-        conta.dubbi += s.aggiunti;
+        // The points of its TextGrid, in place of its line's, counted already.
+        for (const segmentazione::ParolaSegmentata& parola : s.parole) {
+            conta.dubbi += punti_di(parola, dubbio_s);
+        }
+        conta.dubbi -= s.dubbi;
         if (s.presente || !s.controlli.empty()) {
             if (const platform::Status scritto = platform::write_file(s.uscita, testo); !scritto) {
                 std::fprintf(err, "%s: %s\n", platform::printable(s.uscita).c_str(),
@@ -553,13 +624,15 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 ++conta.mancate;
             }
         });
+    if (!platform::interrupted()) {
+        senza_l_eco(opzioni, segmentate, lavori);
+    }
     if (platform::interrupted()) {
         return resoconto.interrupted(std::to_string(conta.fatte) +
                                      " registrazioni segmentate, nessuna a meta'; lo stesso "
                                      "comando segmenta le altre e finisce quelle gia' fatte");
     }
-    geminate_improbabili(segmentate, opzioni.dubbio_ms / 1000.0);
-    stanza_che_riverbera(segmentate, opzioni.dubbio_ms / 1000.0);
+    geminate_improbabili(segmentate);
     concludi(segmentate, *uscite, opzioni.dubbio_ms / 1000.0, out, err, conta);
     const std::string uguali =
         conta.uguali > 0 ? std::to_string(conta.uguali) + " gia' presenti, uguali; " : "";
