@@ -34,6 +34,8 @@ Conditions:
   livello_40       the peak at -40 dBFS
   livello_50       the peak at -50 dBFS
   riverbero        convolved with exponentially decaying noise, RT60 0.3 s
+  riverbero_150    the same with RT60 0.15 s (a small furnished room)
+  riverbero_600    the same with RT60 0.6 s (a classroom)
   telefono         300-3400 Hz band, resampled to 8 kHz
   mp3_64           through MP3 at 64 kbit/s (lame) and back, the coder's
                    delay measured by cross-correlation and taken out
@@ -56,6 +58,7 @@ from scipy.signal import butter, fftconvolve, lfilter, resample_poly, sosfiltfil
 
 CONDITIONS = ["stanza", "stanza_25", "clic", "schiocco", "respiro", "tosse", "prevoce",
               "prevoce_forte", "mormorio_dopo", "coda_soffiata", "coda_cricchiata", "livello_40", "livello_50", "riverbero",
+              "riverbero_150", "riverbero_600",
               "telefono", "mp3_64", "silenzio"]
 BOUNDARIES = ["v1_inizio", "v1_c", "c_v2", "v2_fine"]
 
@@ -230,13 +233,13 @@ def creaky_tail(x, rate, ref, rng):
     return out, (start / rate, end / rate)
 
 
-def reverb(x, rate, rng):
+def reverb(x, rate, rng, rt60=0.3):
     """x convolved with an impulse response of exponentially decaying noise
-    (RT60 0.3 s: 60 dB down in 0.3 s) after a direct sound, the reverberant
+    (60 dB down in rt60 seconds) after a direct sound, the reverberant
     part 3 dB under it in energy; the tail past the file's end is cut."""
-    n = int(0.3 * rate)
+    n = int(rt60 * rate)
     t = np.arange(n) / rate
-    tail = rng.standard_normal(n) * 10 ** (-3 * t / 0.3)
+    tail = rng.standard_normal(n) * 10 ** (-3 * t / rt60)
     tail *= np.sqrt(db(-3) ** 2 / np.sum(tail ** 2))
     h = tail
     h[0] = 1.0
@@ -305,6 +308,9 @@ def apply(condition, x, rate, ref, name, work):
         return x * (db(-int(condition[-2:])) / peak), rate, 0.0, f"peak -{condition[-2:]} dBFS"
     if condition == "riverbero":
         return reverb(x, rate, rng), rate, 0.0, "RT60 0.3 s"
+    if condition.startswith("riverbero_"):
+        rt60 = int(condition[len("riverbero_"):]) / 1000
+        return reverb(x, rate, rng, rt60), rate, 0.0, f"RT60 {rt60:g} s"
     if condition == "telefono":
         y, r = telephone(x, rate)
         return below_clipping(y), r, 0.0, "300-3400 Hz, 8 kHz"

@@ -123,7 +123,7 @@ PY
 # lacks is skipped.
 copie=(rumore_bianco_30 rumore_bianco_20 rumore_parlato_30 rumore_parlato_20 dc ronzio
     stanza stanza_25 clic schiocco respiro tosse prevoce prevoce_forte mormorio_dopo coda_soffiata coda_cricchiata
-    livello_40 livello_50 riverbero telefono mp3_64 silenzio femminile femminile_tosse)
+    livello_40 livello_50 riverbero riverbero_150 riverbero_600 telefono mp3_64 silenzio femminile femminile_tosse)
 [ ${#insiemi[@]} -gt 0 ] || insiemi=(riserva "${copie[@]/#/riserva_}" sviluppo "${copie[@]}")
 for dati in "${corpora[@]}"; do
     corpus=$(basename "$dati")

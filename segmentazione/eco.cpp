@@ -1,24 +1,27 @@
 #include "segmentazione/eco.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "pronuncia/spettro_fftw.hpp"
 
 namespace segmentazione {
 
-std::vector<std::int16_t> senza_coda_dell_eco(std::span<const std::int16_t> campioni) {
+std::vector<std::int16_t> senza_coda_dell_eco(std::span<const std::int16_t> campioni,
+                                              double dopo_ms) {
     // A room of RT60 0.3 s leaves 0.23 of a sound's power 32 ms on; taking
     // out 0.7 also takes the tail of slower rooms, and on the development
     // voices' reverberant copies any share from 0.5 to 0.8 segmented about
     // as well.
     constexpr double quota = 0.7;
-    constexpr std::size_t indietro = 5;  // windows of 6.4 ms: 32 ms
+    constexpr double finestra_ms = 6.4;  // the step of the windows
     constexpr double resto_minimo = 1e-4;
+    const auto indietro =
+        static_cast<std::size_t>(std::clamp(std::round(dopo_ms / finestra_ms), 1.0, 1000.0));
     // The power of the last `indietro` windows, the oldest at `prossima`.
-    std::array<std::vector<double>, indietro> prima{};
+    std::vector<std::vector<double>> prima(indietro);
     std::size_t prossima = 0;
     return pronuncia::rifatto_dagli_spettri(campioni, [&](std::span<const double> potenze,
                                                           std::span<double> guadagni) {

@@ -197,7 +197,7 @@ TEST(Eco, ASoundGoingOnStaysAndTheTailAnEchoLeavesAfterItGoes) {
         x[k] = static_cast<std::int16_t>(std::lround(
             ampiezza * std::sin(2 * std::numbers::pi * 230.0 * static_cast<double>(k) / hz)));
     }
-    const std::vector<std::int16_t> y = segmentazione::senza_coda_dell_eco(x);
+    const std::vector<std::int16_t> y = segmentazione::senza_coda_dell_eco(x, 32.0);
     const double tono = livello_db(x, 2000, 3500);
     EXPECT_NEAR(livello_db(y, 1000, 1200), livello_db(x, 1000, 1200), 1.0) << "its onset";
     EXPECT_NEAR(livello_db(y, 2000, 3500), tono, 6.0) << "going on";

@@ -419,6 +419,10 @@ std::map<std::string, Stanza> stanze_che_riverberano(const std::vector<Segmentat
 // the lines of the words segmented again. An interruption leaves the
 // recordings not yet done as they were.
 void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte, unsigned lavori) {
+    // The echo's tail is taken from what sounded 0.7 of the median fall
+    // before: on the development voices' copies with RT60 0.15, 0.3 and
+    // 0.6 s the best lag grew so with the room, from 26 to 40 and 64 ms.
+    constexpr double dopo_la_caduta = 0.7;
     const std::map<std::string, Stanza> lente = stanze_che_riverberano(fatte);
     std::vector<Segmentata*> da_rifare;
     for (Segmentata& s : fatte) {
@@ -438,7 +442,9 @@ void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte,
                 return std::nullopt;
             }
             const auto parole =
-                confini_di(segmentazione::senza_coda_dell_eco(letto->campioni), s.tipi, s.sessione);
+                confini_di(segmentazione::senza_coda_dell_eco(
+                               letto->campioni, dopo_la_caduta * lente.at(s.parlante).mediana_ms),
+                           s.tipi, s.sessione);
             return parole ? Rifatte(*parole) : std::nullopt;
         },
         [](std::size_t, const std::string&) { return Rifatte{}; },
