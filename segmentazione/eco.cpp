@@ -2,24 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <vector>
 
 #include "pronuncia/spettro_fftw.hpp"
+#include "segmentazione/indizi.hpp"
 
 namespace segmentazione {
 
+std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute) {
+    constexpr double lenta_ms = 20.0;
+    constexpr std::size_t almeno = 5;
+    std::vector<double> tutte;
+    std::vector<double> con_chiusura;
+    for (const Caduta& caduta : cadute) {
+        tutte.push_back(static_cast<double>(caduta.ms));
+        if (caduta.modo == corpus::Modo::occlusiva || caduta.modo == corpus::Modo::affricata) {
+            con_chiusura.push_back(static_cast<double>(caduta.ms));
+        }
+    }
+    const bool dalle_chiusure = con_chiusura.size() >= almeno;
+    const std::vector<double>& quali = dalle_chiusure ? con_chiusura : tutte;
+    if (quali.size() < almeno) {
+        return std::nullopt;
+    }
+    const double mediana = percentile(quali, 0.5);
+    return mediana > lenta_ms ? std::optional(Stanza{mediana, quali.size(), dalle_chiusure})
+                              : std::nullopt;
+}
+
 std::vector<std::int16_t> senza_coda_dell_eco(std::span<const std::int16_t> campioni,
-                                              double dopo_ms) {
+                                              const Stanza& stanza) {
     // A room of RT60 0.3 s leaves 0.23 of a sound's power 32 ms on; taking
     // out 0.7 also takes the tail of slower rooms, and on the development
     // voices' reverberant copies any share from 0.5 to 0.8 segmented about
-    // as well.
+    // as well. The lag: on their copies with RT60 0.15, 0.3 and 0.6 s the
+    // best grew with the room, from 26 to 40 and 64 ms, 0.7 of their falls.
     constexpr double quota = 0.7;
+    constexpr double dopo_la_caduta = 0.7;
     constexpr double finestra_ms = 6.4;  // the step of the windows
     constexpr double resto_minimo = 1e-4;
-    const auto indietro =
-        static_cast<std::size_t>(std::clamp(std::round(dopo_ms / finestra_ms), 1.0, 1000.0));
+    const auto indietro = static_cast<std::size_t>(
+        std::clamp(std::round(dopo_la_caduta * stanza.mediana_ms / finestra_ms), 1.0, 1000.0));
     // The power of the last `indietro` windows, the oldest at `prossima`.
     std::vector<std::vector<double>> prima(indietro);
     std::size_t prossima = 0;

@@ -175,6 +175,47 @@ TEST(Parole, AWordsFastestFallIsItsEndsNotTheBackgroundsNorAnEchosDecay) {
     }
 }
 
+// The words with a closure tell a room: falls of 3 ms at five closures say
+// it is dry, whatever the slower ends of the others; 30 ms, that it
+// echoes. With fewer than five closures all the words tell it, and with
+// fewer than five words nothing does.
+TEST(Eco, TheWordsWithAClosureTellARoomThatEchoes) {
+    using corpus::Modo;
+    const auto parole = [](std::size_t chiuse, std::size_t ms_chiuse, std::size_t aperte,
+                           std::size_t ms_aperte) {
+        std::vector<segmentazione::Caduta> cadute;
+        for (std::size_t k = 0; k < chiuse; ++k) {
+            cadute.push_back({k % 2 == 0 ? Modo::occlusiva : Modo::affricata, ms_chiuse});
+        }
+        for (std::size_t k = 0; k < aperte; ++k) {
+            cadute.push_back({k % 2 == 0 ? Modo::nasale : Modo::fricativa, ms_aperte});
+        }
+        return cadute;
+    };
+    const struct {
+        const char* cosa;
+        std::vector<segmentazione::Caduta> cadute;
+        std::optional<double> mediana;
+        bool con_chiusura;
+    } casi[] = {
+        {"dry closures, breathy ends", parole(5, 3, 7, 60), std::nullopt, false},
+        {"echoing closures", parole(5, 30, 7, 60), 30.0, true},
+        {"four closures: all the words", parole(4, 3, 7, 60), 60.0, false},
+        {"a dry room", parole(2, 3, 5, 15), std::nullopt, false},
+        {"four words", parole(2, 60, 2, 60), std::nullopt, false},
+    };
+    for (const auto& caso : casi) {
+        const std::optional<segmentazione::Stanza> stanza =
+            segmentazione::stanza_che_riverbera(caso.cadute);
+        ASSERT_EQ(stanza.has_value(), caso.mediana.has_value()) << caso.cosa;
+        if (stanza) {
+            EXPECT_EQ(stanza->mediana_ms, *caso.mediana) << caso.cosa;
+            EXPECT_EQ(stanza->con_chiusura, caso.con_chiusura) << caso.cosa;
+            EXPECT_EQ(stanza->parole, caso.con_chiusura ? 5u : caso.cadute.size()) << caso.cosa;
+        }
+    }
+}
+
 // The level in dB of samples da to a.
 double livello_db(const std::vector<std::int16_t>& x, std::size_t da, std::size_t a) {
     double somma = 1e-9;
@@ -186,7 +227,8 @@ double livello_db(const std::vector<std::int16_t>& x, std::size_t da, std::size_
 
 // Without the echo's tail, a vowel-like tone that goes on keeps most of its
 // level, its first 20 ms all of it; the tail a room of RT60 0.3 s leaves
-// after it goes, from 12 dB under the tone to more than 40.
+// after it goes, from 12 dB under the tone to more than 40 (with the tail
+// taken from 32 ms before, 0.7 of a median fall of 46 ms).
 TEST(Eco, ASoundGoingOnStaysAndTheTailAnEchoLeavesAfterItGoes) {
     const std::size_t suono = 3000;  // 300 ms
     std::vector<std::int16_t> x(8000, 0);
@@ -197,7 +239,7 @@ TEST(Eco, ASoundGoingOnStaysAndTheTailAnEchoLeavesAfterItGoes) {
         x[k] = static_cast<std::int16_t>(std::lround(
             ampiezza * std::sin(2 * std::numbers::pi * 230.0 * static_cast<double>(k) / hz)));
     }
-    const std::vector<std::int16_t> y = segmentazione::senza_coda_dell_eco(x, 32.0);
+    const std::vector<std::int16_t> y = segmentazione::senza_coda_dell_eco(x, {46.0, 5, true});
     const double tono = livello_db(x, 2000, 3500);
     EXPECT_NEAR(livello_db(y, 1000, 1200), livello_db(x, 1000, 1200), 1.0) << "its onset";
     EXPECT_NEAR(livello_db(y, 2000, 3500), tono, 6.0) << "going on";

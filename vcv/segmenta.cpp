@@ -376,35 +376,24 @@ void geminate_improbabili(std::vector<Segmentata>& fatte) {
     }
 }
 
-// A room that echoes draws out the end of every sound: V1's into C, C's
-// into V2 and V2's into the silence after the word, so that V1/C, C/V2 and
-// V2's end come late or land on the echo. A dry recording's word falls 20
-// dB within a few milliseconds somewhere (a closure, its end), and a
-// slowly fading word does so at its consonant; a speaker's words (or a
-// session's) whose median fastest fall takes more than 40 ms, over 5 words
-// or more that stand high enough above their background to tell, were
-// recorded in a room that echoes. For each such speaker, that median and
-// how many words it is of.
-struct Stanza {
-    double mediana_ms = 0.0;
-    std::size_t parole = 0;
-};
-
-std::map<std::string, Stanza> stanze_che_riverberano(const std::vector<Segmentata>& fatte) {
-    constexpr double lenta_ms = 40.0;
-    constexpr std::size_t almeno = 5;
-    std::map<std::string, std::vector<double>> cadute;
+// The rooms that echo, of the speakers whose recordings were segmented
+// (or of the sessions): segmentazione::stanza_che_riverbera over each
+// speaker's words.
+std::map<std::string, segmentazione::Stanza> stanze_che_riverberano(
+    const std::vector<Segmentata>& fatte) {
+    std::map<std::string, std::vector<segmentazione::Caduta>> cadute;
     for (const Segmentata& s : fatte) {
-        for (const segmentazione::ParolaSegmentata& parola : s.parole) {
-            if (parola.caduta_ms) {
-                cadute[s.parlante].push_back(static_cast<double>(*parola.caduta_ms));
+        for (std::size_t k = 0; k < s.parole.size(); ++k) {
+            if (const std::optional<std::size_t> ms = s.parole[k].caduta_ms) {
+                cadute[s.parlante].push_back({s.tipi[k].modo, *ms});
             }
         }
     }
-    std::map<std::string, Stanza> lente;
-    for (const auto& [chi, ms] : cadute) {
-        if (ms.size() >= almeno && mediana_di(ms) > lenta_ms) {
-            lente[chi] = Stanza{mediana_di(ms), ms.size()};
+    std::map<std::string, segmentazione::Stanza> lente;
+    for (const auto& [chi, sue] : cadute) {
+        if (const std::optional<segmentazione::Stanza> stanza =
+                segmentazione::stanza_che_riverbera(sue)) {
+            lente[chi] = *stanza;
         }
     }
     return lente;
@@ -419,11 +408,7 @@ std::map<std::string, Stanza> stanze_che_riverberano(const std::vector<Segmentat
 // the lines of the words segmented again. An interruption leaves the
 // recordings not yet done as they were.
 void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte, unsigned lavori) {
-    // The echo's tail is taken from what sounded 0.7 of the median fall
-    // before: on the development voices' copies with RT60 0.15, 0.3 and
-    // 0.6 s the best lag grew so with the room, from 26 to 40 and 64 ms.
-    constexpr double dopo_la_caduta = 0.7;
-    const std::map<std::string, Stanza> lente = stanze_che_riverberano(fatte);
+    const std::map<std::string, segmentazione::Stanza> lente = stanze_che_riverberano(fatte);
     std::vector<Segmentata*> da_rifare;
     for (Segmentata& s : fatte) {
         if (lente.contains(s.parlante)) {
@@ -441,10 +426,9 @@ void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte,
             if (!letto) {
                 return std::nullopt;
             }
-            const auto parole =
-                confini_di(segmentazione::senza_coda_dell_eco(
-                               letto->campioni, dopo_la_caduta * lente.at(s.parlante).mediana_ms),
-                           s.tipi, s.sessione);
+            const auto parole = confini_di(
+                segmentazione::senza_coda_dell_eco(letto->campioni, lente.at(s.parlante)), s.tipi,
+                s.sessione);
             return parole ? Rifatte(*parole) : std::nullopt;
         },
         [](std::size_t, const std::string&) { return Rifatte{}; },
@@ -464,13 +448,15 @@ void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte,
             const std::string di_chi = s.sessione           ? "questa sessione"
                                        : s.parlante.empty() ? "queste registrazioni senza parlante"
                                                             : s.parlante;
-            const Stanza& stanza = lente.at(s.parlante);
+            const segmentazione::Stanza& stanza = lente.at(s.parlante);
             char riga[512];
             std::snprintf(riga, sizeof riga,
-                          "%s\tl'eco della stanza allunga ogni suono (le parole di %s cadono di 20 "
-                          "dB in %.0f ms al piu' presto, mediana di %zu): %s; controlla V1/C, C/V2 "
-                          "e la fine di ogni parola",
-                          s.nome.c_str(), di_chi.c_str(), stanza.mediana_ms, stanza.parole,
+                          "%s\tl'eco della stanza allunga ogni suono (le parole di %s%s cadono di "
+                          "20 dB in %.0f ms al piu' presto, mediana di %zu): %s; controlla V1/C, "
+                          "C/V2 e la fine di ogni parola",
+                          s.nome.c_str(), di_chi.c_str(),
+                          stanza.con_chiusura ? " con un'occlusiva o un'affricata" : "",
+                          stanza.mediana_ms, stanza.parole,
                           rifatte ? "segmentata di nuovo senza la coda dell'eco"
                                   : "senza la coda dell'eco non si segmenta, restano i confini "
                                     "con l'eco");
