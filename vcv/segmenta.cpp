@@ -40,7 +40,10 @@ const platform::Help aiuto_segmenta = {
     "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
     "Stampa una riga per parola, con i quattro confini (s), quanti sono da\n"
     "rivedere, perche' la parola e' improbabile e, se ce ne sono, quanti campioni\n"
-    "sono al fondo scala.\n",
+    "sono al fondo scala. Alla fine confronta le parole di ogni parlante: una\n"
+    "geminata non piu' lunga della sua scempia e le parole di una stanza che\n"
+    "riverbera, segmentate di nuovo senza la coda dell'eco, hanno i loro punti e\n"
+    "una riga che dice perche'.\n",
     con_le_registrazioni(
         {{"--tipo", "TIPO",
           "il tipo di ogni registrazione (o la sua parola: az^a o azza), invece di quello del nome",
