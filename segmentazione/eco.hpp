@@ -14,10 +14,10 @@
 
 namespace segmentazione {
 
-// One word of a speaker: its consonant's manner and its fastest fall
-// (ParolaSegmentata::caduta_ms).
+// One word of a speaker: its consonant's manner, when known, and its
+// fastest fall (ParolaSegmentata::caduta_ms).
 struct Caduta {
-    corpus::Modo modo = corpus::Modo::occlusiva;
+    std::optional<corpus::Modo> modo;
     std::size_t ms = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "pronuncia/spettro_fftw.hpp"
 #include "segmentazione/adattamento.hpp"
 #include "segmentazione/confini.hpp"
+#include "segmentazione/eco.hpp"
 #include "segmentazione/indizi.hpp"
 #include "segmentazione/parole.hpp"
 
@@ -139,6 +140,32 @@ std::optional<std::string> piu_parole(const Analisi& analisi,
            tempi_di(parole) + "): e' una sessione? elenca le sue parole in ordine con --tipi";
 }
 
+// `motivo`, why a session's words were not found as `tipi` lists them,
+// and, when their falls say that the room echoes, that too: the echo fills
+// the pauses between the words and the closures within them. The words'
+// types count only when there are as many as the list's.
+std::string con_la_stanza(std::string motivo, const Analisi& analisi,
+                          const std::vector<std::pair<Parola, double>>& parole,
+                          const std::vector<corpus::Tipo>& tipi) {
+    std::vector<Caduta> cadute;
+    for (std::size_t k = 0; k < parole.size(); ++k) {
+        if (const std::optional<std::size_t> ms = caduta_piu_rapida(analisi.f, parole[k].first)) {
+            cadute.push_back(
+                {parole.size() == tipi.size() ? std::optional(tipi[k].modo) : std::nullopt, *ms});
+        }
+    }
+    if (const std::optional<Stanza> stanza = stanza_che_riverbera(cadute)) {
+        char perche[256];
+        std::snprintf(perche, sizeof perche,
+                      "; le sue parole cadono di 20 dB in %.0f ms al piu' presto (mediana di "
+                      "%zu): la stanza riverbera, e l'eco unisce le parole e ne copre le "
+                      "consonanti",
+                      stanza->mediana_ms, stanza->parole);
+        motivo += perche;
+    }
+    return motivo;
+}
+
 }  // namespace
 
 platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> registrati,
@@ -197,10 +224,11 @@ platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
             trovate.push_back(parola);
         }
         return Risultato::failure(
-            "--tipi elenca " + std::to_string(tipi.size()) + " parole, la registrazione ne ha " +
-            std::to_string(parole.size()) +
-            (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
-            ": nessuna parola si indovina; correggi l'elenco");
+            con_la_stanza("--tipi elenca " + std::to_string(tipi.size()) +
+                              " parole, la registrazione ne ha " + std::to_string(parole.size()) +
+                              (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
+                              ": nessuna parola si indovina; correggi l'elenco",
+                          *analisi, parole, tipi));
     }
     const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
     std::vector<ParolaSegmentata> tutti;
@@ -216,10 +244,11 @@ platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
         if (c->sentito) {
             char dove[32];
             std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
-            return Risultato::failure("la parola " + std::to_string(k + 1) + " (" + dove + ") ha " +
-                                      *c->sentito + ", l'elenco dice '" +
-                                      corpus::parola_di(tipi[k].nome) +
-                                      "': correggi l'ordine di --tipi");
+            return Risultato::failure(con_la_stanza(
+                "la parola " + std::to_string(k + 1) + " (" + dove + ") ha " + *c->sentito +
+                    ", l'elenco dice '" + corpus::parola_di(tipi[k].nome) +
+                    "': correggi l'ordine di --tipi",
+                *analisi, parole, tipi));
         }
         tutti.push_back(*c);
     }

@@ -668,6 +668,47 @@ std::string parole_della_verita(const std::string& griglia) {
     return elenco;
 }
 
+// A session in a room that echoes, whose words the list does not match, is
+// refused with the room as a cause: the echo joins words and covers their
+// consonants. The same words recorded dry are refused without it. (The
+// session's first seven words, so that the echo is quick to make, and a
+// list of 20.)
+TEST(Segmenta, ASessionRefusedInARoomThatEchoesSaysSo) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(scrivi_sessioni());
+    const platform::Result<textgrid::TextGrid> verita =
+        textgrid::leggi_textgrid(read_file("verita/sessione_BK.TextGrid"));
+    std::vector<double> inizi;
+    for (const textgrid::Livello& livello : verita->livelli) {
+        for (const textgrid::Intervallo& i : livello.intervalli) {
+            if (livello.nome == "parole" && !i.testo.empty()) {
+                inizi.push_back(i.xmin);
+            }
+        }
+    }
+    ASSERT_GT(inizi.size(), 7u);
+    test_support::Sound sette = test_support::read_sound("verita/sessione_BK.wav");
+    sette.frames.resize(static_cast<std::size_t>((inizi[7] - 0.05) * sette.rate));
+    fs::create_directories("asciutta");
+    fs::create_directories("eco");
+    test_support::write_sound("asciutta/sessione_BK.wav", sette);
+    test_support::write_sound("eco/sessione_BK.wav", con_eco(sette));
+    const std::string elenco = platform::join(std::vector<std::string>(20, "apa"), ",");
+    const RunResult eco = run_vcv({"segmenta", "--tipi", elenco, "-o", "fuori", "eco"});
+    EXPECT_EQ(eco.status, 1);
+    EXPECT_THAT(eco.errors, HasSubstr("--tipi elenca 20 parole, la registrazione ne ha "))
+        << eco.errors;
+    EXPECT_THAT(eco.errors, HasSubstr(" ms al piu' presto (mediana di "));
+    EXPECT_THAT(eco.errors,
+                HasSubstr("): la stanza riverbera, e l'eco unisce le parole e ne copre le "
+                          "consonanti\n"));
+    const RunResult asciutta = run_vcv({"segmenta", "--tipi", elenco, "-o", "fuori", "asciutta"});
+    EXPECT_EQ(asciutta.status, 1);
+    EXPECT_THAT(asciutta.errors, HasSubstr("--tipi elenca 20 parole, la registrazione ne ha "))
+        << asciutta.errors;
+    EXPECT_THAT(asciutta.errors, Not(HasSubstr("riverbera"))) << asciutta.errors;
+}
+
 // A session: the words of --tipi found in order, each segmented, and the
 // TextGrid imported by vcv importa --parole; a list one word short is
 // refused with both counts, and nothing is written.
