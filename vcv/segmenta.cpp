@@ -402,6 +402,26 @@ std::map<std::string, segmentazione::Stanza> stanze_che_riverberano(
     return lente;
 }
 
+// The line that says why a recording of a room that echoes has its points,
+// and whether it was segmented again (`perche_no`: why not, when it was
+// not).
+std::string riga_dell_eco(const Segmentata& s, const segmentazione::Stanza& stanza,
+                          const std::optional<std::string>& perche_no) {
+    const std::string di_chi = s.sessione           ? "questa sessione"
+                               : s.parlante.empty() ? "queste registrazioni senza parlante"
+                                                    : s.parlante;
+    char caduta[64];
+    std::snprintf(caduta, sizeof caduta, "%.0f ms al piu' presto, mediana di %zu",
+                  stanza.mediana_ms, stanza.parole);
+    return s.nome + "\tl'eco della stanza allunga ogni suono (le parole di " + di_chi +
+           (stanza.con_chiusura ? " con un'occlusiva o un'affricata" : "") +
+           " cadono di 20 dB in " + caduta + "): " +
+           (perche_no ? "senza la coda dell'eco non si segmenta (" + *perche_no +
+                            "), restano i confini con l'eco"
+                      : std::string("segmentata di nuovo senza la coda dell'eco")) +
+           "; controlla V1/C, C/V2 e la fine di ogni parola";
+}
+
 // The recordings of a room that echoes are segmented again, on up to
 // `lavori` threads, from their samples without the echo's tail; where that
 // segments nothing, the first reading stays. Their V1's start, where the
@@ -418,23 +438,23 @@ void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte,
             da_rifare.push_back(&s);
         }
     }
-    using Rifatte = std::optional<std::vector<segmentazione::ParolaSegmentata>>;
+    using Rifatte = platform::Result<std::vector<segmentazione::ParolaSegmentata>>;
     platform::in_order<Rifatte>(
         da_rifare.size(), lavori,
         [&](std::size_t k) -> Rifatte {
             const Segmentata& s = *da_rifare[k];
-            const platform::Result<Letto> letto = platform::interrupted()
-                                                      ? platform::Result<Letto>::failure("")
-                                                      : leggi_campioni(opzioni, s.suono);
-            if (!letto) {
-                return std::nullopt;
+            if (platform::interrupted()) {
+                return Rifatte::failure("interrotta");
             }
-            const auto parole = confini_di(
+            const platform::Result<Letto> letto = leggi_campioni(opzioni, s.suono);
+            if (!letto) {
+                return Rifatte::failure(letto.reason());
+            }
+            return confini_di(
                 segmentazione::senza_coda_dell_eco(letto->campioni, lente.at(s.parlante)), s.tipi,
                 s.sessione);
-            return parole ? Rifatte(*parole) : std::nullopt;
         },
-        [](std::size_t, const std::string&) { return Rifatte{}; },
+        [](std::size_t, const std::string& motivo) { return Rifatte::failure(motivo); },
         [&](std::size_t k, Rifatte&& rifatte) {
             Segmentata& s = *da_rifare[k];
             if (platform::interrupted()) {
@@ -448,22 +468,9 @@ void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte,
                     parola.confini[j].implausibile = true;
                 }
             }
-            const std::string di_chi = s.sessione           ? "questa sessione"
-                                       : s.parlante.empty() ? "queste registrazioni senza parlante"
-                                                            : s.parlante;
-            const segmentazione::Stanza& stanza = lente.at(s.parlante);
-            char riga[512];
-            std::snprintf(riga, sizeof riga,
-                          "%s\tl'eco della stanza allunga ogni suono (le parole di %s%s cadono di "
-                          "20 dB in %.0f ms al piu' presto, mediana di %zu): %s; controlla V1/C, "
-                          "C/V2 e la fine di ogni parola",
-                          s.nome.c_str(), di_chi.c_str(),
-                          stanza.con_chiusura ? " con un'occlusiva o un'affricata" : "",
-                          stanza.mediana_ms, stanza.parole,
-                          rifatte ? "segmentata di nuovo senza la coda dell'eco"
-                                  : "senza la coda dell'eco non si segmenta, restano i confini "
-                                    "con l'eco");
-            s.controlli.emplace_back(riga);
+            s.controlli.push_back(riga_dell_eco(
+                s, lente.at(s.parlante),
+                rifatte ? std::nullopt : std::optional<std::string>(rifatte.reason())));
             for (std::size_t w = 0; rifatte && w < s.parole.size(); ++w) {
                 std::size_t contati = 0;
                 s.controlli.push_back(riga_di(s.nome, s.sessione ? &s.tipi[w].nome : nullptr,
