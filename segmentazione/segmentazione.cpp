@@ -166,6 +166,28 @@ std::string con_la_stanza(std::string motivo, const Analisi& analisi,
     return motivo;
 }
 
+// Where the stretch `parola` holds 80 ms or more of voice (periodic frames
+// over the voice level) outside its word `segmentata`, before V1's start or
+// after V2's end: the first frame of that voice. In a session it is
+// another word, joined to this one by a gap the list's count made too
+// long. Nothing when the word has no such voice beside it.
+std::optional<std::size_t> voce_accanto(const std::vector<Indizi>& f, const Parola& parola,
+                                        const ParolaSegmentata& segmentata) {
+    constexpr std::size_t per_almeno = 80;
+    const double voce = livello_voce(parola);
+    const auto inizio = static_cast<std::size_t>(std::lround(segmentata.confini[0].tempo * 1000));
+    const auto fine = static_cast<std::size_t>(std::lround(segmentata.confini[3].tempo * 1000));
+    std::size_t quanta = 0;
+    std::optional<std::size_t> prima;
+    for (std::size_t t = parola.inizio; t < parola.fine && t < f.size(); ++t) {
+        if ((t < inizio || t >= fine) && f[t].periodo > 0.5 && f[t].energia > voce) {
+            prima = prima ? prima : t;
+            ++quanta;
+        }
+    }
+    return quanta >= per_almeno ? prima : std::nullopt;
+}
+
 }  // namespace
 
 platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> registrati,
@@ -200,59 +222,76 @@ platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
     }
     // Pauses between words and a geminate's closure are both silences: the
     // longest gap within a word is the largest that gives as many words as
-    // the list names.
+    // the list names, each word alone in its stretch. A stretch that holds
+    // voice beside its word holds two words: the next gap down is tried.
     std::vector<std::vector<std::pair<Parola, double>>> per_pausa;
+    std::optional<std::string> due_in_una;
     for (std::size_t pausa = 400; pausa >= 60; pausa -= 10) {
         per_pausa.push_back(tratti(analisi->f, analisi->livelli, pausa));
-        if (per_pausa.back().size() == tipi.size()) {
-            break;
+        const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
+        if (parole.size() != tipi.size()) {
+            continue;
+        }
+        std::vector<ParolaSegmentata> tutti;
+        for (std::size_t k = 0; k < parole.size(); ++k) {
+            const platform::Result<ParolaSegmentata> c =
+                confini_della_parola(analisi->campioni, analisi->f, parole[k].first, tipi[k]);
+            if (!c) {
+                return Risultato::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
+                                          "'): " + c.reason());
+            }
+            if (const std::optional<std::size_t> altra =
+                    voce_accanto(analisi->f, parole[k].first, *c)) {
+                char dove[96];
+                std::snprintf(dove, sizeof dove, " (%.2f s) ha accanto un'altra voce da %.2f s",
+                              c->confini[0].tempo, secondi(static_cast<double>(*altra)));
+                due_in_una = "la parola " + std::to_string(k + 1) + dove +
+                             ", forse un'altra parola: --tipi elenca " +
+                             std::to_string(tipi.size()) +
+                             " parole, ne manca una? correggi l'elenco";
+                break;
+            }
+            // A word that does not sound like its type: the list is in
+            // another order, or a word is missing and another said in its
+            // place.
+            if (c->sentito) {
+                char dove[32];
+                std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
+                return Risultato::failure(con_la_stanza(
+                    "la parola " + std::to_string(k + 1) + " (" + dove + ") ha " + *c->sentito +
+                        ", l'elenco dice '" + corpus::parola_di(tipi[k].nome) +
+                        "': correggi l'ordine di --tipi",
+                    *analisi, parole, tipi));
+            }
+            tutti.push_back(*c);
+        }
+        if (tutti.size() == tipi.size()) {
+            return tutti;
         }
     }
-    if (per_pausa.back().size() != tipi.size()) {
-        // The words found: of the counts that some gap gives, the nearest to
-        // the list's (the larger when two are as near).
-        const auto distanza = [&](std::size_t n) {
-            return n > tipi.size() ? n - tipi.size() : tipi.size() - n;
-        };
-        const auto& parole = *std::min_element(per_pausa.begin(), per_pausa.end(),
-                                               [&](const auto& x, const auto& y) {
-                                                   return std::pair(distanza(x.size()), y.size()) <
-                                                          std::pair(distanza(y.size()), x.size());
-                                               });
-        std::vector<Parola> trovate;
-        for (const auto& [parola, energia] : parole) {
-            trovate.push_back(parola);
-        }
-        return Risultato::failure(
-            con_la_stanza("--tipi elenca " + std::to_string(tipi.size()) +
-                              " parole, la registrazione ne ha " + std::to_string(parole.size()) +
-                              (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
-                              ": nessuna parola si indovina; correggi l'elenco",
-                          *analisi, parole, tipi));
+    if (due_in_una) {
+        return Risultato::failure(con_la_stanza(*due_in_una, *analisi, per_pausa.back(), tipi));
     }
-    const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
-    std::vector<ParolaSegmentata> tutti;
-    for (std::size_t k = 0; k < parole.size(); ++k) {
-        const platform::Result<ParolaSegmentata> c =
-            confini_della_parola(analisi->campioni, analisi->f, parole[k].first, tipi[k]);
-        if (!c) {
-            return Risultato::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
-                                      "'): " + c.reason());
-        }
-        // A word that does not sound like its type: the list is in another
-        // order, or a word is missing and another said in its place.
-        if (c->sentito) {
-            char dove[32];
-            std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
-            return Risultato::failure(con_la_stanza(
-                "la parola " + std::to_string(k + 1) + " (" + dove + ") ha " + *c->sentito +
-                    ", l'elenco dice '" + corpus::parola_di(tipi[k].nome) +
-                    "': correggi l'ordine di --tipi",
-                *analisi, parole, tipi));
-        }
-        tutti.push_back(*c);
+    // The words found: of the counts that some gap gives, the nearest to the
+    // list's (the larger when two are as near).
+    const auto distanza = [&](std::size_t n) {
+        return n > tipi.size() ? n - tipi.size() : tipi.size() - n;
+    };
+    const auto& parole =
+        *std::min_element(per_pausa.begin(), per_pausa.end(), [&](const auto& x, const auto& y) {
+            return std::pair(distanza(x.size()), y.size()) <
+                   std::pair(distanza(y.size()), x.size());
+        });
+    std::vector<Parola> trovate;
+    for (const auto& [parola, energia] : parole) {
+        trovate.push_back(parola);
     }
-    return tutti;
+    return Risultato::failure(
+        con_la_stanza("--tipi elenca " + std::to_string(tipi.size()) +
+                          " parole, la registrazione ne ha " + std::to_string(parole.size()) +
+                          (parole.empty() ? std::string() : " (da " + tempi_di(trovate) + ")") +
+                          ": nessuna parola si indovina; correggi l'elenco",
+                      *analisi, parole, tipi));
 }
 
 }  // namespace segmentazione

@@ -668,6 +668,46 @@ std::string parole_della_verita(const std::string& griglia) {
     return elenco;
 }
 
+// A list one word short does not pass by joining two words: the session's
+// first seven words, the second and the third 0.2 s apart, listed as six,
+// are refused where the third would have been left out of the second
+// word's stretch without a word and the rest named one word late.
+TEST(Segmenta, ASessionListOneWordShortIsRefusedEvenWhereTwoWordsCouldJoin) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(scrivi_sessioni());
+    const platform::Result<textgrid::TextGrid> verita =
+        textgrid::leggi_textgrid(read_file("verita/sessione_BK.TextGrid"));
+    std::vector<std::pair<double, std::string>> parole;
+    for (const textgrid::Livello& livello : verita->livelli) {
+        for (const textgrid::Intervallo& i : livello.intervalli) {
+            if (livello.nome == "parole" && !i.testo.empty()) {
+                parole.emplace_back(i.xmin, i.testo);
+            }
+        }
+    }
+    ASSERT_GT(parole.size(), 7u);
+    test_support::Sound sette = test_support::read_sound("verita/sessione_BK.wav");
+    sette.frames.resize(static_cast<std::size_t>((parole[7].first - 0.05) * sette.rate));
+    fs::create_directories("suoni");
+    test_support::write_sound("suoni/sessione_BK.wav", sette);
+    std::vector<std::string> elenco;
+    for (std::size_t k = 0; k < 7; ++k) {
+        elenco.push_back(parole[k].second);
+    }
+    ASSERT_EQ(run_vcv({"segmenta", "--tipi", platform::join(elenco, ","), "-o", "intera", "suoni"})
+                  .status,
+              0);
+    elenco.erase(elenco.begin() + 2);
+    const RunResult corta =
+        run_vcv({"segmenta", "--tipi", platform::join(elenco, ","), "-o", "corta", "suoni"});
+    EXPECT_EQ(corta.status, 1);
+    EXPECT_THAT(corta.errors, HasSubstr("sessione_BK.wav: la parola 2 (0.79 s) ha accanto "
+                                        "un'altra voce da 1.42 s, forse un'altra parola: --tipi "
+                                        "elenca 6 parole, ne manca una? correggi l'elenco\n"))
+        << corta.errors;
+    EXPECT_FALSE(test_support::file_exists("corta/sessione_BK.TextGrid"));
+}
+
 // A session in a room that echoes, whose words the list does not match, is
 // refused with the room as a cause: the echo joins words and covers their
 // consonants. The same words recorded dry are refused without it. (The
