@@ -188,6 +188,47 @@ std::optional<std::size_t> voce_accanto(const std::vector<Indizi>& f, const Paro
     return quanta >= per_almeno ? prima : std::nullopt;
 }
 
+// The words of a session in the stretches `parole`, one for each of
+// `tipi`, or why not: a word that cannot be segmented, or one that does
+// not sound like its type (the list in another order, or a word missing
+// and another said in its place). Nothing where a stretch holds voice
+// beside its word, and `due_in_una` says where: the gap that made the
+// stretches joined two words.
+std::optional<platform::Result<std::vector<ParolaSegmentata>>> parole_della_sessione(
+    Analisi& analisi, const std::vector<std::pair<Parola, double>>& parole,
+    const std::vector<corpus::Tipo>& tipi, std::optional<std::string>& due_in_una) {
+    using Risultato = platform::Result<std::vector<ParolaSegmentata>>;
+    std::vector<ParolaSegmentata> tutti;
+    for (std::size_t k = 0; k < parole.size(); ++k) {
+        const platform::Result<ParolaSegmentata> c =
+            confini_della_parola(analisi.campioni, analisi.f, parole[k].first, tipi[k]);
+        if (!c) {
+            return Risultato::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
+                                      "'): " + c.reason());
+        }
+        if (const std::optional<std::size_t> altra = voce_accanto(analisi.f, parole[k].first, *c)) {
+            char dove[96];
+            std::snprintf(dove, sizeof dove, " (%.2f s) ha accanto un'altra voce da %.2f s",
+                          c->confini[0].tempo, secondi(static_cast<double>(*altra)));
+            due_in_una = "la parola " + std::to_string(k + 1) + dove +
+                         ", forse un'altra parola: --tipi elenca " + std::to_string(tipi.size()) +
+                         " parole, ne manca una? correggi l'elenco";
+            return std::nullopt;
+        }
+        if (c->sentito) {
+            char dove[32];
+            std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
+            return Risultato::failure(con_la_stanza(
+                "la parola " + std::to_string(k + 1) + " (" + dove + ") ha " + *c->sentito +
+                    ", l'elenco dice '" + corpus::parola_di(tipi[k].nome) +
+                    "': correggi l'ordine di --tipi",
+                analisi, parole, tipi));
+        }
+        tutti.push_back(*c);
+    }
+    return Risultato(std::move(tutti));
+}
+
 }  // namespace
 
 platform::Result<ParolaSegmentata> segmenta(std::span<const std::int16_t> registrati,
@@ -228,45 +269,12 @@ platform::Result<std::vector<ParolaSegmentata>> segmenta_sessione(
     std::optional<std::string> due_in_una;
     for (std::size_t pausa = 400; pausa >= 60; pausa -= 10) {
         per_pausa.push_back(tratti(analisi->f, analisi->livelli, pausa));
-        const std::vector<std::pair<Parola, double>>& parole = per_pausa.back();
-        if (parole.size() != tipi.size()) {
+        if (per_pausa.back().size() != tipi.size()) {
             continue;
         }
-        std::vector<ParolaSegmentata> tutti;
-        for (std::size_t k = 0; k < parole.size(); ++k) {
-            const platform::Result<ParolaSegmentata> c =
-                confini_della_parola(analisi->campioni, analisi->f, parole[k].first, tipi[k]);
-            if (!c) {
-                return Risultato::failure("parola " + std::to_string(k + 1) + " ('" + tipi[k].nome +
-                                          "'): " + c.reason());
-            }
-            if (const std::optional<std::size_t> altra =
-                    voce_accanto(analisi->f, parole[k].first, *c)) {
-                char dove[96];
-                std::snprintf(dove, sizeof dove, " (%.2f s) ha accanto un'altra voce da %.2f s",
-                              c->confini[0].tempo, secondi(static_cast<double>(*altra)));
-                due_in_una = "la parola " + std::to_string(k + 1) + dove +
-                             ", forse un'altra parola: --tipi elenca " +
-                             std::to_string(tipi.size()) +
-                             " parole, ne manca una? correggi l'elenco";
-                break;
-            }
-            // A word that does not sound like its type: the list is in
-            // another order, or a word is missing and another said in its
-            // place.
-            if (c->sentito) {
-                char dove[32];
-                std::snprintf(dove, sizeof dove, "%.2f s", c->confini[0].tempo);
-                return Risultato::failure(con_la_stanza(
-                    "la parola " + std::to_string(k + 1) + " (" + dove + ") ha " + *c->sentito +
-                        ", l'elenco dice '" + corpus::parola_di(tipi[k].nome) +
-                        "': correggi l'ordine di --tipi",
-                    *analisi, parole, tipi));
-            }
-            tutti.push_back(*c);
-        }
-        if (tutti.size() == tipi.size()) {
-            return tutti;
+        if (std::optional<Risultato> lette =
+                parole_della_sessione(*analisi, per_pausa.back(), tipi, due_in_una)) {
+            return *lette;
         }
     }
     if (due_in_una) {
