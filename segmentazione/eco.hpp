@@ -38,6 +38,15 @@ struct Stanza {
 // over 5 words or more. Nothing for a dry room or too few words.
 std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute);
 
+// Which of one speaker's words, of types `tipi` in the order they are read,
+// tell the room before the others are segmented, so that those are read
+// once, with or without the echo: the first word with a closure of each
+// type, then the second of each, and so on, 20 at most (every type has its
+// say, and a voiced stop's slower closure does not rule); where fewer than
+// 5 have a closure, the first of each type of all the words, and so on.
+// Their positions in `tipi`, in order.
+std::vector<std::size_t> parole_che_dicono_la_stanza(std::span<const corpus::Tipo> tipi);
+
 // `campioni` (10 kHz) without the echo's tail of `stanza`: in windows of
 // 25.6 ms every 6.4 ms, each frequency keeps its power less 0.7 of what it
 // had before, and never less than a ten-thousandth of it. A sound still

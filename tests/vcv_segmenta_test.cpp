@@ -570,11 +570,11 @@ test_support::Sound con_eco(const test_support::Sound& asciutto) {
 
 // A room that echoes draws out the end of every sound: when a speaker's
 // words all fall slowly (BK's, recorded with an echo), they are segmented
-// again without the echo's tail, nearer the truth than the echo left them,
-// and each of them gets points at V1/C, C/V2 and V2's end, whatever
-// --dubbio, a line that says why and its new line; a dry speaker's words
-// (FR's) do not, nor do too few words to tell a room by.
-TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedAgainWithoutTheEchoAndMarked) {
+// without the echo's tail, nearer the truth than the echo leaves them, and
+// each of them gets points at V1/C, C/V2 and V2's end, whatever --dubbio,
+// and a line that says why before its own; a dry speaker's words (FR's) do
+// not, nor do too few words to tell a room by.
+TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedWithoutTheEchoAndMarked) {
     TempDir dir;
     genera_pronunce("apa,afa,ama,ala,ata", "10000");
     fs::create_directories("suoni");
@@ -594,9 +594,9 @@ TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedAgainWithoutTheEchoAn
         for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
             entro_20_ms += std::abs(trovato[k] - vero[k]) <= 0.020;
         }
-        EXPECT_THAT(run.output, HasSubstr("\n" + tipo +
-                                          "1BK\tl'eco della stanza allunga ogni suono (le parole "
-                                          "di BK cadono di 20 dB in "))
+        EXPECT_THAT(run.output,
+                    HasSubstr(tipo + "1BK\tl'eco della stanza allunga ogni suono (le parole "
+                                     "di BK cadono di 20 dB in "))
             << run.output;
         EXPECT_EQ(punti_dubbi("fuori/" + tipo + "1BK.TextGrid"),
                   (std::vector<double>{trovato[1], trovato[2], trovato[3]}))
@@ -605,24 +605,24 @@ TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedAgainWithoutTheEchoAn
     }
     EXPECT_GE(entro_20_ms, 13u) << "of V1/C, C/V2 and V2's end of the five words";
     EXPECT_THAT(run.output,
-                HasSubstr(" ms al piu' presto, mediana di 5): segmentata di nuovo senza "
-                          "la coda dell'eco; controlla V1/C, C/V2 e la fine di ogni "
-                          "parola\napa1BK\t0."));
+                HasSubstr(" ms al piu' presto, mediana di 5): segmentata senza la coda "
+                          "dell'eco; controlla V1/C, C/V2 e la fine di ogni parola\napa1BK\t0."));
     EXPECT_THAT(run.output, Not(HasSubstr("FR\tl'eco"))) << run.output;
     EXPECT_TRUE(run.output.ends_with(
         "Segmentate 10 registrazioni; 15 confini da rivedere; 0 non segmentate\n"))
         << run.output;
-    // A run stopped before its checks across the words left each TextGrid
-    // as its recording alone gives it: the same command segments the
-    // echoing speaker's again and counts their points once.
+    // A run stopped halfway left some TextGrids whole and none of the
+    // others: the same command tells the room again, leaves those and
+    // writes the others as an uninterrupted run does.
     const RunResult intera = run_vcv({"segmenta", "-o", "intera", "suoni"});
     ASSERT_EQ(intera.status, 0) << intera.errors;
+    fs::create_directories("fermata");
     std::size_t punti = 0;
-    for (const std::string& tipo : tipi) {
-        ASSERT_EQ(run_vcv({"segmenta", "-o", "fermata", "suoni/" + tipo + "1BK.wav"}).status, 0);
-        fs::copy_file("intera/" + tipo + "1FR.TextGrid", "fermata/" + tipo + "1FR.TextGrid");
-        punti += punti_dubbi("intera/" + tipo + "1BK.TextGrid").size() +
-                 punti_dubbi("intera/" + tipo + "1FR.TextGrid").size();
+    for (const std::string& nome : {"afa1BK", "afa1FR", "ala1BK", "ala1FR", "ama1BK"}) {
+        fs::copy_file("intera/" + nome + ".TextGrid", "fermata/" + nome + ".TextGrid");
+    }
+    for (const std::string& nome : {"ama1FR", "apa1BK", "apa1FR", "ata1BK", "ata1FR"}) {
+        punti += punti_dubbi("intera/" + nome + ".TextGrid").size();
     }
     const RunResult finita = run_vcv({"segmenta", "-o", "fermata", "suoni"});
     EXPECT_EQ(finita.status, 0) << finita.errors;
@@ -630,9 +630,6 @@ TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedAgainWithoutTheEchoAn
                                         " confini da rivedere; 5 gia' presenti, uguali; 0 non "
                                         "segmentate\n"))
         << finita.output;
-    EXPECT_TRUE(intera.output.ends_with("Segmentate 10 registrazioni; " + std::to_string(punti) +
-                                        " confini da rivedere; 0 non segmentate\n"))
-        << intera.output;
     EXPECT_EQ(test_support::file_della_cartella("fermata"),
               test_support::file_della_cartella("intera"));
     // Four words are too few to tell a room by.

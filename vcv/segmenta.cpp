@@ -40,10 +40,11 @@ const platform::Help aiuto_segmenta = {
     "Il tipo viene dal nome del file, come lo costruisce durate (appa1BK.wav).\n"
     "Stampa una riga per parola, con i quattro confini (s), quanti sono da\n"
     "rivedere, perche' la parola e' improbabile e, se ce ne sono, quanti campioni\n"
-    "sono al fondo scala. Alla fine confronta le parole di ogni parlante: una\n"
-    "geminata non piu' lunga della sua scempia e le parole di una stanza che\n"
-    "riverbera, segmentate di nuovo senza la coda dell'eco, hanno i loro punti e\n"
-    "una riga che dice perche'.\n",
+    "sono al fondo scala. Prima ascolta alcune parole di ogni parlante: in una\n"
+    "stanza che riverbera le sue parole sono segmentate senza la coda dell'eco,\n"
+    "con i loro punti e una riga che dice perche'. Alla fine confronta le parole\n"
+    "di ogni parlante: una geminata non piu' lunga della sua scempia ha i suoi\n"
+    "punti e una riga che dice perche'.\n",
     con_le_registrazioni(
         {{"--tipo", "TIPO",
           "il tipo di ogni registrazione (o la sua parola: az^a o azza), invece di quello del nome",
@@ -90,7 +91,6 @@ std::vector<std::string> un_suono_per_nome(
 // A recording segmented in this run, kept for the checks across the words
 // of one speaker.
 struct Segmentata {
-    std::string suono;     // the sound file
     std::string nome;      // the recording's base name
     std::string uscita;    // its TextGrid
     std::string parlante;  // the speaker of the name, or the recording of a session
@@ -250,8 +250,48 @@ platform::Result<Letto> leggi_campioni(const OpzioniSegmenta& opzioni, const std
     return estratto ? Risultato(std::move(letto)) : Risultato::failure(estratto.reason());
 }
 
+// The speaker whose room a recording shares: the speaker of its name, or
+// the session itself ("" for a name without one).
+std::string parlante_di(const OpzioniSegmenta& opzioni, const std::string& nome) {
+    if (!opzioni.tipi.empty()) {
+        return nome;
+    }
+    const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
+    return parti ? parti->parlante : "";
+}
+
+// The line that says why a recording of a room that echoes has its points,
+// and whether it was segmented without the echo's tail (`perche_no`: why
+// not, when it was not).
+std::string riga_dell_eco(const std::string& nome, bool sessione, const std::string& parlante,
+                          const segmentazione::Stanza& stanza,
+                          const std::optional<std::string>& perche_no) {
+    const std::string di_chi = sessione           ? "questa sessione"
+                               : parlante.empty() ? "queste registrazioni senza parlante"
+                                                  : parlante;
+    char caduta[64];
+    std::snprintf(caduta, sizeof caduta, "%.0f ms al piu' presto, mediana di %zu",
+                  stanza.mediana_ms, stanza.parole);
+    return nome + "\tl'eco della stanza allunga ogni suono (le parole di " + di_chi +
+           (stanza.con_chiusura ? " con un'occlusiva o un'affricata" : "") +
+           " cadono di 20 dB in " + caduta + "): " +
+           (perche_no ? "senza la coda dell'eco non si segmenta (" + *perche_no +
+                            "), restano i confini con l'eco"
+                      : std::string("segmentata senza la coda dell'eco")) +
+           "; controlla V1/C, C/V2 e la fine di ogni parola";
+}
+
+// One recording segmented, nothing written yet. In a room that echoes
+// (`stanza`), from its samples without the echo's tail; where that segments
+// nothing, `prima` (its words as read with the echo, when they are known)
+// or its samples as they are. Its V1's start, where the sound begins, is
+// not drawn out by an echo, but V1/C, C/V2 and V2's end then get points
+// whatever --dubbio: the tail taken out is the room's guessed, not
+// measured. A line says why, before the words' lines.
 EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
-                                     const platform::Directory& uscite, const std::string& suono) {
+                                     const platform::Directory& uscite, const std::string& suono,
+                                     const segmentazione::Stanza* stanza,
+                                     const std::vector<segmentazione::ParolaSegmentata>* prima) {
     const std::string nome = base(suono);
     if (!corpus::nome_utilizzabile(nome)) {
         return rifiutata(corpus::nome_non_utilizzabile(nome));
@@ -269,7 +309,7 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
     // A TextGrid of the same name in another letter case is the same
     // utterance's: it exists, and --sovrascrivi replaces it under its name.
     // Without --sovrascrivi one that is there is compared with what this run
-    // makes, once the run's checks are done: nothing is written now.
+    // makes, once the run's checks are done: nothing is written.
     const std::string nome_griglia = nome + ".TextGrid";
     const std::string uscita = uscite.path_of(uscite.resolve(nome_griglia));
     const platform::Entry* esistente = uscite.resolve_entry(nome_griglia);
@@ -284,24 +324,40 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
     const std::vector<std::int16_t>& campioni = letto->campioni;
     const bool sessione = !opzioni.tipi.empty();
     const double durata = static_cast<double>(info.frame) / info.frequenza;
-    const auto parole = confini_di(campioni, *tipi, sessione);
+    using Parole = platform::Result<std::vector<segmentazione::ParolaSegmentata>>;
+    std::optional<std::string> perche_no;
+    const Parole parole = [&]() -> Parole {
+        if (stanza == nullptr) {
+            return confini_di(campioni, *tipi, sessione);
+        }
+        Parole senza_eco =
+            confini_di(segmentazione::senza_coda_dell_eco(campioni, *stanza), *tipi, sessione);
+        if (senza_eco) {
+            return senza_eco;
+        }
+        perche_no = senza_eco.reason();
+        return prima != nullptr ? Parole(*prima) : confini_di(campioni, *tipi, sessione);
+    }();
     if (!parole) {
         // A file cut short may be why.
         return rifiutata(parole.reason() +
                          (info.troncato ? "; " + suono::nota_troncato(durata) : ""));
     }
+    std::vector<segmentazione::ParolaSegmentata> segmentate = *parole;
+    const std::string parlante = parlante_di(opzioni, nome);
     EsitoDellaRegistrazione esito;
-    const std::string testo = textgrid::scrivi_textgrid(
-        griglia_di(*parole, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0));
-    if (const platform::Status scritto =
-            presente ? platform::done() : platform::write_file(uscita, testo);
-        !scritto) {
-        return rifiutata(scritto.reason());
+    if (stanza != nullptr) {
+        for (segmentazione::ParolaSegmentata& parola : segmentate) {
+            for (const std::size_t j : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+                parola.confini[j].implausibile = true;
+            }
+        }
+        esito.riga = riga_dell_eco(nome, sessione, parlante, *stanza, perche_no) + "\n";
     }
-    for (std::size_t k = 0; k < parole->size(); ++k) {
+    for (std::size_t k = 0; k < segmentate.size(); ++k) {
         esito.riga +=
             (k == 0 ? "" : "\n") + riga_di(nome, sessione ? &(*tipi)[k].nome : nullptr,
-                                           (*parole)[k], opzioni.dubbio_ms / 1000.0, esito.dubbi);
+                                           segmentate[k], opzioni.dubbio_ms / 1000.0, esito.dubbi);
     }
     // A clipped recording is segmented all the same; its boundaries near
     // the clipped stretches deserve a look.
@@ -315,12 +371,24 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
     if (info.troncato) {
         esito.riga += "\t" + suono::nota_troncato(durata);
     }
-    const std::optional<corpus::NomePronuncia> parti = corpus::nome_di_registrazione(nome);
+    const std::string testo = textgrid::scrivi_textgrid(
+        griglia_di(segmentate, *tipi, sessione, durata, opzioni.dubbio_ms / 1000.0));
     esito.fatta =
-        Segmentata{suono,    nome,   uscita,     sessione ? nome : (parti ? parti->parlante : ""),
-                   sessione, durata, *tipi,      *parole,
-                   presente, testo,  esito.riga, esito.dubbi,
-                   {}};
+        Segmentata{nome,     uscita, parlante,   sessione,    durata, *tipi, std::move(segmentate),
+                   presente, testo,  esito.riga, esito.dubbi, {}};
+    return esito;
+}
+
+// A recording segmented, its TextGrid written (unless one was there), or
+// refused when that cannot be written.
+EsitoDellaRegistrazione scritta(EsitoDellaRegistrazione esito) {
+    if (esito.fatta && !esito.fatta->presente) {
+        if (const platform::Status scritto =
+                platform::write_file(esito.fatta->uscita, esito.fatta->scritto);
+            !scritto) {
+            return rifiutata(scritto.reason());
+        }
+    }
     return esito;
 }
 
@@ -379,16 +447,50 @@ void geminate_improbabili(std::vector<Segmentata>& fatte) {
     }
 }
 
-// The rooms that echo, of the speakers whose recordings were segmented
-// (or of the sessions): segmentazione::stanza_che_riverbera over each
+// The recordings that tell each speaker's room (or each session's, its
+// own): segmentazione::parole_che_dicono_la_stanza over the speaker's
+// recordings in the run's order. Their positions in `suoni`, in order.
+std::vector<std::size_t> assaggi(const OpzioniSegmenta& opzioni,
+                                 const std::vector<std::string>& suoni) {
+    std::map<std::string, std::pair<std::vector<corpus::Tipo>, std::vector<std::size_t>>> di;
+    std::vector<std::size_t> scelti;
+    for (std::size_t k = 0; k < suoni.size(); ++k) {
+        const std::string nome = base(suoni[k]);
+        const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
+        if (!corpus::nome_utilizzabile(nome) || !tipi) {
+            continue;
+        }
+        if (!opzioni.tipi.empty()) {
+            scelti.push_back(k);
+            continue;
+        }
+        auto& [suoi_tipi, posti] = di[parlante_di(opzioni, nome)];
+        suoi_tipi.push_back((*tipi)[0]);
+        posti.push_back(k);
+    }
+    for (const auto& [chi, suoi] : di) {
+        for (const std::size_t j : segmentazione::parole_che_dicono_la_stanza(suoi.first)) {
+            scelti.push_back(suoi.second[j]);
+        }
+    }
+    std::sort(scelti.begin(), scelti.end());
+    return scelti;
+}
+
+// The rooms that echo, of the speakers (or of the sessions) of the
+// recordings that tell them: segmentazione::stanza_che_riverbera over each
 // speaker's words.
 std::map<std::string, segmentazione::Stanza> stanze_che_riverberano(
-    const std::vector<Segmentata>& fatte) {
+    const std::map<std::size_t, EsitoDellaRegistrazione>& assaggiate) {
     std::map<std::string, std::vector<segmentazione::Caduta>> cadute;
-    for (const Segmentata& s : fatte) {
-        for (std::size_t k = 0; k < s.parole.size(); ++k) {
-            if (const std::optional<std::size_t> ms = s.parole[k].caduta_ms) {
-                cadute[s.parlante].push_back({s.tipi[k].modo, *ms});
+    for (const auto& [k, esito] : assaggiate) {
+        if (!esito.fatta) {
+            continue;
+        }
+        const Segmentata& s = *esito.fatta;
+        for (std::size_t w = 0; w < s.parole.size(); ++w) {
+            if (const std::optional<std::size_t> ms = s.parole[w].caduta_ms) {
+                cadute[s.parlante].push_back({s.tipi[w].modo, *ms});
             }
         }
     }
@@ -400,83 +502,6 @@ std::map<std::string, segmentazione::Stanza> stanze_che_riverberano(
         }
     }
     return lente;
-}
-
-// The line that says why a recording of a room that echoes has its points,
-// and whether it was segmented again (`perche_no`: why not, when it was
-// not).
-std::string riga_dell_eco(const Segmentata& s, const segmentazione::Stanza& stanza,
-                          const std::optional<std::string>& perche_no) {
-    const std::string di_chi = s.sessione           ? "questa sessione"
-                               : s.parlante.empty() ? "queste registrazioni senza parlante"
-                                                    : s.parlante;
-    char caduta[64];
-    std::snprintf(caduta, sizeof caduta, "%.0f ms al piu' presto, mediana di %zu",
-                  stanza.mediana_ms, stanza.parole);
-    return s.nome + "\tl'eco della stanza allunga ogni suono (le parole di " + di_chi +
-           (stanza.con_chiusura ? " con un'occlusiva o un'affricata" : "") +
-           " cadono di 20 dB in " + caduta + "): " +
-           (perche_no ? "senza la coda dell'eco non si segmenta (" + *perche_no +
-                            "), restano i confini con l'eco"
-                      : std::string("segmentata di nuovo senza la coda dell'eco")) +
-           "; controlla V1/C, C/V2 e la fine di ogni parola";
-}
-
-// The recordings of a room that echoes are segmented again, on up to
-// `lavori` threads, from their samples without the echo's tail; where that
-// segments nothing, the first reading stays. Their V1's start, where the
-// sound begins, is not drawn out, but every word of theirs gets points at
-// V1/C, C/V2 and V2's end whatever --dubbio: the tail taken out is the
-// room's guessed, not measured. A line says why, in `controlli`, followed by
-// the lines of the words segmented again. An interruption leaves the
-// recordings not yet done as they were.
-void senza_l_eco(const OpzioniSegmenta& opzioni, std::vector<Segmentata>& fatte, unsigned lavori) {
-    const std::map<std::string, segmentazione::Stanza> lente = stanze_che_riverberano(fatte);
-    std::vector<Segmentata*> da_rifare;
-    for (Segmentata& s : fatte) {
-        if (lente.contains(s.parlante)) {
-            da_rifare.push_back(&s);
-        }
-    }
-    using Rifatte = platform::Result<std::vector<segmentazione::ParolaSegmentata>>;
-    platform::in_order<Rifatte>(
-        da_rifare.size(), lavori,
-        [&](std::size_t k) -> Rifatte {
-            const Segmentata& s = *da_rifare[k];
-            if (platform::interrupted()) {
-                return Rifatte::failure("interrotta");
-            }
-            const platform::Result<Letto> letto = leggi_campioni(opzioni, s.suono);
-            if (!letto) {
-                return Rifatte::failure(letto.reason());
-            }
-            return confini_di(
-                segmentazione::senza_coda_dell_eco(letto->campioni, lente.at(s.parlante)), s.tipi,
-                s.sessione);
-        },
-        [](std::size_t, const std::string& motivo) { return Rifatte::failure(motivo); },
-        [&](std::size_t k, Rifatte&& rifatte) {
-            Segmentata& s = *da_rifare[k];
-            if (platform::interrupted()) {
-                return;
-            }
-            if (rifatte) {
-                s.parole = std::move(*rifatte);
-            }
-            for (segmentazione::ParolaSegmentata& parola : s.parole) {
-                for (const std::size_t j : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-                    parola.confini[j].implausibile = true;
-                }
-            }
-            s.controlli.push_back(riga_dell_eco(
-                s, lente.at(s.parlante),
-                rifatte ? std::nullopt : std::optional<std::string>(rifatte.reason())));
-            for (std::size_t w = 0; rifatte && w < s.parole.size(); ++w) {
-                std::size_t contati = 0;
-                s.controlli.push_back(riga_di(s.nome, s.sessione ? &s.tipi[w].nome : nullptr,
-                                              s.parole[w], opzioni.dubbio_ms / 1000.0, contati));
-            }
-        });
 }
 
 // What the run makes of the recordings it segmented, once its checks are
@@ -603,11 +628,38 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     // From here on a Ctrl-C or SIGTERM stops the run between two recordings:
     // every TextGrid is written whole or not at all.
     platform::watch_interruptions();
+    // First the recordings that tell each speaker's room, then all of them
+    // in order: those of a room that echoes are read without its tail, the
+    // ones that told it again.
+    const std::vector<std::size_t> primi = assaggi(opzioni, suoni);
+    std::map<std::size_t, EsitoDellaRegistrazione> assaggiate;
+    platform::in_order<EsitoDellaRegistrazione>(
+        primi.size(), lavori,
+        [&](std::size_t j) {
+            return platform::interrupted()
+                       ? EsitoDellaRegistrazione{}
+                       : segmenta_uno(opzioni, *uscite, suoni[primi[j]], nullptr, nullptr);
+        },
+        [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
+        [&](std::size_t j, EsitoDellaRegistrazione&& esito) {
+            assaggiate.emplace(primi[j], std::move(esito));
+        });
+    const std::map<std::string, segmentazione::Stanza> stanze = stanze_che_riverberano(assaggiate);
     platform::in_order<EsitoDellaRegistrazione>(
         suoni.size(), lavori,
         [&](std::size_t k) {
-            return platform::interrupted() ? EsitoDellaRegistrazione{}
-                                           : segmenta_uno(opzioni, *uscite, suoni[k]);
+            if (platform::interrupted()) {
+                return EsitoDellaRegistrazione{};
+            }
+            const auto stanza = stanze.find(parlante_di(opzioni, base(suoni[k])));
+            const auto assaggiata = assaggiate.find(k);
+            const bool gia_fatta = assaggiata != assaggiate.end();
+            if (gia_fatta && (stanza == stanze.end() || !assaggiata->second.fatta)) {
+                return scritta(std::move(assaggiata->second));
+            }
+            return scritta(segmenta_uno(opzioni, *uscite, suoni[k],
+                                        stanza != stanze.end() ? &stanza->second : nullptr,
+                                        gia_fatta ? &assaggiata->second.fatta->parole : nullptr));
         },
         [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
         [&](std::size_t k, EsitoDellaRegistrazione&& esito) {
@@ -626,9 +678,6 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
                 ++conta.mancate;
             }
         });
-    if (!platform::interrupted()) {
-        senza_l_eco(opzioni, segmentate, lavori);
-    }
     if (platform::interrupted()) {
         return resoconto.interrupted(std::to_string(conta.fatte) +
                                      " registrazioni segmentate, nessuna a meta'; lo stesso "
