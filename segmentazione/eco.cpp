@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include "pronuncia/spettro_fftw.hpp"
 #include "segmentazione/indizi.hpp"
-#include "segmentazione/parole.hpp"
 
 namespace segmentazione {
 
@@ -18,11 +16,11 @@ namespace {
 // The fewest words that tell a room.
 constexpr std::size_t almeno = 5;
 
+}  // namespace
+
 bool ha_una_chiusura(corpus::Modo modo) {
     return modo == corpus::Modo::occlusiva || modo == corpus::Modo::affricata;
 }
-
-}  // namespace
 
 std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute) {
     constexpr double lenta_ms = 20.0;
@@ -39,40 +37,32 @@ std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute) {
     if (quali.size() < almeno) {
         return std::nullopt;
     }
-    if (percentile(quali, 0.5) <= lenta_ms) {
-        return std::nullopt;
-    }
-    // A fall not found within the frames followed says that the room
-    // echoes, not how long: the falls found tell that, when 5 or more are.
-    std::vector<double> trovate;
-    std::copy_if(quali.begin(), quali.end(), std::back_inserter(trovate),
-                 [](double ms) { return ms < static_cast<double>(caduta_seguita); });
-    const std::vector<double>& misura = trovate.size() >= almeno ? trovate : quali;
-    return Stanza{percentile(misura, 0.5), misura.size(), dalle_chiusure};
+    const double mediana = percentile(quali, 0.5);
+    return mediana > lenta_ms ? std::optional(Stanza{mediana, quali.size(), dalle_chiusure})
+                              : std::nullopt;
 }
 
-std::vector<std::size_t> parole_che_dicono_la_stanza(std::span<const corpus::Tipo> tipi) {
-    constexpr std::size_t al_piu = 20;
-    // Each word as (how many of its type come before it, its position).
-    std::vector<std::pair<std::size_t, std::size_t>> chiuse;
-    std::vector<std::pair<std::size_t, std::size_t>> tutte;
+std::vector<std::size_t> ordine_per_la_stanza(std::span<const corpus::Tipo> tipi) {
+    // Each word as (whether it has no closure, how many of its type come
+    // before it, its position).
+    std::vector<std::tuple<bool, std::size_t, std::size_t>> parole;
     std::map<std::string, std::size_t> prima;
     for (std::size_t k = 0; k < tipi.size(); ++k) {
-        const std::pair<std::size_t, std::size_t> parola{prima[tipi[k].nome]++, k};
-        tutte.push_back(parola);
-        if (ha_una_chiusura(tipi[k].modo)) {
-            chiuse.push_back(parola);
-        }
+        parole.emplace_back(!ha_una_chiusura(tipi[k].modo), prima[tipi[k].nome]++, k);
     }
-    std::vector<std::pair<std::size_t, std::size_t>>& quali =
-        chiuse.size() >= almeno ? chiuse : tutte;
-    std::sort(quali.begin(), quali.end());
-    std::vector<std::size_t> scelte;
-    for (std::size_t j = 0; j < std::min(al_piu, quali.size()); ++j) {
-        scelte.push_back(quali[j].second);
+    std::sort(parole.begin(), parole.end());
+    std::vector<std::size_t> ordine;
+    for (const auto& parola : parole) {
+        ordine.push_back(std::get<2>(parola));
     }
-    std::sort(scelte.begin(), scelte.end());
-    return scelte;
+    return ordine;
+}
+
+bool stanza_detta(std::span<const Caduta> cadute, bool restano_chiuse) {
+    const auto chiuse = static_cast<std::size_t>(std::count_if(
+        cadute.begin(), cadute.end(),
+        [](const Caduta& caduta) { return caduta.modo && ha_una_chiusura(*caduta.modo); }));
+    return chiuse >= almeno || (!restano_chiuse && cadute.size() >= almeno);
 }
 
 std::vector<std::int16_t> senza_coda_dell_eco(std::span<const std::int16_t> campioni,

@@ -29,6 +29,9 @@ struct Stanza {
     bool con_chiusura = false;
 };
 
+// Whether a word of this manner has a closure: a stop or an affricate.
+bool ha_una_chiusura(corpus::Modo modo);
+
 // The room of one speaker's words (or a session's), when it echoes. A dry
 // recording's word falls 20 dB within a few milliseconds somewhere: at a
 // stop's or an affricate's closure, whatever the voice, and at its end,
@@ -38,14 +41,18 @@ struct Stanza {
 // over 5 words or more. Nothing for a dry room or too few words.
 std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute);
 
-// Which of one speaker's words, of types `tipi` in the order they are read,
-// tell the room before the others are segmented, so that those are read
-// once, with or without the echo: the first word with a closure of each
-// type, then the second of each, and so on, 20 at most (every type has its
-// say, and a voiced stop's slower closure does not rule); where fewer than
-// 5 have a closure, the first of each type of all the words, and so on.
-// Their positions in `tipi`, in order.
-std::vector<std::size_t> parole_che_dicono_la_stanza(std::span<const corpus::Tipo> tipi);
+// The order in which one speaker's words, of types `tipi` in the order
+// they are read, tell its room before the others are segmented, so that
+// those are read once, with or without the echo: those with a closure
+// first, the first of each type, then the second of each, and so on (every
+// type has its say, and a voiced stop's slower closure does not rule), then
+// the others alike. Their positions in `tipi`.
+std::vector<std::size_t> ordine_per_la_stanza(std::span<const corpus::Tipo> tipi);
+
+// Whether the falls of a speaker's words read so far in that order tell its
+// room as stanza_che_riverbera takes them: 5 of words with a closure, or 5
+// of any once no word with a closure is left to read (`restano_chiuse`).
+bool stanza_detta(std::span<const Caduta> cadute, bool restano_chiuse);
 
 // `campioni` (10 kHz) without the echo's tail of `stanza`: in windows of
 // 25.6 ms every 6.4 ms, each frequency keeps its power less 0.7 of what it

@@ -36,29 +36,30 @@ platform::Result<Parola> livelli_di(const std::vector<Indizi>& f) {
 std::optional<std::size_t> caduta_piu_rapida(const std::vector<Indizi>& f, const Parola& parola) {
     constexpr double caduta_db = 20.0;
     constexpr double almeno_db = 15.0;
-    const std::size_t fino = std::min(f.size(), parola.fine + caduta_seguita);
+    constexpr std::size_t entro = 100;
+    const std::size_t fino = std::min(f.size(), parola.fine + entro);
     double fondo = std::numeric_limits<double>::infinity();
     for (std::size_t t = parola.inizio; t < fino; ++t) {
         fondo = std::min(fondo, f[t].energia);
     }
     // Only falls faster than the fastest found so far are sought, from the
     // word's end back, where a dry word falls fast.
-    std::size_t piu_rapida = caduta_seguita;
-    bool cercata = false;
+    std::size_t piu_rapida = entro;
+    bool trovata = false;
     for (std::size_t t = std::min(parola.fine, f.size()); t-- > parola.inizio;) {
         const double meta = std::max(f[t].energia - caduta_db, fondo + 3.0);
         if (f[t].energia < parola.picco - 25.0 || f[t].energia - meta < almeno_db) {
             continue;
         }
-        cercata = true;
         for (std::size_t u = t + 1; u < std::min(fino, t + piu_rapida + 1); ++u) {
             if (f[u].energia < meta) {
                 piu_rapida = u - t;
+                trovata = true;
                 break;
             }
         }
     }
-    return cercata ? std::optional<std::size_t>(piu_rapida) : std::nullopt;
+    return trovata ? std::optional<std::size_t>(piu_rapida) : std::nullopt;
 }
 
 std::vector<std::pair<Parola, double>> tratti(const std::vector<Indizi>& f, const Parola& livelli,

@@ -32,16 +32,12 @@ struct Parola {
 // stands out of the background.
 platform::Result<Parola> livelli_di(const std::vector<Indizi>& f);
 
-// How many frames a fall is followed over.
-constexpr std::size_t caduta_seguita = 100;
-
 // The fewest frames in which the energy falls 20 dB, from a frame of the
 // stretch `parola` within 25 dB of the recording's peak to one at most 100
 // frames later (past the stretch too): or, where the background around the
 // word is nearer, to 3 dB over it, when that is 15 dB down or more (noise
-// keeps a dry word from falling 20 dB, not from falling fast); 100 when
-// none falls so within 100 frames, as in a room that echoes long. Nothing
-// when no frame stands 15 dB over that level: the word cannot tell.
+// keeps a dry word from falling 20 dB, not from falling fast). Nothing
+// when no frame falls so.
 std::optional<std::size_t> caduta_piu_rapida(const std::vector<Indizi>& f, const Parola& parola);
 
 // The shortest word that three segments fit in, in frames (ms).

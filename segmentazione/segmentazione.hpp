@@ -48,9 +48,8 @@ struct ParolaSegmentata {
     // How fast the word's sound can end: the fewest milliseconds in which
     // its energy falls 20 dB (or to near a background less far down). A
     // room's echo draws out every fall, so the words of one speaker that
-    // all fall slowly were recorded in a room that echoes: 100 when none
-    // ends within 100 ms. Nothing when the word does not stand 15 dB or
-    // more over its background.
+    // all fall slowly were recorded in a room that echoes. Nothing when no
+    // fall of 15 dB or more ends within 100 ms.
     std::optional<std::size_t> caduta_ms;
 };
 

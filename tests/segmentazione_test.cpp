@@ -152,25 +152,22 @@ TEST(Parole, TheBackgroundAndTheWordsLevelAndOneStretchAboveIt) {
 
 // How fast a word can end: a dry word's energy falls 20 dB at once, into
 // silence, or into a background only 18 dB down; an echo draws the fall out
-// at its decay, and a long one past 100 ms, which is as far as it is
-// followed; a word 10 dB over its background cannot fall enough to tell.
+// at its decay; a word 10 dB over its background cannot fall enough to
+// tell.
 TEST(Parole, AWordsFastestFallIsItsEndsNotTheBackgroundsNorAnEchosDecay) {
     const struct {
         const char* cosa;
         double fondo;      // dB, after the word
         double per_frame;  // dB the end falls each frame, down to the background
         std::optional<std::size_t> caduta;
-        std::size_t da = 300;  // the frame the fall begins at
     } casi[] = {{"into silence", 20.0, 40.0, 1},
                 {"into a background 18 dB down", 52.0, 40.0, 1},
                 {"with an echo decaying 0.3 dB a frame", 20.0, 0.3, 67},
-                {"with an echo decaying 0.15 dB a frame", 20.0, 0.15, 100, 200},
                 {"10 dB over the background", 60.0, 40.0, std::nullopt}};
     for (const auto& caso : casi) {
         std::vector<segmentazione::Indizi> f(600);
         for (std::size_t t = 0; t < f.size(); ++t) {
-            const double dopo =
-                t < caso.da ? 0.0 : static_cast<double>(t - caso.da + 1) * caso.per_frame;
+            const double dopo = t < 300 ? 0.0 : static_cast<double>(t - 299) * caso.per_frame;
             f[t].energia = std::max(caso.fondo, 70.0 - dopo);
         }
         const segmentazione::Parola parola{100, 300, caso.fondo, 70.0};
@@ -181,9 +178,7 @@ TEST(Parole, AWordsFastestFallIsItsEndsNotTheBackgroundsNorAnEchosDecay) {
 // The words with a closure tell a room: falls of 3 ms at five closures say
 // it is dry, whatever the slower ends of the others; 30 ms, that it
 // echoes. With fewer than five closures all the words tell it, and with
-// fewer than five words nothing does. Falls not found within the 100 ms
-// followed say that it echoes; how long, the falls found do, where five
-// are.
+// fewer than five words nothing does.
 TEST(Eco, TheWordsWithAClosureTellARoomThatEchoes) {
     using corpus::Modo;
     const auto parole = [](std::size_t chiuse, std::size_t ms_chiuse, std::size_t aperte,
@@ -208,7 +203,6 @@ TEST(Eco, TheWordsWithAClosureTellARoomThatEchoes) {
         {"four closures: all the words", parole(4, 3, 7, 60), 60.0, false},
         {"a dry room", parole(2, 3, 5, 15), std::nullopt, false},
         {"four words", parole(2, 60, 2, 60), std::nullopt, false},
-        {"closures past 100 ms", parole(5, 100, 7, 60), 100.0, true},
     };
     for (const auto& caso : casi) {
         const std::optional<segmentazione::Stanza> stanza =
@@ -220,44 +214,28 @@ TEST(Eco, TheWordsWithAClosureTellARoomThatEchoes) {
             EXPECT_EQ(stanza->parole, caso.con_chiusura ? 5u : caso.cadute.size()) << caso.cosa;
         }
     }
-    std::vector<segmentazione::Caduta> lunghe = parole(6, 100, 0, 0);
-    for (const std::size_t ms : {80, 85, 90, 95, 99}) {
-        lunghe.push_back({Modo::occlusiva, ms});
-    }
-    const std::optional<segmentazione::Stanza> lunga = segmentazione::stanza_che_riverbera(lunghe);
-    ASSERT_TRUE(lunga);
-    EXPECT_EQ(lunga->mediana_ms, 90.0);
-    EXPECT_EQ(lunga->parole, 5u);
 }
 
-// The words that tell a speaker's room before the others are read: the
-// first with a closure of each type, then the second of each, 20 at most;
-// with fewer than five closures, the first of each type of all the words.
+// The order in which a speaker's words tell its room: those with a
+// closure first, the first of each type, then the second of each; the
+// others after them alike. Five falls of words with a closure tell it, or
+// five of any once none with a closure is left.
 TEST(Eco, TheFirstWordOfEachTypeWithAClosureTellsTheRoomFirst) {
-    const auto di = [](const std::vector<std::string>& parole) {
-        std::vector<corpus::Tipo> tipi;
-        for (const std::string& parola : parole) {
-            tipi.push_back(*corpus::tipo_o_parola(parola));
-        }
-        return segmentazione::parole_che_dicono_la_stanza(tipi);
-    };
-    // 4 repetitions of 6 stops and 2 nasals, each type's together.
-    std::vector<std::string> studio;
-    for (const char* tipo : {"ada", "adda", "aga", "ama", "amma", "apa", "ata", "atta"}) {
-        studio.insert(studio.end(), 4, tipo);
+    std::vector<corpus::Tipo> tipi;
+    for (const char* parola : {"ama", "apa", "ama", "ada", "apa", "afa", "ada"}) {
+        tipi.push_back(*corpus::tipo_o_parola(parola));
     }
-    std::vector<std::size_t> attese;
-    for (const std::size_t inizio : {0, 4, 8, 20, 24, 28}) {
-        for (const std::size_t volta : {0, 1, 2}) {
-            attese.push_back(inizio + volta);
-        }
-    }
-    attese.push_back(3);  // the fourth ada and adda make 20
-    attese.push_back(7);
-    std::sort(attese.begin(), attese.end());
-    EXPECT_EQ(di(studio), attese);
-    EXPECT_EQ(di({"ama", "apa", "ama", "afa", "ata", "ama"}),
-              (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(segmentazione::ordine_per_la_stanza(tipi),
+              (std::vector<std::size_t>{1, 3, 4, 6, 0, 5, 2}));
+    using corpus::Modo;
+    const std::vector<segmentazione::Caduta> quattro(4, {Modo::occlusiva, 30});
+    std::vector<segmentazione::Caduta> cinque = quattro;
+    cinque.push_back({Modo::nasale, 30});
+    EXPECT_FALSE(segmentazione::stanza_detta(quattro, false));
+    EXPECT_FALSE(segmentazione::stanza_detta(cinque, true));
+    EXPECT_TRUE(segmentazione::stanza_detta(cinque, false));
+    cinque.back().modo = Modo::affricata;
+    EXPECT_TRUE(segmentazione::stanza_detta(cinque, true));
 }
 
 // The level in dB of samples da to a.

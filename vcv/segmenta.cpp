@@ -447,57 +447,115 @@ void geminate_improbabili(std::vector<Segmentata>& fatte) {
     }
 }
 
-// The recordings that tell each speaker's room (or each session's, its
-// own): segmentazione::parole_che_dicono_la_stanza over the speaker's
-// recordings in the run's order. Their positions in `suoni`, in order.
-std::vector<std::size_t> assaggi(const OpzioniSegmenta& opzioni,
-                                 const std::vector<std::string>& suoni) {
+// One speaker's recordings (or a session, alone), as positions in the
+// run's list, in the order they tell its room
+// (segmentazione::ordine_per_la_stanza); how many of them have a closure,
+// how many of them were segmented to tell it, and whether they did.
+struct Parlante {
+    std::vector<std::size_t> ordine;
+    std::size_t chiuse = 0;
+    std::size_t letti = 0;
+    bool detta = false;
+};
+
+std::map<std::string, Parlante> parlanti_di(const OpzioniSegmenta& opzioni,
+                                            const std::vector<std::string>& suoni) {
     std::map<std::string, std::pair<std::vector<corpus::Tipo>, std::vector<std::size_t>>> di;
-    std::vector<std::size_t> scelti;
     for (std::size_t k = 0; k < suoni.size(); ++k) {
         const std::string nome = base(suoni[k]);
         const std::optional<std::vector<corpus::Tipo>> tipi = tipi_di(opzioni, nome);
-        if (!corpus::nome_utilizzabile(nome) || !tipi) {
-            continue;
+        if (corpus::nome_utilizzabile(nome) && tipi) {
+            auto& [suoi_tipi, posti] = di[parlante_di(opzioni, nome)];
+            suoi_tipi.push_back((*tipi)[0]);
+            posti.push_back(k);
         }
-        if (!opzioni.tipi.empty()) {
-            scelti.push_back(k);
-            continue;
-        }
-        auto& [suoi_tipi, posti] = di[parlante_di(opzioni, nome)];
-        suoi_tipi.push_back((*tipi)[0]);
-        posti.push_back(k);
     }
+    std::map<std::string, Parlante> parlanti;
     for (const auto& [chi, suoi] : di) {
-        for (const std::size_t j : segmentazione::parole_che_dicono_la_stanza(suoi.first)) {
-            scelti.push_back(suoi.second[j]);
+        Parlante& p = parlanti[chi];
+        for (const std::size_t j : segmentazione::ordine_per_la_stanza(suoi.first)) {
+            p.ordine.push_back(suoi.second[j]);
         }
+        p.chiuse = static_cast<std::size_t>(std::count_if(
+            suoi.first.begin(), suoi.first.end(),
+            [](const corpus::Tipo& tipo) { return segmentazione::ha_una_chiusura(tipo.modo); }));
     }
-    std::sort(scelti.begin(), scelti.end());
-    return scelti;
+    return parlanti;
 }
 
-// The rooms that echo, of the speakers (or of the sessions) of the
-// recordings that tell them: segmentazione::stanza_che_riverbera over each
-// speaker's words.
-std::map<std::string, segmentazione::Stanza> stanze_che_riverberano(
-    const std::map<std::size_t, EsitoDellaRegistrazione>& assaggiate) {
-    std::map<std::string, std::vector<segmentazione::Caduta>> cadute;
-    for (const auto& [k, esito] : assaggiate) {
+// The fastest falls of the words of a speaker's recordings segmented to
+// tell its room.
+std::vector<segmentazione::Caduta> cadute_di(
+    const Parlante& p, const std::map<std::size_t, EsitoDellaRegistrazione>& assaggiate) {
+    std::vector<segmentazione::Caduta> cadute;
+    for (std::size_t j = 0; j < p.letti; ++j) {
+        const EsitoDellaRegistrazione& esito = assaggiate.at(p.ordine[j]);
         if (!esito.fatta) {
             continue;
         }
         const Segmentata& s = *esito.fatta;
         for (std::size_t w = 0; w < s.parole.size(); ++w) {
             if (const std::optional<std::size_t> ms = s.parole[w].caduta_ms) {
-                cadute[s.parlante].push_back({s.tipi[w].modo, *ms});
+                cadute.push_back({s.tipi[w].modo, *ms});
             }
         }
     }
+    return cadute;
+}
+
+// The recordings that tell each speaker's room, segmented on up to
+// `lavori` threads, nothing written: each speaker's next 20 in its order,
+// round after round, until they tell it or none is left. An interruption
+// stops them.
+std::map<std::size_t, EsitoDellaRegistrazione> assaggia(const OpzioniSegmenta& opzioni,
+                                                        const platform::Directory& uscite,
+                                                        const std::vector<std::string>& suoni,
+                                                        std::map<std::string, Parlante>& parlanti,
+                                                        unsigned lavori) {
+    constexpr std::size_t per_giro = 20;
+    std::map<std::size_t, EsitoDellaRegistrazione> fatte;
+    while (!platform::interrupted()) {
+        std::vector<std::size_t> giro;
+        for (auto& [chi, p] : parlanti) {
+            if (!p.detta) {
+                const std::size_t fino = std::min(p.ordine.size(), p.letti + per_giro);
+                giro.insert(giro.end(), p.ordine.begin() + static_cast<std::ptrdiff_t>(p.letti),
+                            p.ordine.begin() + static_cast<std::ptrdiff_t>(fino));
+                p.letti = fino;
+            }
+        }
+        if (giro.empty()) {
+            break;
+        }
+        std::sort(giro.begin(), giro.end());
+        platform::in_order<EsitoDellaRegistrazione>(
+            giro.size(), lavori,
+            [&](std::size_t j) {
+                return platform::interrupted()
+                           ? EsitoDellaRegistrazione{}
+                           : segmenta_uno(opzioni, uscite, suoni[giro[j]], nullptr, nullptr);
+            },
+            [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
+            [&](std::size_t j, EsitoDellaRegistrazione&& esito) {
+                fatte.emplace(giro[j], std::move(esito));
+            });
+        for (auto& [chi, p] : parlanti) {
+            p.detta = p.detta || p.letti == p.ordine.size() ||
+                      segmentazione::stanza_detta(cadute_di(p, fatte), p.letti < p.chiuse);
+        }
+    }
+    return fatte;
+}
+
+// The rooms that echo, of the speakers (or of the sessions):
+// segmentazione::stanza_che_riverbera over the words that told them.
+std::map<std::string, segmentazione::Stanza> stanze_che_riverberano(
+    const std::map<std::string, Parlante>& parlanti,
+    const std::map<std::size_t, EsitoDellaRegistrazione>& assaggiate) {
     std::map<std::string, segmentazione::Stanza> lente;
-    for (const auto& [chi, sue] : cadute) {
+    for (const auto& [chi, p] : parlanti) {
         if (const std::optional<segmentazione::Stanza> stanza =
-                segmentazione::stanza_che_riverbera(sue)) {
+                segmentazione::stanza_che_riverbera(cadute_di(p, assaggiate))) {
             lente[chi] = *stanza;
         }
     }
@@ -631,20 +689,11 @@ int segmenta(const OpzioniSegmenta& opzioni, std::FILE* out, std::FILE* err) {
     // First the recordings that tell each speaker's room, then all of them
     // in order: those of a room that echoes are read without its tail, the
     // ones that told it again.
-    const std::vector<std::size_t> primi = assaggi(opzioni, suoni);
-    std::map<std::size_t, EsitoDellaRegistrazione> assaggiate;
-    platform::in_order<EsitoDellaRegistrazione>(
-        primi.size(), lavori,
-        [&](std::size_t j) {
-            return platform::interrupted()
-                       ? EsitoDellaRegistrazione{}
-                       : segmenta_uno(opzioni, *uscite, suoni[primi[j]], nullptr, nullptr);
-        },
-        [](std::size_t, const std::string& motivo) { return rifiutata(motivo); },
-        [&](std::size_t j, EsitoDellaRegistrazione&& esito) {
-            assaggiate.emplace(primi[j], std::move(esito));
-        });
-    const std::map<std::string, segmentazione::Stanza> stanze = stanze_che_riverberano(assaggiate);
+    std::map<std::string, Parlante> parlanti = parlanti_di(opzioni, suoni);
+    std::map<std::size_t, EsitoDellaRegistrazione> assaggiate =
+        assaggia(opzioni, *uscite, suoni, parlanti, lavori);
+    const std::map<std::string, segmentazione::Stanza> stanze =
+        stanze_che_riverberano(parlanti, assaggiate);
     platform::in_order<EsitoDellaRegistrazione>(
         suoni.size(), lavori,
         [&](std::size_t k) {
