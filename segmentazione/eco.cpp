@@ -11,19 +11,21 @@
 
 namespace segmentazione {
 
+bool ha_una_chiusura(corpus::Modo modo) {
+    return modo == corpus::Modo::occlusiva || modo == corpus::Modo::affricata;
+}
+
 namespace {
 
 // The fewest words that tell a room.
 constexpr std::size_t almeno = 5;
 
-}  // namespace
+// The median fall above which a room echoes.
+constexpr double lenta_ms = 20.0;
 
-bool ha_una_chiusura(corpus::Modo modo) {
-    return modo == corpus::Modo::occlusiva || modo == corpus::Modo::affricata;
-}
-
-std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute) {
-    constexpr double lenta_ms = 20.0;
+// The falls that tell the room: those of the words with a closure, where 5
+// or more have one, else all of them; and which of the two.
+std::pair<std::vector<double>, bool> cadute_che_dicono(std::span<const Caduta> cadute) {
     std::vector<double> tutte;
     std::vector<double> con_chiusura;
     for (const Caduta& caduta : cadute) {
@@ -33,7 +35,13 @@ std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute) {
         }
     }
     const bool dalle_chiusure = con_chiusura.size() >= almeno;
-    const std::vector<double>& quali = dalle_chiusure ? con_chiusura : tutte;
+    return {dalle_chiusure ? con_chiusura : tutte, dalle_chiusure};
+}
+
+}  // namespace
+
+std::optional<Stanza> stanza_che_riverbera(std::span<const Caduta> cadute) {
+    const auto [quali, dalle_chiusure] = cadute_che_dicono(cadute);
     if (quali.size() < almeno) {
         return std::nullopt;
     }
@@ -59,10 +67,15 @@ std::vector<std::size_t> ordine_per_la_stanza(std::span<const corpus::Tipo> tipi
 }
 
 bool stanza_detta(std::span<const Caduta> cadute, bool restano_chiuse) {
-    const auto chiuse = static_cast<std::size_t>(std::count_if(
-        cadute.begin(), cadute.end(),
-        [](const Caduta& caduta) { return caduta.modo && ha_una_chiusura(*caduta.modo); }));
-    return chiuse >= almeno || (!restano_chiuse && cadute.size() >= almeno);
+    // A median of some of the words within this much of lenta_ms could lie
+    // on the other side of it over all of them.
+    constexpr double vicina_ms = 5.0;
+    const auto [quali, dalle_chiusure] = cadute_che_dicono(cadute);
+    if (quali.size() < almeno || (!dalle_chiusure && restano_chiuse)) {
+        return false;
+    }
+    return std::abs(percentile(quali, 0.5) - lenta_ms) > vicina_ms ||
+           (dalle_chiusure && !restano_chiuse);
 }
 
 std::vector<std::int16_t> senza_coda_dell_eco(std::span<const std::int16_t> campioni,

@@ -51,7 +51,10 @@ std::vector<std::size_t> ordine_per_la_stanza(std::span<const corpus::Tipo> tipi
 
 // Whether the falls of a speaker's words read so far in that order tell its
 // room as stanza_che_riverbera takes them: 5 of words with a closure, or 5
-// of any once no word with a closure is left to read (`restano_chiuse`).
+// of any once no word with a closure is left to read (`restano_chiuse`),
+// whose median lies more than 5 ms from the 20 ms of a room that echoes;
+// nearer, only once no word with a closure is left to read, where their
+// median is the closures' (more words would not move it).
 bool stanza_detta(std::span<const Caduta> cadute, bool restano_chiuse);
 
 // `campioni` (10 kHz) without the echo's tail of `stanza`: in windows of

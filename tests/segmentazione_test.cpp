@@ -219,7 +219,9 @@ TEST(Eco, TheWordsWithAClosureTellARoomThatEchoes) {
 // The order in which a speaker's words tell its room: those with a
 // closure first, the first of each type, then the second of each; the
 // others after them alike. Five falls of words with a closure tell it, or
-// five of any once none with a closure is left.
+// five of any once none with a closure is left, unless their median lies
+// within 5 ms of the 20 ms of a room that echoes: then only all the
+// closures do.
 TEST(Eco, TheFirstWordOfEachTypeWithAClosureTellsTheRoomFirst) {
     std::vector<corpus::Tipo> tipi;
     for (const char* parola : {"ama", "apa", "ama", "ada", "apa", "afa", "ada"}) {
@@ -236,6 +238,11 @@ TEST(Eco, TheFirstWordOfEachTypeWithAClosureTellsTheRoomFirst) {
     EXPECT_TRUE(segmentazione::stanza_detta(cinque, false));
     cinque.back().modo = Modo::affricata;
     EXPECT_TRUE(segmentazione::stanza_detta(cinque, true));
+    const std::vector<segmentazione::Caduta> vicine(5, {Modo::occlusiva, 22});
+    EXPECT_FALSE(segmentazione::stanza_detta(vicine, true));
+    EXPECT_TRUE(segmentazione::stanza_detta(vicine, false));
+    const std::vector<segmentazione::Caduta> aperte(5, {Modo::nasale, 18});
+    EXPECT_FALSE(segmentazione::stanza_detta(aperte, false));
 }
 
 // The level in dB of samples da to a.
