@@ -13,7 +13,8 @@
 # first corpus, the time of
 # segmenting the development set beside the time of vcv importa of the same
 # recordings with their reference TextGrids, one at a time and with a job per
-# processor, and the instructions each takes (callgrind). The held-out set
+# processor, and the instructions each takes (callgrind), then the times of
+# its copy in a room that echoes (riverbero), when there is one. The held-out set
 # (riserva) is never used for tuning: while tuning, name the other sets.
 # Usage: bench/segmenta.sh [CORPUS...] [-- SET...]
 #   default: bench/dati/praat and bench/dati/festival, every set
@@ -169,18 +170,25 @@ cat "$work/dubbio.md"
 
 dati=${corpora[0]}
 
-echo "== speed on sviluppo ($(find "$dati/sviluppo" -name '*.wav' | wc -l) recordings, median of three runs)"
-mkdir -p "$work/solo_suoni"
-for f in "$dati/sviluppo"/*.wav; do ln -s "$f" "$work/solo_suoni/"; done
-warm "$dati/sviluppo"
-for lavori in 1 "$(nproc)"; do
-    measure -p "rm -rf '$work/tempo'" "$bin/vcv" segmenta --lavori "$lavori" -o "$work/tempo" \
-        "$work/solo_suoni"
-    segmenta_s=$med_s
-    measure -p "rm -rf '$work/importate'" "$bin/vcv" importa --lavori "$lavori" \
-        -o "$work/importate" "$dati/sviluppo"
-    awk -v l="$lavori" -v s="$segmenta_s" -v i="$med_s" 'BEGIN { printf "  --lavori %s: vcv segmenta %.3f s, vcv importa %.3f s (ratio %.2f)\n", l, s, i, s / i }'
-done
+# The wall time of vcv segmenta of a set's sounds against vcv importa of
+# the set, one job and a job per processor.
+velocita() {
+    local insieme=$1 lavori
+    echo "== speed on $insieme ($(find "$dati/$insieme" -name '*.wav' | wc -l) recordings, median of three runs)"
+    rm -rf "$work/solo_suoni"
+    mkdir -p "$work/solo_suoni"
+    for f in "$dati/$insieme"/*.wav; do ln -s "$f" "$work/solo_suoni/"; done
+    warm "$dati/$insieme"
+    for lavori in 1 "$(nproc)"; do
+        measure -p "rm -rf '$work/tempo'" "$bin/vcv" segmenta --lavori "$lavori" -o "$work/tempo" \
+            "$work/solo_suoni"
+        segmenta_s=$med_s
+        measure -p "rm -rf '$work/importate'" "$bin/vcv" importa --lavori "$lavori" \
+            -o "$work/importate" "$dati/$insieme"
+        awk -v l="$lavori" -v s="$segmenta_s" -v i="$med_s" 'BEGIN { printf "  --lavori %s: vcv segmenta %.3f s, vcv importa %.3f s (ratio %.2f)\n", l, s, i, s / i }'
+    done
+}
+velocita sviluppo
 # Wall times on a shared machine wander; instructions counted by callgrind
 # do not: the same two commands on the first 60 recordings, one job each.
 need_packages "command -v valgrind:valgrind"
@@ -196,3 +204,8 @@ istruzioni() {
 segmenta_i=$(istruzioni "$bin/vcv" segmenta --lavori 1 -o "$work/istruzioni/a" "$work/istruzioni/suoni")
 importa_i=$(istruzioni "$bin/vcv" importa --lavori 1 -o "$work/istruzioni/b" "$work/istruzioni/griglie")
 awk -v s="$segmenta_i" -v i="$importa_i" 'BEGIN { printf "  instructions on 60 recordings: vcv segmenta %.0f M, vcv importa %.0f M (ratio %.2f)\n", s / 1e6, i / 1e6, s / i }'
+# A room that echoes: its recordings go through the removal of the echo's
+# tail, and the words that tell the room are read twice.
+if [ -d "$dati/riverbero" ]; then
+    velocita riverbero
+fi
