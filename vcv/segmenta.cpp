@@ -458,6 +458,7 @@ struct Parlante {
     bool detta = false;
 };
 
+// The speakers of the run's recordings whose names it takes.
 std::map<std::string, Parlante> parlanti_di(const OpzioniSegmenta& opzioni,
                                             const std::vector<std::string>& suoni) {
     std::map<std::string, std::pair<std::vector<corpus::Tipo>, std::vector<std::size_t>>> di;
