@@ -572,8 +572,8 @@ test_support::Sound con_eco(const test_support::Sound& asciutto) {
 // words all fall slowly (BK's, recorded with an echo), they are segmented
 // without the echo's tail, nearer the truth than the echo leaves them, and
 // each of them gets points at V1/C, C/V2 and V2's end, whatever --dubbio,
-// and a line that says why before its own; a dry speaker's words (FR's) do
-// not, nor do too few words to tell a room by.
+// and its line says why; a dry speaker's words (FR's) do not, nor do too
+// few words to tell a room by.
 TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedWithoutTheEchoAndMarked) {
     TempDir dir;
     genera_pronunce("apa,afa,ama,ala,ata", "10000");
@@ -594,20 +594,26 @@ TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedWithoutTheEchoAndMark
         for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
             entro_20_ms += std::abs(trovato[k] - vero[k]) <= 0.020;
         }
-        EXPECT_THAT(run.output,
-                    HasSubstr(tipo + "1BK\tl'eco della stanza allunga ogni suono (le parole "
-                                     "di BK cadono di 20 dB in "))
+        const std::size_t riga = run.output.find(tipo + "1BK\t0.");
+        ASSERT_NE(riga, std::string::npos) << run.output;
+        EXPECT_THAT(run.output.substr(riga, run.output.find('\n', riga) - riga),
+                    HasSubstr(" s\t3 da rivedere\tl'eco della stanza allunga ogni suono (le "
+                              "parole di BK cadono di 20 dB in "))
             << run.output;
         EXPECT_EQ(punti_dubbi("fuori/" + tipo + "1BK.TextGrid"),
                   (std::vector<double>{trovato[1], trovato[2], trovato[3]}))
             << tipo;
         EXPECT_TRUE(punti_dubbi("fuori/" + tipo + "1FR.TextGrid").empty()) << tipo;
+        const std::size_t asciutta = run.output.find(tipo + "1FR\t0.");
+        ASSERT_NE(asciutta, std::string::npos) << run.output;
+        EXPECT_THAT(run.output.substr(asciutta, run.output.find('\n', asciutta) - asciutta),
+                    Not(HasSubstr("l'eco")));
     }
     EXPECT_GE(entro_20_ms, 13u) << "of V1/C, C/V2 and V2's end of the five words";
-    EXPECT_THAT(run.output,
-                HasSubstr(" ms al piu' presto, mediana di 5): segmentata senza la coda "
-                          "dell'eco; controlla V1/C, C/V2 e la fine di ogni parola\napa1BK\t0."));
-    EXPECT_THAT(run.output, Not(HasSubstr("FR\tl'eco"))) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(" ms al piu' presto, mediana di 5): segmentata senza la coda "
+                                      "dell'eco; controlla V1/C, C/V2 e la fine\napa1FR\t0."));
+    // One line a recording, and the summary.
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 11) << run.output;
     EXPECT_TRUE(run.output.ends_with(
         "Segmentate 10 registrazioni; 15 confini da rivedere; 0 non segmentate\n"))
         << run.output;
@@ -618,10 +624,10 @@ TEST(Segmenta, ASpeakerRecordedInARoomThatEchoesIsSegmentedWithoutTheEchoAndMark
     ASSERT_EQ(intera.status, 0) << intera.errors;
     fs::create_directories("fermata");
     std::size_t punti = 0;
-    for (const std::string& nome : {"afa1BK", "afa1FR", "ala1BK", "ala1FR", "ama1BK"}) {
+    for (const std::string nome : {"afa1BK", "afa1FR", "ala1BK", "ala1FR", "ama1BK"}) {
         fs::copy_file("intera/" + nome + ".TextGrid", "fermata/" + nome + ".TextGrid");
     }
-    for (const std::string& nome : {"ama1FR", "apa1BK", "apa1FR", "ata1BK", "ata1FR"}) {
+    for (const std::string nome : {"ama1FR", "apa1BK", "apa1FR", "ata1BK", "ata1FR"}) {
         punti += punti_dubbi("intera/" + nome + ".TextGrid").size();
     }
     const RunResult finita = run_vcv({"segmenta", "-o", "fermata", "suoni"});

@@ -42,9 +42,9 @@ const platform::Help aiuto_segmenta = {
     "rivedere, perche' la parola e' improbabile e, se ce ne sono, quanti campioni\n"
     "sono al fondo scala. Prima ascolta alcune parole di ogni parlante: in una\n"
     "stanza che riverbera le sue parole sono segmentate senza la coda dell'eco,\n"
-    "con i loro punti e una riga che dice perche'. Alla fine confronta le parole\n"
-    "di ogni parlante: una geminata non piu' lunga della sua scempia ha i suoi\n"
-    "punti e una riga che dice perche'.\n",
+    "con i loro punti, e la loro riga dice perche'. Alla fine confronta le\n"
+    "parole di ogni parlante: una geminata non piu' lunga della sua scempia ha\n"
+    "i suoi punti e una riga che dice perche'.\n",
     con_le_registrazioni(
         {{"--tipo", "TIPO",
           "il tipo di ogni registrazione (o la sua parola: az^a o azza), invece di quello del nome",
@@ -260,10 +260,10 @@ std::string parlante_di(const OpzioniSegmenta& opzioni, const std::string& nome)
     return parti ? parti->parlante : "";
 }
 
-// The line that says why a recording of a room that echoes has its points,
-// and whether it was segmented without the echo's tail (`perche_no`: why
-// not, when it was not).
-std::string riga_dell_eco(const std::string& nome, bool sessione, const std::string& parlante,
+// The note that says why a word of a room that echoes has its points, and
+// whether it was segmented without the echo's tail (`perche_no`: why not,
+// when it was not).
+std::string nota_dell_eco(bool sessione, const std::string& parlante,
                           const segmentazione::Stanza& stanza,
                           const std::optional<std::string>& perche_no) {
     const std::string di_chi = sessione           ? "questa sessione"
@@ -272,13 +272,13 @@ std::string riga_dell_eco(const std::string& nome, bool sessione, const std::str
     char caduta[64];
     std::snprintf(caduta, sizeof caduta, "%.0f ms al piu' presto, mediana di %zu",
                   stanza.mediana_ms, stanza.parole);
-    return nome + "\tl'eco della stanza allunga ogni suono (le parole di " + di_chi +
+    return "l'eco della stanza allunga ogni suono (le parole di " + di_chi +
            (stanza.con_chiusura ? " con un'occlusiva o un'affricata" : "") +
            " cadono di 20 dB in " + caduta + "): " +
            (perche_no ? "senza la coda dell'eco non si segmenta (" + *perche_no +
                             "), restano i confini con l'eco"
                       : std::string("segmentata senza la coda dell'eco")) +
-           "; controlla V1/C, C/V2 e la fine di ogni parola";
+           "; controlla V1/C, C/V2 e la fine";
 }
 
 // One recording segmented, nothing written yet. In a room that echoes
@@ -287,7 +287,7 @@ std::string riga_dell_eco(const std::string& nome, bool sessione, const std::str
 // or its samples as they are. Its V1's start, where the sound begins, is
 // not drawn out by an echo, but V1/C, C/V2 and V2's end then get points
 // whatever --dubbio: the tail taken out is the room's guessed, not
-// measured. A line says why, before the words' lines.
+// measured. A note in each word's line says why.
 EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
                                      const platform::Directory& uscite, const std::string& suono,
                                      const segmentazione::Stanza* stanza,
@@ -351,8 +351,9 @@ EsitoDellaRegistrazione segmenta_uno(const OpzioniSegmenta& opzioni,
             for (const std::size_t j : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
                 parola.confini[j].implausibile = true;
             }
+            parola.note.insert(parola.note.begin(),
+                               nota_dell_eco(sessione, parlante, *stanza, perche_no));
         }
-        esito.riga = riga_dell_eco(nome, sessione, parlante, *stanza, perche_no) + "\n";
     }
     for (std::size_t k = 0; k < segmentate.size(); ++k) {
         esito.riga +=
